@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets everything up on a fresh Debian 12 machine, builds the dock and runs it.
+# Arguments are passed to the dock (for example --headless or --port 8765).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+./scripts/bootstrap.sh >&2
+cmake --preset release >/dev/null
+cmake --build --preset release >&2
+exec ./build/release/quorin-dock "$@"
