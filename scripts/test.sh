@@ -16,3 +16,6 @@ ctest --preset ci -j"$(nproc)"
 echo "== Windows compile check of the platform layer"
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw
+
+echo "== interface: type check, build and unit tests"
+(cd ui && npm run build && npm test)
