@@ -43,7 +43,6 @@ struct Msg {
   LParam lParam = 0;
   std::uint32_t time = 0;
   Point pt;
-  std::uint32_t lPrivate = 0;
 };
 
 // The record a low-level keyboard hook receives through its lParam (KBDLLHOOKSTRUCT layout).

@@ -218,7 +218,7 @@ bool PostMessageW(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam
         sim::detail::remove_window_locked(s, hwnd);
       }
     } else if (w->process_id == s.own_process_id) {
-      Msg msg{hwnd, message, wParam, lParam, sim::detail::tick_count(s), s.cursor, 0};
+      Msg msg{hwnd, message, wParam, lParam, sim::detail::tick_count(s), s.cursor};
       auto owner = s.threads.find(w->thread_id);
       if (owner != s.threads.end()) {
         owner->second->queue.push_back(msg);
@@ -234,7 +234,7 @@ bool PostThreadMessageW(std::uint32_t thread_id, std::uint32_t message, WParam w
                         LParam lParam) {
   auto lock = lock_desktop();
   State& s = state();
-  Msg msg{0, message, wParam, lParam, sim::detail::tick_count(s), s.cursor, 0};
+  Msg msg{0, message, wParam, lParam, sim::detail::tick_count(s), s.cursor};
   if (!sim::detail::post_to_thread_locked(s, thread_id, msg)) {
     set_last_error(ERROR_INVALID_THREAD_ID);
     return false;
