@@ -123,7 +123,9 @@ TEST_F(SimWindows, TheForegroundWindowShowsWhatTheUserTypesAndPastes) {
   const Hwnd editor = sim::add_window({.title = u"Editor"});
   ASSERT_TRUE(sim::set_foreground(editor));
   sim::set_clipboard_text("Olá, mundo");
-  ASSERT_TRUE(sim::type_keys("Hi ;welcomx{Backspace}e{Enter}{Ctrl+V}ç{Ctrl+C}"));
+  ASSERT_TRUE(sim::type_keys("Hi ;welcomx{Backspace}e{Enter}{Ctrl+V}ç\U0001F600{Ctrl+C}"));
+  EXPECT_EQ(sim::window_info(editor)->typed_text, "Hi ;welcome\nOlá, mundoç\U0001F600");
+  ASSERT_TRUE(sim::type_keys("{Backspace}"));  // one character, whatever its size
   EXPECT_EQ(sim::window_info(editor)->typed_text, "Hi ;welcome\nOlá, mundoç");
   EXPECT_EQ(sim::clipboard_text(), "Olá, mundo");
   EXPECT_FALSE(sim::type_keys("{Nope}"));

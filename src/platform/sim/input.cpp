@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "platform/constants.h"
 #include "platform/sim/control.h"
@@ -163,7 +164,15 @@ void deliver_to_window(State& s, const KeyEvent& event) {
   if (!w) return;
   const std::uint32_t mods = modifier_flags(s);
   if (event.vk == VK_PACKET) {
-    w->typed_text += utf8_from_utf16(std::u16string(1, static_cast<char16_t>(event.character)));
+    const auto unit = static_cast<char16_t>(event.character);
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      w->pending_high_surrogate = unit;
+      return;
+    }
+    std::u16string text;
+    if (w->pending_high_surrogate) text += std::exchange(w->pending_high_surrogate, u'\0');
+    text += unit;
+    w->typed_text += utf8_from_utf16(text);
     return;
   }
   if (mods == MOD_CONTROL && event.vk == 'V') {

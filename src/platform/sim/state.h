@@ -39,6 +39,7 @@ struct SimWindow {
   bool shell_window = false;
   Rect rect;
   std::string typed_text;
+  char16_t pending_high_surrogate = 0;  // the first half of a character sent in two VK_PACKETs
   std::function<void()> on_close_requested;
 };
 
