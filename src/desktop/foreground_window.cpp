@@ -19,8 +19,7 @@ void force_foreground(platform::Hwnd target_window) {
   if (target_window == 0) return;
   const platform::Hwnd foreground = platform::GetForegroundWindow();
   if (foreground != 0) {
-    const std::uint32_t foreground_thread =
-        platform::GetWindowThreadProcessId(foreground, nullptr);
+    const std::uint32_t foreground_thread = platform::GetWindowThreadProcessId(foreground, nullptr);
     const std::uint32_t current_thread = platform::GetCurrentThreadId();
     if (foreground_thread != 0 && foreground_thread != current_thread) {
       // Sharing the foreground thread's input state lets this thread take the foreground.

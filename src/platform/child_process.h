@@ -23,7 +23,7 @@ struct ChildCommand {
   std::string program{};  // a name the system finds ("powershell", "reg") or a full path
   std::vector<std::string> arguments{};
   std::vector<EnvironmentVariable> environment{};  // on top of the inherited environment
-  std::uint32_t creation_flags = 0;              // e.g. CREATE_NO_WINDOW
+  std::uint32_t creation_flags = 0;                // e.g. CREATE_NO_WINDOW
   // true: standard input empty, standard output collected, standard error discarded;
   // false: the three standard streams of the dock are inherited.
   bool capture_output = false;

@@ -5,8 +5,8 @@
 // then complete.
 
 #include <functional>
-#include <memory>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>

@@ -26,9 +26,9 @@ sim::ScriptOutcome serve_echo(const sim::ScriptRun& run) {
 TEST_F(PowerShell, RunsTheScriptWithItsOptionsAndReadsBackTrimmedUtf8) {
   sim::register_script_handler(kEchoScript, serve_echo);
   auto result = run_powershell(
-      kEchoScript, {.sta = true,
-                    .environment = {{"QUORIN_TEST_TEXT", "texto \xC3\xA7 \xFF"},
-                                    {"QUORIN_TEST_CODE", "2"}}});
+      kEchoScript,
+      {.sta = true,
+       .environment = {{"QUORIN_TEST_TEXT", "texto \xC3\xA7 \xFF"}, {"QUORIN_TEST_CODE", "2"}}});
   ASSERT_TRUE(result);
   EXPECT_EQ(result->output, "texto ç \uFFFD");
   EXPECT_EQ(result->exit_code, 2u);

@@ -77,8 +77,8 @@ TEST_F(SimChildren, ALaunchMadeToFailReportsTheProcessErrorText) {
 TEST_F(SimChildren, WslListsDistributionsInUtf16) {
   EXPECT_FALSE(run_child_process({.program = "wsl.exe", .arguments = {"-l", "-q"}}));
   sim::set_wsl_distributions(std::vector<std::string>{"Ubuntu-22.04", "docker-desktop"});
-  auto listed = run_child_process(
-      {.program = "wsl.exe", .arguments = {"-l", "-q"}, .capture_output = true});
+  auto listed =
+      run_child_process({.program = "wsl.exe", .arguments = {"-l", "-q"}, .capture_output = true});
   ASSERT_TRUE(listed);
   EXPECT_EQ(decode_utf16le_lossy(listed->output), "Ubuntu-22.04\r\ndocker-desktop\r\n");
 }
@@ -95,8 +95,8 @@ TEST_F(SimChildren, InstallersStartOnlyFromExecutableFiles) {
   auto refused = start_child_process({.program = dmg.string(), .arguments = {"/P"}});
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "%1 is not a valid Win32 application. (os error 193)");
-  EXPECT_TRUE(start_child_process(
-      {.program = "msiexec", .arguments = {"/i", msi.string(), "/passive"}}));
+  EXPECT_TRUE(
+      start_child_process({.program = "msiexec", .arguments = {"/i", msi.string(), "/passive"}}));
   sim::wait_for_children();
   const auto launches = sim::log().launches;
   ASSERT_EQ(launches.size(), 3u);

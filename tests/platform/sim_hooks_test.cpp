@@ -113,7 +113,7 @@ TEST_F(SimHooks, AltCombinationsArriveAsSystemKeys) {
   ASSERT_EQ(downs.size(), 5u);
   EXPECT_EQ(downs[1].message, WM_SYSKEYDOWN);  // Space with Alt
   EXPECT_NE(downs[1].flags & LLKHF_ALTDOWN, 0u);
-  EXPECT_EQ(downs[4].message, WM_KEYDOWN);     // V with Ctrl and Alt
+  EXPECT_EQ(downs[4].message, WM_KEYDOWN);  // V with Ctrl and Alt
 }
 
 TEST_F(SimHooks, UnhookedAndEndedHooksAreNoLongerCalled) {

@@ -6,13 +6,13 @@
 
 #include "platform/app_icon.h"
 #include "platform/clock.h"
+#include "platform/constants.h"
 #include "platform/environment.h"
 #include "platform/error_text.h"
 #include "platform/monitors.h"
 #include "platform/random.h"
 #include "platform/system_info.h"
 #include "platform/user32.h"
-#include "platform/constants.h"
 #include "sim_fixture.h"
 
 namespace qd::platform {
@@ -53,7 +53,8 @@ TEST_F(SimSystem, WslSharesAreServedFromMappedFolders) {
   std::filesystem::create_directories(folder / "home" / "ana");
   sim::map_wsl_share("Ubuntu", folder);
   EXPECT_EQ(map_windows_path("\\\\wsl.localhost\\Ubuntu\\home"), folder / "home");
-  EXPECT_TRUE(std::filesystem::is_directory(map_windows_path("\\\\WSL.localhost\\ubuntu\\home\\ana")));
+  EXPECT_TRUE(
+      std::filesystem::is_directory(map_windows_path("\\\\WSL.localhost\\ubuntu\\home\\ana")));
   EXPECT_FALSE(std::filesystem::exists(map_windows_path("\\\\wsl.localhost\\Debian\\home")));
   std::filesystem::remove_all(folder);
 }
@@ -119,7 +120,8 @@ TEST_F(SimSystem, AppBarsAndIconsAreTracked) {
 }
 
 TEST_F(SimSystem, TheClockCanBeSetAndTheIconResourceGiven) {
-  const auto when = std::chrono::system_clock::time_point(std::chrono::milliseconds(1'700'000'000'000));
+  const auto when =
+      std::chrono::system_clock::time_point(std::chrono::milliseconds(1'700'000'000'000));
   sim::set_clock(when);
   sim::advance_clock(std::chrono::milliseconds(320));
   EXPECT_EQ(system_clock_now(), when + std::chrono::milliseconds(320));

@@ -2,6 +2,7 @@
 // no icon resource.
 
 #include "platform/app_icon.h"
+
 #include "platform/constants.h"
 #include "platform/error_text.h"
 #include "platform/sim/state.h"

@@ -3,10 +3,11 @@
 // every start is logged with its arguments, environment, flags and, once ended, its exit code.
 // A detached child runs on a thread of its own, as a process would; wait_for_children joins them.
 
+#include "platform/child_process.h"
+
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/child_process.h"
 #include "platform/command_line.h"
 #include "platform/constants.h"
 #include "platform/environment.h"
@@ -82,11 +83,11 @@ Expected<Started> start(const ChildCommand& command, bool wait) {
     s.log.launches.push_back(std::move(record));
     return unexpected(process_error_text(code));
   }
-  Started started{run->run,
-                  {command.program, record.arguments, command.environment,
-                   command.creation_flags, wait},
-                  s.log.launches.size(),
-                  s.log_generation};
+  Started started{
+      run->run,
+      {command.program, record.arguments, command.environment, command.creation_flags, wait},
+      s.log.launches.size(),
+      s.log_generation};
   s.log.launches.push_back(std::move(record));
   return started;
 }

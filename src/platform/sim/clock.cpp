@@ -1,6 +1,7 @@
 // The wall clock: the real one unless a test has set it.
 
 #include "platform/clock.h"
+
 #include "platform/sim/state.h"
 
 namespace qd::platform {

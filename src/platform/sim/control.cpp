@@ -21,9 +21,8 @@ namespace {
 Status no_window() { return unexpected(windows_error_text(ERROR_INVALID_WINDOW_HANDLE)); }
 
 WindowInfo info_of(const detail::SimWindow& w) {
-  return {w.hwnd,    w.title,         w.process_id,    w.thread_id,    w.visible,
-          w.minimized, w.always_on_top, w.ignore_cursor, w.shell_window, w.rect,
-          w.typed_text};
+  return {w.hwnd,          w.title,         w.process_id,   w.thread_id, w.visible,   w.minimized,
+          w.always_on_top, w.ignore_cursor, w.shell_window, w.rect,      w.typed_text};
 }
 
 }  // namespace

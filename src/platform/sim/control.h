@@ -61,7 +61,7 @@ struct WindowInfo {
   bool ignore_cursor = false;
   bool shell_window = false;  // made by create_shell_window
   Rect rect{};
-  std::string typed_text{};     // what the user sees in the window's edit field (UTF-8)
+  std::string typed_text{};  // what the user sees in the window's edit field (UTF-8)
 };
 
 // A fresh process id for "another program" (with its own thread from new_thread_id()).
@@ -225,7 +225,7 @@ struct LaunchRecord {
   std::optional<std::uint32_t> start_error{};
 };
 struct PostedMessage {
-  Hwnd hwnd = 0;               // 0 for a thread message
+  Hwnd hwnd = 0;                // 0 for a thread message
   std::uint32_t thread_id = 0;  // the receiving thread
   std::uint32_t message = 0;
   WParam wParam = 0;

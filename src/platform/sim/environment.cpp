@@ -2,10 +2,11 @@
 // path. Share paths \\wsl.localhost\<distribution>\... are served from the local folders that the
 // control API maps; any other path is opened as it is.
 
+#include "platform/environment.h"
+
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/environment.h"
 #include "platform/error_text.h"
 #include "platform/sim/programs.h"
 #include "platform/sim/state.h"
@@ -31,7 +32,8 @@ Expected<std::filesystem::path> executable_path() {
   {
     auto& s = sim::detail::state();
     std::lock_guard lock(s.mutex);
-    if (s.executable_path_failure) return unexpected(process_error_text(*s.executable_path_failure));
+    if (s.executable_path_failure)
+      return unexpected(process_error_text(*s.executable_path_failure));
   }
   std::error_code error;
   auto path = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -67,6 +69,8 @@ std::filesystem::path map_windows_path(std::string_view windows_path) {
 
 std::filesystem::path path_from_utf8(std::string_view text) { return std::filesystem::path(text); }
 
-std::string path_to_utf8(const std::filesystem::path& path) { return decode_utf8_lossy(path.string()); }
+std::string path_to_utf8(const std::filesystem::path& path) {
+  return decode_utf8_lossy(path.string());
+}
 
 }  // namespace qd::platform

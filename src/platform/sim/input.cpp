@@ -73,8 +73,8 @@ void wait_serving_hooks(std::unique_lock<std::mutex>& lock, ThreadState& self,
   }
 }
 
-LResult call_hook_chain(const std::vector<HHook>& chain, std::size_t from, int code,
-                        WParam wParam, LParam lParam) {
+LResult call_hook_chain(const std::vector<HHook>& chain, std::size_t from, int code, WParam wParam,
+                        LParam lParam) {
   State& s = state();
   std::unique_lock lock(s.mutex);
   ThreadState& self = current_thread_state(lock);
@@ -122,10 +122,17 @@ struct KeyEvent {
 
 std::uint32_t generic_of(std::uint32_t vk) {
   switch (vk) {
-    case VK_LCONTROL: case VK_RCONTROL: return VK_CONTROL;
-    case VK_LMENU: case VK_RMENU: return VK_MENU;
-    case VK_LSHIFT: case VK_RSHIFT: return VK_SHIFT;
-    default: return 0;
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+      return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU:
+      return VK_MENU;
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+      return VK_SHIFT;
+    default:
+      return 0;
   }
 }
 
@@ -256,14 +263,12 @@ std::string lower(std::string_view text) {
 
 std::optional<std::uint32_t> named_key(const std::string& name) {
   static const std::map<std::string, std::uint32_t> kNames{
-      {"space", VK_SPACE},   {"enter", VK_RETURN},   {"return", VK_RETURN},
-      {"tab", VK_TAB},       {"esc", VK_ESCAPE},     {"escape", VK_ESCAPE},
-      {"backspace", VK_BACK}, {"bs", VK_BACK},       {"bksp", VK_BACK},
-      {"delete", VK_DELETE}, {"del", VK_DELETE},     {"home", VK_HOME},
-      {"end", VK_END},       {"left", VK_LEFT},      {"right", VK_RIGHT},
-      {"up", VK_UP},         {"down", VK_DOWN},      {"ctrl", VK_LCONTROL},
-      {"control", VK_LCONTROL}, {"alt", VK_LMENU},   {"shift", VK_LSHIFT},
-      {"win", VK_LWIN}};
+      {"space", VK_SPACE},  {"enter", VK_RETURN},  {"return", VK_RETURN},    {"tab", VK_TAB},
+      {"esc", VK_ESCAPE},   {"escape", VK_ESCAPE}, {"backspace", VK_BACK},   {"bs", VK_BACK},
+      {"bksp", VK_BACK},    {"delete", VK_DELETE}, {"del", VK_DELETE},       {"home", VK_HOME},
+      {"end", VK_END},      {"left", VK_LEFT},     {"right", VK_RIGHT},      {"up", VK_UP},
+      {"down", VK_DOWN},    {"ctrl", VK_LCONTROL}, {"control", VK_LCONTROL}, {"alt", VK_LMENU},
+      {"shift", VK_LSHIFT}, {"win", VK_LWIN}};
   if (auto found = kNames.find(name); found != kNames.end()) return found->second;
   if (name.size() >= 2 && name[0] == 'f' && std::all_of(name.begin() + 1, name.end(), ::isdigit)) {
     const int n = std::stoi(name.substr(1));
@@ -317,7 +322,8 @@ Expected<std::vector<KeyStroke>> parse_key_script(std::string_view script) {
     }
     // "{...}", split at "+" (a "+" right after another "+" or the brace is the key itself).
     const std::size_t close = script.find('}', i + 2);
-    if (close == std::string_view::npos) return unexpected("unclosed key token in: " + std::string(script));
+    if (close == std::string_view::npos)
+      return unexpected("unclosed key token in: " + std::string(script));
     const std::string_view token = script.substr(i + 1, close - i - 1);
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -347,8 +353,8 @@ Expected<std::vector<KeyStroke>> parse_key_script(std::string_view script) {
         if (!is_modifier(*vk)) return unexpected("\"" + parts[p] + "\" is not a modifier");
         stroke.modifiers.push_back(*vk);
       } else {
-        if (needs_shift && std::find(stroke.modifiers.begin(), stroke.modifiers.end(),
-                                     VK_LSHIFT) == stroke.modifiers.end()) {
+        if (needs_shift && std::find(stroke.modifiers.begin(), stroke.modifiers.end(), VK_LSHIFT) ==
+                               stroke.modifiers.end()) {
           stroke.modifiers.push_back(VK_LSHIFT);
         }
         stroke.vk = *vk;
@@ -365,7 +371,8 @@ Expected<std::vector<KeyStroke>> parse_send_keys(std::string_view keys) {
   std::vector<std::uint32_t> pending;  // modifiers for the next key
   const auto add = [&](KeyStroke stroke) {
     for (std::uint32_t m : pending) {
-      if (std::find(stroke.modifiers.begin(), stroke.modifiers.end(), m) == stroke.modifiers.end()) {
+      if (std::find(stroke.modifiers.begin(), stroke.modifiers.end(), m) ==
+          stroke.modifiers.end()) {
         stroke.modifiers.insert(stroke.modifiers.begin(), m);
       }
     }
@@ -384,7 +391,8 @@ Expected<std::vector<KeyStroke>> parse_send_keys(std::string_view keys) {
     } else if (c == '{') {
       // "{}}" names the closing brace itself.
       const std::size_t close = keys.find('}', i + 2);
-      if (close == std::string_view::npos) return unexpected("unclosed key in: " + std::string(keys));
+      if (close == std::string_view::npos)
+        return unexpected("unclosed key in: " + std::string(keys));
       std::string name(keys.substr(i + 1, close - i - 1));
       int count = 1;
       if (const auto space = name.rfind(' '); space != std::string::npos && space > 0) {

@@ -2,10 +2,11 @@
 // every thread gets a Windows-like thread id on first use. Other programs' ids come from the same
 // counter. The system's messages are those of an English Windows for the codes the sim produces.
 
+#include "platform/kernel32.h"
+
 #include <map>
 
 #include "platform/constants.h"
-#include "platform/kernel32.h"
 #include "platform/sim/state.h"
 
 namespace qd::platform {

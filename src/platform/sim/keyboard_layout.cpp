@@ -15,16 +15,16 @@ struct Punctuation {
 };
 
 constexpr std::array<Punctuation, 11> kPunctuation{{{VK_OEM_1, ';', ':'},
-                                                     {VK_OEM_PLUS, '=', '+'},
-                                                     {VK_OEM_COMMA, ',', '<'},
-                                                     {VK_OEM_MINUS, '-', '_'},
-                                                     {VK_OEM_PERIOD, '.', '>'},
-                                                     {VK_OEM_2, '/', '?'},
-                                                     {VK_OEM_3, '`', '~'},
-                                                     {VK_OEM_4, '[', '{'},
-                                                     {VK_OEM_5, '\\', '|'},
-                                                     {VK_OEM_6, ']', '}'},
-                                                     {VK_OEM_7, '\'', '"'}}};
+                                                    {VK_OEM_PLUS, '=', '+'},
+                                                    {VK_OEM_COMMA, ',', '<'},
+                                                    {VK_OEM_MINUS, '-', '_'},
+                                                    {VK_OEM_PERIOD, '.', '>'},
+                                                    {VK_OEM_2, '/', '?'},
+                                                    {VK_OEM_3, '`', '~'},
+                                                    {VK_OEM_4, '[', '{'},
+                                                    {VK_OEM_5, '\\', '|'},
+                                                    {VK_OEM_6, ']', '}'},
+                                                    {VK_OEM_7, '\'', '"'}}};
 
 constexpr std::string_view kShiftedDigits = ")!@#$%^&*(";
 
@@ -37,17 +37,28 @@ char32_t character_of_key(std::uint32_t vk, bool shift) {
     if (p.vk == vk) return static_cast<char32_t>(shift ? p.shifted : p.plain);
   }
   switch (vk) {
-    case VK_SPACE: return U' ';
-    case VK_BACK: return 0x08;
-    case VK_TAB: return U'\t';
-    case VK_RETURN: return U'\r';
-    case VK_ESCAPE: return 0x1B;
-    case VK_MULTIPLY: return U'*';
-    case VK_ADD: return U'+';
-    case VK_SUBTRACT: return U'-';
-    case VK_DECIMAL: return U'.';
-    case VK_DIVIDE: return U'/';
-    default: break;
+    case VK_SPACE:
+      return U' ';
+    case VK_BACK:
+      return 0x08;
+    case VK_TAB:
+      return U'\t';
+    case VK_RETURN:
+      return U'\r';
+    case VK_ESCAPE:
+      return 0x1B;
+    case VK_MULTIPLY:
+      return U'*';
+    case VK_ADD:
+      return U'+';
+    case VK_SUBTRACT:
+      return U'-';
+    case VK_DECIMAL:
+      return U'.';
+    case VK_DIVIDE:
+      return U'/';
+    default:
+      break;
   }
   if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return U'0' + (vk - VK_NUMPAD0);
   return 0;
@@ -59,17 +70,22 @@ std::optional<KeyForCharacter> key_for_character(char32_t c) {
   if (c >= U'0' && c <= U'9') return KeyForCharacter{static_cast<std::uint32_t>(c), false};
   if (c < 0x80) {
     const auto at = kShiftedDigits.find(static_cast<char>(c));
-    if (at != std::string_view::npos) return KeyForCharacter{static_cast<std::uint32_t>('0' + at), true};
+    if (at != std::string_view::npos)
+      return KeyForCharacter{static_cast<std::uint32_t>('0' + at), true};
     for (const auto& p : kPunctuation) {
       if (static_cast<char32_t>(p.plain) == c) return KeyForCharacter{p.vk, false};
       if (static_cast<char32_t>(p.shifted) == c) return KeyForCharacter{p.vk, true};
     }
   }
   switch (c) {
-    case U' ': return KeyForCharacter{VK_SPACE, false};
-    case U'\n': return KeyForCharacter{VK_RETURN, false};
-    case U'\t': return KeyForCharacter{VK_TAB, false};
-    default: return std::nullopt;
+    case U' ':
+      return KeyForCharacter{VK_SPACE, false};
+    case U'\n':
+      return KeyForCharacter{VK_RETURN, false};
+    case U'\t':
+      return KeyForCharacter{VK_TAB, false};
+    default:
+      return std::nullopt;
   }
 }
 

@@ -1,9 +1,10 @@
 // Monitors and the cursor of the simulated desktop, as the control API sets them (one 1920x1080
 // monitor at scale 1.0, its work area above a 40-pixel task bar, by default).
 
+#include "platform/monitors.h"
+
 #include <algorithm>
 
-#include "platform/monitors.h"
 #include "platform/sim/state.h"
 
 namespace qd::platform {
@@ -31,10 +32,10 @@ std::optional<MonitorInfo> monitor_from_window(Hwnd hwnd) {
   std::optional<MonitorInfo> best;
   std::int64_t best_area = 0;
   for (const auto& monitor : s.monitors) {
-    const std::int64_t width = std::min(w->rect.right, monitor.bounds.right) -
-                               std::max(w->rect.left, monitor.bounds.left);
-    const std::int64_t height = std::min(w->rect.bottom, monitor.bounds.bottom) -
-                                std::max(w->rect.top, monitor.bounds.top);
+    const std::int64_t width =
+        std::min(w->rect.right, monitor.bounds.right) - std::max(w->rect.left, monitor.bounds.left);
+    const std::int64_t height =
+        std::min(w->rect.bottom, monitor.bounds.bottom) - std::max(w->rect.top, monitor.bounds.top);
     if (width > 0 && height > 0 && width * height > best_area) {
       best_area = width * height;
       best = monitor;

@@ -72,7 +72,8 @@ ScriptOutcome run_reg(const Invocation& invocation) {
   if (!key) return not_served(invocation, "only HKEY_CURRENT_USER is simulated");
   const auto name = option_value(args, "/v");
   if (!name) return not_served(invocation, "only values (/v) are simulated");
-  if (!has_flag(args, "/f")) return not_served(invocation, "the confirmation prompt (no /f) is not simulated");
+  if (!has_flag(args, "/f"))
+    return not_served(invocation, "the confirmation prompt (no /f) is not simulated");
 
   State& s = state();
   std::lock_guard lock(s.mutex);
@@ -156,15 +157,17 @@ ScriptOutcome run_powershell_host(const Invocation& invocation) {
       const std::string_view suffix = std::string_view(text).substr(slot + kScriptValueSlot.size());
       if (script.size() >= prefix.size() + suffix.size() && script.starts_with(prefix) &&
           script.ends_with(suffix)) {
-        run.inline_value = script.substr(prefix.size(), script.size() - prefix.size() - suffix.size());
+        run.inline_value =
+            script.substr(prefix.size(), script.size() - prefix.size() - suffix.size());
         handler = serve;
         break;
       }
     }
   }
   if (!handler) {
-    return not_served(invocation, "no handler serves this PowerShell script; every script the "
-                                  "program carries needs one (platform/sim/script_handlers)");
+    return not_served(invocation,
+                      "no handler serves this PowerShell script; every script the "
+                      "program carries needs one (platform/sim/script_handlers)");
   }
   return handler(run);
 }

@@ -1,12 +1,12 @@
 // Random bytes from the Linux kernel's cryptographic source.
 
+#include "platform/random.h"
+
 #include <sys/random.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
-
-#include "platform/random.h"
 
 namespace qd::platform {
 

@@ -1,9 +1,10 @@
 // Shell windows on the simulated desktop: windows of this process owned by the creating thread.
 // A visible new window takes the foreground when the foreground rules let this process have it.
 
+#include "platform/shell_window.h"
+
 #include "platform/constants.h"
 #include "platform/error_text.h"
-#include "platform/shell_window.h"
 #include "platform/sim/state.h"
 #include "platform/text_encoding.h"
 
@@ -55,8 +56,8 @@ Expected<ShellWindowState> shell_window_state(Hwnd hwnd) {
   std::lock_guard lock(s.mutex);
   const auto* w = sim::detail::find_window(s, hwnd);
   if (!w || !w->shell_window) return unexpected(windows_error_text(ERROR_INVALID_WINDOW_HANDLE));
-  return ShellWindowState{utf8_from_utf16(w->title), w->rect,          w->visible,
-                          w->minimized,              w->always_on_top, w->ignore_cursor};
+  return ShellWindowState{utf8_from_utf16(w->title), w->rect,         w->visible, w->minimized,
+                          w->always_on_top,          w->ignore_cursor};
 }
 
 Status destroy_shell_window(Hwnd hwnd) {

@@ -116,7 +116,7 @@ struct State {
   std::optional<MediaSession> media;
   std::map<std::string, std::map<std::string, std::pair<std::string, RegistryValue>>> registry;
   bool registry_read_only = false;
-  std::optional<std::string> wsl_output;  // none: wsl.exe is not installed
+  std::optional<std::string> wsl_output;                    // none: wsl.exe is not installed
   std::map<std::string, std::filesystem::path> wsl_shares;  // lower-case name → folder
   std::map<std::string, std::uint32_t> launch_failures;     // lower-case program → error
   std::optional<std::uint32_t> executable_path_failure;

@@ -1,10 +1,10 @@
 // Memory and processor figures of the real Linux machine, from /proc.
 
+#include "platform/system_info.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include "platform/system_info.h"
 
 namespace qd::platform {
 

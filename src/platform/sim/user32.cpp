@@ -11,6 +11,8 @@
 // - hot keys: per thread; a combination registered by anyone is refused;
 // - the low-level keyboard hook: WH_KEYBOARD_LL for the whole desktop only.
 
+#include "platform/user32.h"
+
 #include <algorithm>
 
 #include "platform/constants.h"
@@ -18,14 +20,13 @@
 #include "platform/sim/keyboard_layout.h"
 #include "platform/sim/state.h"
 #include "platform/text_encoding.h"
-#include "platform/user32.h"
 
 namespace qd::platform {
 
-using sim::detail::State;
-using sim::detail::SimWindow;
 using sim::detail::find_window;
 using sim::detail::set_last_error;
+using sim::detail::SimWindow;
+using sim::detail::State;
 using sim::detail::state;
 
 namespace {
@@ -168,12 +169,22 @@ bool ShowWindow(Hwnd hwnd, int command) {
   if (w) {
     was_visible = w->visible;
     switch (command) {
-      case SW_HIDE: w->visible = false; break;
-      case SW_SHOW: w->visible = true; break;
+      case SW_HIDE:
+        w->visible = false;
+        break;
+      case SW_SHOW:
+        w->visible = true;
+        break;
       case SW_SHOWNORMAL:
-      case SW_RESTORE: w->visible = true; w->minimized = false; break;
-      case SW_MINIMIZE: w->minimized = true; break;
-      default: break;
+      case SW_RESTORE:
+        w->visible = true;
+        w->minimized = false;
+        break;
+      case SW_MINIMIZE:
+        w->minimized = true;
+        break;
+      default:
+        break;
     }
     if (s.foreground == hwnd && (!w->visible || w->minimized)) sim::detail::activate_next_window(s);
   }
@@ -343,11 +354,15 @@ int GetSystemMetrics(int index) {
   const auto primary = std::find_if(s.monitors.begin(), s.monitors.end(),
                                     [](const MonitorInfo& m) { return m.primary; });
   switch (index) {
-    case SM_CXSCREEN: return primary == s.monitors.end() ? 0 : primary->bounds.width();
-    case SM_CYSCREEN: return primary == s.monitors.end() ? 0 : primary->bounds.height();
+    case SM_CXSCREEN:
+      return primary == s.monitors.end() ? 0 : primary->bounds.width();
+    case SM_CYSCREEN:
+      return primary == s.monitors.end() ? 0 : primary->bounds.height();
     case SM_CXICON:
-    case SM_CYICON: return 32;
-    default: return 0;
+    case SM_CYICON:
+      return 32;
+    default:
+      return 0;
   }
 }
 
@@ -355,8 +370,9 @@ std::uint64_t SHAppBarMessage(std::uint32_t message, AppBarData* data) {
   auto lock = lock_desktop();
   State& s = state();
   s.log.app_bar_messages.push_back({message, *data});
-  const auto registered = std::find_if(s.app_bars.begin(), s.app_bars.end(),
-                                       [&](const AppBarData& bar) { return bar.hWnd == data->hWnd; });
+  const auto registered =
+      std::find_if(s.app_bars.begin(), s.app_bars.end(),
+                   [&](const AppBarData& bar) { return bar.hWnd == data->hWnd; });
   switch (message) {
     case ABM_NEW:
       if (registered != s.app_bars.end()) return 0;

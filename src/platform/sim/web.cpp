@@ -57,7 +57,8 @@ void set_web_answer(std::string url, WebAnswer answer) {
 void set_web_failure(std::string url, std::string message) {
   auto& s = detail::state();
   std::lock_guard lock(s.mutex);
-  s.web_answers.insert_or_assign(std::move(url), Expected<WebAnswer>(unexpected(std::move(message))));
+  s.web_answers.insert_or_assign(std::move(url),
+                                 Expected<WebAnswer>(unexpected(std::move(message))));
 }
 
 Expected<WebAnswer> web_get(std::string_view url, std::chrono::seconds time_limit,

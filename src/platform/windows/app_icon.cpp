@@ -17,8 +17,8 @@ bool read_bitmap(HDC dc, HBITMAP bitmap, int width, int height, std::vector<std:
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   out.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
-  return ::GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), out.data(), &info,
-                     DIB_RGB_COLORS) == height;
+  return ::GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), out.data(), &info, DIB_RGB_COLORS) ==
+         height;
 }
 
 }  // namespace

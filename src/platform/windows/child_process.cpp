@@ -1,21 +1,20 @@
 // Child processes through CreateProcessW: one command line built by the Windows quoting rules, an
 // environment block with the added variables, standard output through a pipe when collected.
 
-#include "platform/windows/win32.h"
-
 #include <algorithm>
 #include <cwctype>
 #include <map>
+
+#include "platform/windows/win32.h"
 
 namespace qd::platform {
 namespace {
 
 struct CaseInsensitiveLess {
   bool operator()(const std::wstring& a, const std::wstring& b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](wchar_t x, wchar_t y) {
-                                          return std::towupper(x) < std::towupper(y);
-                                        });
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](wchar_t x, wchar_t y) { return std::towupper(x) < std::towupper(y); });
   }
 };
 
@@ -31,7 +30,8 @@ std::wstring environment_block(const std::vector<EnvironmentVariable>& added) {
     }
     ::FreeEnvironmentStringsW(block);
   }
-  for (const auto& variable : added) variables[win::wide(variable.name)] = win::wide(variable.value);
+  for (const auto& variable : added)
+    variables[win::wide(variable.name)] = win::wide(variable.value);
   std::wstring out;
   for (const auto& [name, value] : variables) {
     out += name;

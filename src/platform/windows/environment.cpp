@@ -1,9 +1,9 @@
 // Environment variables, the temporary folder and the executable's path, from the system.
 
-#include "platform/windows/win32.h"
-
 #include <filesystem>
 #include <vector>
+
+#include "platform/windows/win32.h"
 
 namespace qd::platform {
 namespace {
@@ -28,8 +28,8 @@ std::optional<std::string> get_environment_variable(std::string_view name) {
   std::vector<wchar_t> buffer(256);
   while (true) {
     ::SetLastError(ERROR_SUCCESS);
-    const DWORD length =
-        ::GetEnvironmentVariableW(wide_name.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    const DWORD length = ::GetEnvironmentVariableW(wide_name.c_str(), buffer.data(),
+                                                   static_cast<DWORD>(buffer.size()));
     if (length == 0 && ::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
     if (length < buffer.size()) {
       const std::u16string_view value(reinterpret_cast<const char16_t*>(buffer.data()), length);

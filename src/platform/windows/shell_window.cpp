@@ -1,9 +1,9 @@
 // Shell windows: borderless top-level windows of one registered class. A window whose owner
 // asked to hear close requests hands WM_CLOSE to that callback; the others are destroyed.
 
-#include "platform/windows/win32.h"
-
 #include <mutex>
+
+#include "platform/windows/win32.h"
 
 namespace qd::platform {
 namespace {
@@ -64,10 +64,10 @@ Expected<Hwnd> create_shell_window(const ShellWindowSpec& spec) {
   if (!register_class()) return unexpected(windows_error_text(::GetLastError()));
   DWORD ex_style = spec.always_on_top ? WS_EX_TOPMOST : 0;
   if (spec.ignore_cursor) ex_style |= WS_EX_LAYERED | WS_EX_TRANSPARENT;
-  const HWND hwnd = ::CreateWindowExW(
-      ex_style, kWindowClass, win::wide(spec.title).c_str(),
-      WS_POPUP | (spec.visible ? WS_VISIBLE : 0), spec.rect.left, spec.rect.top,
-      spec.rect.width(), spec.rect.height(), nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  const HWND hwnd = ::CreateWindowExW(ex_style, kWindowClass, win::wide(spec.title).c_str(),
+                                      WS_POPUP | (spec.visible ? WS_VISIBLE : 0), spec.rect.left,
+                                      spec.rect.top, spec.rect.width(), spec.rect.height(), nullptr,
+                                      nullptr, ::GetModuleHandleW(nullptr), nullptr);
   if (!hwnd) return unexpected(windows_error_text(::GetLastError()));
   if (spec.ignore_cursor) ::SetLayeredWindowAttributes(hwnd, 0, 255, LWA_ALPHA);
   ::SetWindowLongPtrW(hwnd, GWLP_USERDATA,
@@ -78,10 +78,11 @@ Expected<Hwnd> create_shell_window(const ShellWindowSpec& spec) {
 Status change_shell_window(Hwnd hwnd, const ShellWindowChange& change) {
   const HWND window = win::to_hwnd(hwnd);
   if (!::IsWindow(window)) return unexpected(windows_error_text(ERROR_INVALID_WINDOW_HANDLE));
-  if (change.title && !::SetWindowTextW(window, win::wide(*change.title).c_str())) return last_error();
-  if (change.rect && !::SetWindowPos(window, nullptr, change.rect->left, change.rect->top,
-                                     change.rect->width(), change.rect->height(),
-                                     SWP_NOZORDER | SWP_NOACTIVATE)) {
+  if (change.title && !::SetWindowTextW(window, win::wide(*change.title).c_str()))
+    return last_error();
+  if (change.rect &&
+      !::SetWindowPos(window, nullptr, change.rect->left, change.rect->top, change.rect->width(),
+                      change.rect->height(), SWP_NOZORDER | SWP_NOACTIVATE)) {
     return last_error();
   }
   if (change.always_on_top &&

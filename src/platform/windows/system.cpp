@@ -31,8 +31,8 @@ Status fill_random_bytes(std::span<std::uint8_t> bytes) {
   std::size_t filled = 0;
   while (filled < bytes.size()) {
     const auto chunk = static_cast<ULONG>(std::min<std::size_t>(bytes.size() - filled, 1u << 20));
-    const NTSTATUS status = ::BCryptGenRandom(nullptr, bytes.data() + filled, chunk,
-                                              BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+    const NTSTATUS status =
+        ::BCryptGenRandom(nullptr, bytes.data() + filled, chunk, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
     if (status < 0) return unexpected(std::string("BCryptGenRandom failed"));
     filled += chunk;
   }

@@ -152,9 +152,9 @@ std::uint64_t SHAppBarMessage(std::uint32_t message, AppBarData* data) {
 std::uint32_t ExtractIconExW(const char16_t* file, int icon_index, HIcon* large, HIcon* small,
                              std::uint32_t icons) {
   HICON large_icon = nullptr, small_icon = nullptr;
-  const UINT count = ::ExtractIconExW(reinterpret_cast<const wchar_t*>(file), icon_index,
-                                      large ? &large_icon : nullptr,
-                                      small ? &small_icon : nullptr, icons);
+  const UINT count =
+      ::ExtractIconExW(reinterpret_cast<const wchar_t*>(file), icon_index,
+                       large ? &large_icon : nullptr, small ? &small_icon : nullptr, icons);
   if (large) *large = win::from_handle(large_icon);
   if (small) *small = win::from_handle(small_icon);
   return count;

@@ -1,7 +1,8 @@
 #pragma once
 // The Windows backend's one way in: every facade header first, then the system headers, whose
-// macros (WM_CLOSE, VK_SPACE...) would otherwise rewrite the facade's constants. Every source of
-// this folder includes this header first and uses the system's own names from then on.
+// macros (WM_CLOSE, VK_SPACE...) would otherwise rewrite the facade's constants. Sources of this
+// folder include this header instead of single facade headers, and use the system's own names
+// for the constants from then on.
 
 #include "platform/app_icon.h"
 #include "platform/child_process.h"
@@ -35,7 +36,9 @@ namespace qd::platform::win {
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
 
 inline HWND to_hwnd(Hwnd hwnd) { return reinterpret_cast<HWND>(static_cast<std::intptr_t>(hwnd)); }
-inline Hwnd from_hwnd(HWND hwnd) { return static_cast<Hwnd>(reinterpret_cast<std::intptr_t>(hwnd)); }
+inline Hwnd from_hwnd(HWND hwnd) {
+  return static_cast<Hwnd>(reinterpret_cast<std::intptr_t>(hwnd));
+}
 
 template <class Handle>
 Handle to_handle(std::int64_t value) {
