@@ -92,6 +92,9 @@ TEST_F(SimChildren, InstallersStartOnlyFromExecutableFiles) {
   for (const auto& file : {exe, dmg, msi}) std::ofstream(file) << "package";
 
   EXPECT_TRUE(start_child_process({.program = exe.string(), .arguments = {"/P"}}));
+  sim::map_wsl_share("Ubuntu", folder);  // a share path reaches the same file
+  EXPECT_TRUE(start_child_process(
+      {.program = "\\\\wsl.localhost\\Ubuntu\\quorin-dock-update-setup.exe"}));
   auto refused = start_child_process({.program = dmg.string(), .arguments = {"/P"}});
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "%1 is not a valid Win32 application. (os error 193)");
@@ -99,8 +102,8 @@ TEST_F(SimChildren, InstallersStartOnlyFromExecutableFiles) {
       start_child_process({.program = "msiexec", .arguments = {"/i", msi.string(), "/passive"}}));
   sim::wait_for_children();
   const auto launches = sim::log().launches;
-  ASSERT_EQ(launches.size(), 3u);
-  EXPECT_EQ(launches[2].exit_code, 0u);
+  ASSERT_EQ(launches.size(), 4u);
+  EXPECT_EQ(launches[3].exit_code, 0u);
   std::filesystem::remove_all(folder);
 }
 

@@ -32,12 +32,13 @@ std::string file_name_without_exe(const std::string& program) {
   return name;
 }
 
-// Finds the program, or the system error of a start that fails.
-Expected<Program> resolve(sim::detail::State& s, const std::string& program) {
+// Finds the program, or the system error code of a start that fails.
+// `is_file`: whether the program names an existing file (looked up before the lock is taken).
+Expected<Program, std::uint32_t> resolve(sim::detail::State& s, const std::string& program, bool is_file) {
   const std::string name = file_name_without_exe(program);
   for (const auto& key : {lower_ascii(program), name}) {
     if (auto failure = s.launch_failures.find(key); failure != s.launch_failures.end()) {
-      return unexpected(std::to_string(failure->second));
+      return unexpected(failure->second);
     }
   }
   if (name == "powershell") return Program{&sim::detail::run_powershell_host};
@@ -45,17 +46,16 @@ Expected<Program> resolve(sim::detail::State& s, const std::string& program) {
   if (name == "cmd") return Program{&sim::detail::run_cmd};
   if (name == "msiexec") return Program{&sim::detail::run_msiexec};
   if (name == "wsl") {
-    if (!s.wsl_output) return unexpected(std::to_string(ERROR_FILE_NOT_FOUND));
+    if (!s.wsl_output) return unexpected(ERROR_FILE_NOT_FOUND);
     return Program{&sim::detail::run_wsl};
   }
-  std::error_code error;
-  if (std::filesystem::is_regular_file(map_windows_path(program), error)) {
+  if (is_file) {
     if (!lower_ascii(program).ends_with(".exe")) {
-      return unexpected(std::to_string(ERROR_BAD_EXE_FORMAT));
+      return unexpected(ERROR_BAD_EXE_FORMAT);
     }
     return Program{&sim::detail::run_installer};
   }
-  return unexpected(std::to_string(ERROR_FILE_NOT_FOUND));
+  return unexpected(ERROR_FILE_NOT_FOUND);
 }
 
 struct Started {
@@ -66,6 +66,8 @@ struct Started {
 };
 
 Expected<Started> start(const ChildCommand& command, bool wait) {
+  std::error_code error;
+  const bool is_file = std::filesystem::is_regular_file(map_windows_path(command.program), error);
   auto& s = sim::detail::state();
   std::lock_guard lock(s.mutex);
   sim::LaunchRecord record;
@@ -76,9 +78,9 @@ Expected<Started> start(const ChildCommand& command, bool wait) {
   record.environment = command.environment;
   record.creation_flags = command.creation_flags;
   record.waited = wait;
-  auto run = resolve(s, command.program);
+  auto run = resolve(s, command.program, is_file);
   if (!run) {
-    const auto code = static_cast<std::uint32_t>(std::stoul(run.error()));
+    const std::uint32_t code = run.error();
     record.start_error = code;
     s.log.launches.push_back(std::move(record));
     return unexpected(process_error_text(code));
