@@ -59,6 +59,15 @@ TEST_F(SimMessages, GetMessageWaitsForAPostAndEndsOnQuit) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_THREAD_ID);
 }
 
+TEST_F(SimMessages, WaitingUntilIdleSeesEveryMessageHandled) {
+  MessageLoopThread loop;
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(PostThreadMessageW(loop.id(), WM_USER + 1, 0, i));
+  sim::wait_until_idle(loop.id());
+  EXPECT_EQ(loop.messages().size(), 50u);
+  loop.stop();
+  sim::wait_until_idle(loop.id());  // an ended thread is idle
+}
+
 TEST_F(SimMessages, PostingToAThreadWithoutQueueFails) {
   EXPECT_FALSE(PostThreadMessageW(0, WM_USER, 0, 0));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_THREAD_ID);

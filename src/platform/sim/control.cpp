@@ -132,6 +132,17 @@ Status set_window_text_buffer(Hwnd hwnd, std::string text) {
   return {};
 }
 
+void wait_until_idle(std::uint32_t thread_id) {
+  State& s = state();
+  std::unique_lock lock(s.mutex);
+  s.thread_idle.wait(lock, [&] {
+    auto found = s.threads.find(thread_id);
+    if (found == s.threads.end()) return true;
+    const detail::ThreadState& thread = *found->second;
+    return thread.waiting_for_message && thread.queue.empty() && thread.hook_calls.empty();
+  });
+}
+
 void set_clipboard_text(std::string text) {
   State& s = state();
   std::lock_guard lock(s.mutex);

@@ -104,6 +104,9 @@ Expected<std::vector<KeyStroke>> parse_send_keys(std::string_view keys);
 Status type_keys(std::string_view script);
 // Keys that the program itself sends (its paste scripts): the same road, marked LLKHF_INJECTED.
 Status send_injected_keys(std::string_view send_keys_notation);
+// Waits until the thread has handled every message and hook call given to it so far and waits
+// in GetMessageW again (or has ended): the end of a message loop's reaction, without sleeping.
+void wait_until_idle(std::uint32_t thread_id);
 // Single events, for holding a key down (a repeated key_down is an auto-repeat).
 void key_down(std::uint32_t vk);
 void key_up(std::uint32_t vk);

@@ -65,6 +65,7 @@ void wait_serving_hooks(std::unique_lock<std::mutex>& lock, ThreadState& self,
     if (!self.hook_calls.empty()) {
       auto call = self.hook_calls.front();
       self.hook_calls.pop_front();
+      self.waiting_for_message = false;  // busy until the hook procedure has answered
       execute_hook_call(lock, *call);
       continue;
     }

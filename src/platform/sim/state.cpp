@@ -35,6 +35,7 @@ void thread_ended(std::uint32_t id) {
       if (waiter != s.threads.end()) waiter->second->wake.notify_all();
     }
     s.threads.erase(found);
+    s.thread_idle.notify_all();
   }
   std::erase_if(s.hooks, [&](const Hook& h) { return h.thread_id == id; });
   std::erase_if(s.hot_keys, [&](const HotKey& k) { return k.thread_id == id; });

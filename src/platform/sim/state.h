@@ -61,6 +61,7 @@ struct ThreadState {
   std::deque<Msg> queue;
   std::deque<std::shared_ptr<HookCall>> hook_calls;
   std::condition_variable wake;
+  bool waiting_for_message = false;  // blocked in GetMessageW with nothing to do
 };
 
 struct HotKey {
@@ -80,6 +81,7 @@ struct ChildHandlerContext;
 
 struct State {
   std::mutex mutex;
+  std::condition_variable thread_idle;  // a thread began waiting in GetMessageW, or ended
 
   // Identity.
   std::uint32_t own_process_id = 0;

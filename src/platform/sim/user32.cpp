@@ -270,7 +270,9 @@ int GetMessageW(Msg* msg, Hwnd hwnd, std::uint32_t filter_min, std::uint32_t fil
   std::deque<Msg>::iterator found;
   sim::detail::wait_serving_hooks(lock, self, [&] {
     found = std::find_if(self.queue.begin(), self.queue.end(), matches);
-    return found != self.queue.end();
+    self.waiting_for_message = found == self.queue.end();
+    if (self.waiting_for_message) s.thread_idle.notify_all();
+    return !self.waiting_for_message;
   });
   *msg = *found;
   self.queue.erase(found);
