@@ -93,8 +93,8 @@ TEST_F(SimChildren, InstallersStartOnlyFromExecutableFiles) {
 
   EXPECT_TRUE(start_child_process({.program = exe.string(), .arguments = {"/P"}}));
   sim::map_wsl_share("Ubuntu", folder);  // a share path reaches the same file
-  EXPECT_TRUE(start_child_process(
-      {.program = "\\\\wsl.localhost\\Ubuntu\\quorin-dock-update-setup.exe"}));
+  EXPECT_TRUE(
+      start_child_process({.program = "\\\\wsl.localhost\\Ubuntu\\quorin-dock-update-setup.exe"}));
   auto refused = start_child_process({.program = dmg.string(), .arguments = {"/P"}});
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "%1 is not a valid Win32 application. (os error 193)");

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "message_loop_thread.h"
+#include "platform/powershell.h"
 #include "sim_fixture.h"
 
 namespace qd::platform {
@@ -127,6 +128,36 @@ TEST_F(SimHooks, UnhookedAndEndedHooksAreNoLongerCalled) {
   ASSERT_TRUE(sim::type_keys("q"));
   EXPECT_TRUE(seen_downs().empty());
   EXPECT_EQ(SetWindowsHookExW(2 /* WH_KEYBOARD */, first_hook, 0, 0), 0);
+}
+
+// A hook that, like the snippet expansion, has a child replace the word the Space completed.
+constexpr std::string_view kReplaceScript = "test: replace the word before the Space";
+
+LResult replacing_hook(int code, WParam message, LParam lParam) {
+  const auto* event = reinterpret_cast<const KbdLlHookStruct*>(lParam);
+  if (message == WM_KEYDOWN && event->vkCode == VK_SPACE && !(event->flags & LLKHF_INJECTED)) {
+    start_powershell(kReplaceScript, {.sta = true,
+                                      .environment = {{"QUORIN_BS_SEQ", "{BS 4}"},
+                                                      {"QUORIN_CLIP_TEXT", "replaced"}}});
+  }
+  return CallNextHookEx(0, code, message, lParam);
+}
+
+TEST_F(SimHooks, KeysSentByAChildThatAHookStartedFollowTheKeyThatStartedIt) {
+  sim::register_script_handler(kReplaceScript, [](const sim::ScriptRun& run) {
+    sim::set_clipboard_text(run.env("QUORIN_CLIP_TEXT").value_or(""));
+    EXPECT_TRUE(sim::send_injected_keys(run.env("QUORIN_BS_SEQ").value_or("")));
+    EXPECT_TRUE(sim::send_injected_keys("^v"));
+    return sim::ScriptOutcome{};
+  });
+  const Hwnd editor = sim::add_window({.title = u"Editor"});
+  ASSERT_TRUE(sim::set_foreground(editor));
+  MessageLoopThread hook([] { SetWindowsHookExW(WH_KEYBOARD_LL, replacing_hook, 0, 0); });
+
+  ASSERT_TRUE(sim::type_keys("abc "));
+  sim::wait_for_children();
+  // The Space reached the window before the child's Backspaces, which removed it with the word.
+  EXPECT_EQ(sim::window_info(editor)->typed_text, "replaced");
 }
 
 TEST(SimKeyboardLayout, MapsKeysToTheirUnshiftedUsCharacters) {

@@ -34,7 +34,8 @@ std::string file_name_without_exe(const std::string& program) {
 
 // Finds the program, or the system error code of a start that fails.
 // `is_file`: whether the program names an existing file (looked up before the lock is taken).
-Expected<Program, std::uint32_t> resolve(sim::detail::State& s, const std::string& program, bool is_file) {
+Expected<Program, std::uint32_t> resolve(sim::detail::State& s, const std::string& program,
+                                         bool is_file) {
   const std::string name = file_name_without_exe(program);
   for (const auto& key : {lower_ascii(program), name}) {
     if (auto failure = s.launch_failures.find(key); failure != s.launch_failures.end()) {

@@ -199,7 +199,35 @@ void deliver_to_window(State& s, const KeyEvent& event) {
   }
 }
 
+// Key events travel one at a time, as through Windows' input queue: an event waits until the
+// one before it has reached its window, serving its thread's hook calls meanwhile. An event
+// sent from inside a hook procedure goes at once, as it cannot wait for the event that called it.
+class InputTurn {
+ public:
+  InputTurn() : taken_(hook_frames.empty()) {
+    if (!taken_) return;
+    State& s = state();
+    std::unique_lock lock(s.mutex);
+    ThreadState& self = current_thread_state(lock);
+    wait_serving_hooks(lock, self, [&] { return !s.input_busy; });
+    s.input_busy = true;
+  }
+  InputTurn(const InputTurn&) = delete;
+  InputTurn& operator=(const InputTurn&) = delete;
+  ~InputTurn() {
+    if (!taken_) return;
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.input_busy = false;
+    for (auto& [id, thread] : s.threads) thread->wake.notify_all();
+  }
+
+ private:
+  bool taken_;
+};
+
 void process_key_event(const KeyEvent& event) {
+  const InputTurn turn;
   State& s = state();
   std::vector<HHook> chain;
   KbdLlHookStruct record;

@@ -162,6 +162,7 @@ void reset_locked(State& s) {
   s.hot_keys.clear();
   s.hooks.clear();
   s.keys_down.fill(false);
+  s.input_busy = false;
   s.app_bars.clear();
   s.icons.clear();
   s.clipboard_text.reset();

@@ -104,6 +104,7 @@ struct State {
   std::vector<Hook> hooks;  // chain order: the last installed first
   HHook next_hook = 0x7000;
   std::array<bool, 256> keys_down{};
+  bool input_busy = false;  // a key event is on its way (hooks, hot keys, window)
 
   // Shell.
   std::vector<AppBarData> app_bars;
