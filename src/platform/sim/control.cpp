@@ -18,12 +18,17 @@ using detail::state;
 
 namespace {
 
+// Runs `action` on the desktop under its lock.
+template <class Action>
+auto locked(Action&& action) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  return action(s);
+}
+
 Status no_window() { return unexpected(windows_error_text(ERROR_INVALID_WINDOW_HANDLE)); }
 
-WindowInfo info_of(const detail::SimWindow& w) {
-  return {w.hwnd,          w.title,         w.process_id,   w.thread_id, w.visible,   w.minimized,
-          w.always_on_top, w.ignore_cursor, w.shell_window, w.rect,      w.typed_text};
-}
+WindowInfo info_of(const detail::SimWindow& w) { return w; }
 
 }  // namespace
 
@@ -102,9 +107,7 @@ Status set_foreground(Hwnd hwnd) {
 }
 
 Hwnd foreground_window() {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.foreground;
+  return locked([&](State& s) { return s.foreground; });
 }
 
 std::vector<WindowInfo> list_windows() {
@@ -165,79 +168,54 @@ void clear_clipboard() {
 }
 
 std::optional<std::string> clipboard_text() {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.clipboard_text;
+  return locked([&](State& s) { return s.clipboard_text; });
 }
 
 std::optional<ClipboardImage> clipboard_image() {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.clipboard_image;
+  return locked([&](State& s) { return s.clipboard_image; });
 }
 
 void set_monitors(std::vector<MonitorInfo> monitors) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.monitors = std::move(monitors);
+  locked([&](State& s) { s.monitors = std::move(monitors); });
 }
 
 void set_cursor(Point position) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.cursor = position;
+  locked([&](State& s) { s.cursor = position; });
 }
 
 void set_media_session(std::optional<MediaSession> session) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.media = std::move(session);
+  locked([&](State& s) { s.media = std::move(session); });
 }
 
 std::optional<MediaSession> media_session() {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.media;
+  return locked([&](State& s) { return s.media; });
 }
-
-namespace {
-std::string registry_path(std::string_view key) {
-  std::string upper(key);
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  constexpr std::string_view kLong = "HKEY_CURRENT_USER\\";
-  if (upper.starts_with(kLong)) upper = "HKCU\\" + upper.substr(kLong.size());
-  return upper;
-}
-std::string upper_name(std::string_view name) { return registry_path(name); }
-}  // namespace
 
 std::optional<RegistryValue> registry_value(std::string_view key, std::string_view name) {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  auto found_key = s.registry.find(registry_path(key));
+  const auto path = detail::registry_key(key);
+  auto found_key = path ? s.registry.find(*path) : s.registry.end();
   if (found_key == s.registry.end()) return std::nullopt;
-  auto found = found_key->second.find(upper_name(name));
+  auto found = found_key->second.find(detail::upper_ascii(name));
   if (found == found_key->second.end()) return std::nullopt;
   return found->second.second;
 }
 
 void set_registry_value(std::string_view key, std::string_view name, RegistryValue value) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.registry[registry_path(key)][upper_name(name)] = {std::string(name), std::move(value)};
+  const auto path = detail::registry_key(key);
+  if (!path) return;  // only HKEY_CURRENT_USER is simulated
+  locked([&](State& s) {
+    s.registry[*path][detail::upper_ascii(name)] = {std::string(name), std::move(value)};
+  });
 }
 
 void set_registry_read_only(bool read_only) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.registry_read_only = read_only;
+  locked([&](State& s) { s.registry_read_only = read_only; });
 }
 
 void fail_launches_of(std::string program, std::uint32_t error_code) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.launch_failures[detail::lower_ascii(program)] = error_code;
+  locked([&](State& s) { s.launch_failures[detail::lower_ascii(program)] = error_code; });
 }
 
 void wait_for_children() {
@@ -266,39 +244,28 @@ void set_wsl_distributions(std::optional<std::vector<std::string>> names) {
 }
 
 void set_wsl_raw_output(std::string bytes) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.wsl_output = std::move(bytes);
+  locked([&](State& s) { s.wsl_output = std::move(bytes); });
 }
 
 void map_wsl_share(std::string distribution, std::filesystem::path local_folder) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.wsl_shares[detail::lower_ascii(distribution)] = std::move(local_folder);
+  locked(
+      [&](State& s) { s.wsl_shares[detail::lower_ascii(distribution)] = std::move(local_folder); });
 }
 
 void fail_executable_path(std::optional<std::uint32_t> error_code) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.executable_path_failure = error_code;
+  locked([&](State& s) { s.executable_path_failure = error_code; });
 }
 
 void fail_enum_windows(std::optional<std::uint32_t> error_code) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.enum_windows_failure = error_code;
+  locked([&](State& s) { s.enum_windows_failure = error_code; });
 }
 
 void set_application_icon(std::optional<RgbaImage> icon) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.application_icon = std::move(icon);
+  locked([&](State& s) { s.application_icon = std::move(icon); });
 }
 
 std::size_t live_icon_count() {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.icons.size();
+  return locked([&](State& s) { return s.icons.size(); });
 }
 
 std::optional<std::string> ScriptRun::env(std::string_view name) const {
@@ -316,27 +283,21 @@ void register_script_handler(std::string_view script, ScriptHandler handler) {
 }
 
 void set_clock(std::chrono::system_clock::time_point now) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.fixed_clock = now;
+  locked([&](State& s) { s.fixed_clock = now; });
 }
 
 void advance_clock(std::chrono::milliseconds step) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.fixed_clock = s.fixed_clock.value_or(std::chrono::system_clock::now()) + step;
+  locked([&](State& s) {
+    s.fixed_clock = s.fixed_clock.value_or(std::chrono::system_clock::now()) + step;
+  });
 }
 
 void use_real_clock() {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.fixed_clock.reset();
+  locked([&](State& s) { s.fixed_clock.reset(); });
 }
 
 Log log() {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.log;
+  return locked([&](State& s) { return s.log; });
 }
 
 void clear_log() {
@@ -347,9 +308,7 @@ void clear_log() {
 }
 
 void record_pasted_text(std::string text) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.log.pasted_texts.push_back(std::move(text));
+  locked([&](State& s) { s.log.pasted_texts.push_back(std::move(text)); });
 }
 
 }  // namespace qd::platform::sim

@@ -147,7 +147,8 @@ struct RegistryValue {
   std::string type{};  // e.g. REG_SZ
   std::string data{};
 };
-// Keys are written as reg writes them: "HKCU\Software\..." (case-insensitive).
+// Keys are written as reg writes them: "HKCU\Software\..." (case-insensitive); other hives are
+// not simulated.
 std::optional<RegistryValue> registry_value(std::string_view key, std::string_view name);
 void set_registry_value(std::string_view key, std::string_view name, RegistryValue value);
 // While read-only, reg add and reg delete fail with "Access is denied." and exit code 1.

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "platform/error_text.h"
-#include "platform/sim/programs.h"
+#include "platform/sim/ascii.h"
 #include "platform/sim/state.h"
 #include "platform/text_encoding.h"
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/constants.h"
+#include "platform/sim/ascii.h"
 #include "platform/sim/control.h"
 #include "platform/sim/keyboard_layout.h"
 #include "platform/sim/state.h"
@@ -284,12 +285,6 @@ void press(const KeyStroke& stroke, bool injected) {
   }
 }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::optional<std::uint32_t> named_key(const std::string& name) {
   static const std::map<std::string, std::uint32_t> kNames{
       {"space", VK_SPACE},  {"enter", VK_RETURN},  {"return", VK_RETURN},    {"tab", VK_TAB},
@@ -364,7 +359,7 @@ Expected<std::vector<KeyStroke>> parse_key_script(std::string_view script) {
     }
     KeyStroke stroke;
     for (std::size_t p = 0; p < parts.size(); ++p) {
-      const std::string name = lower(parts[p]);
+      const std::string name = lower_ascii(parts[p]);
       std::optional<std::uint32_t> vk = named_key(name);
       bool needs_shift = false;
       if (!vk && utf16_from_utf8(parts[p]).size() == 1) {
@@ -429,7 +424,7 @@ Expected<std::vector<KeyStroke>> parse_send_keys(std::string_view keys) {
         name.resize(space);
       }
       std::vector<KeyStroke> one;
-      if (auto vk = named_key(lower(name))) {
+      if (auto vk = named_key(lower_ascii(name))) {
         one.push_back({{}, *vk, 0});
       } else if (utf16_from_utf8(name).size() == 1) {
         one = strokes_for_text(name);

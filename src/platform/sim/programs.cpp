@@ -11,11 +11,12 @@
 
 namespace qd::platform::sim::detail {
 
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
+std::optional<std::string> registry_key(std::string_view key) {
+  std::string upper = upper_ascii(key);
+  for (std::string_view hive : {"HKCU\\", "HKEY_CURRENT_USER\\"}) {
+    if (upper.starts_with(hive)) return "HKCU\\" + upper.substr(hive.size());
+  }
+  return std::nullopt;
 }
 
 ScriptOutcome not_served(const Invocation& invocation, const std::string& why) {
@@ -29,23 +30,6 @@ ScriptOutcome not_served(const Invocation& invocation, const std::string& why) {
 }
 
 namespace {
-
-std::string upper_ascii(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return out;
-}
-
-// "HKCU\Software\..." or "HKEY_CURRENT_USER\Software\..." as one upper-case key; none for other
-// hives, which the sim does not hold.
-std::optional<std::string> registry_key(std::string_view key) {
-  std::string upper = upper_ascii(key);
-  for (std::string_view hive : {"HKCU\\", "HKEY_CURRENT_USER\\"}) {
-    if (upper.starts_with(hive)) return "HKCU\\" + upper.substr(hive.size());
-  }
-  return std::nullopt;
-}
 
 std::optional<std::string> option_value(const std::vector<std::string>& arguments,
                                         std::string_view option) {

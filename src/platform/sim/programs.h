@@ -3,10 +3,13 @@
 // Each answers as the real program would for the commands the dock gives it; anything else ends
 // with exit code 1 and says on standard error that the sim does not serve it.
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/child_process.h"
+#include "platform/sim/ascii.h"
 #include "platform/sim/control.h"
 
 namespace qd::platform::sim::detail {
@@ -28,6 +31,8 @@ ScriptOutcome run_installer(const Invocation& invocation);        // any .exe fi
 
 // Says on the test's standard error what the sim refused to serve, and answers exit code 1.
 ScriptOutcome not_served(const Invocation& invocation, const std::string& why);
-std::string lower_ascii(std::string_view text);
+// "HKCU\Software\..." or "HKEY_CURRENT_USER\Software\..." in the one upper-case form the sim
+// keeps its registry keys in; none for the other hives, which the sim does not hold.
+std::optional<std::string> registry_key(std::string_view key);
 
 }  // namespace qd::platform::sim::detail

@@ -7,6 +7,7 @@
 
 #include "platform/constants.h"
 #include "platform/environment.h"
+#include "platform/sim/ascii.h"
 #include "platform/sim/state.h"
 #include "platform/text_encoding.h"
 #include "platform/user32.h"
@@ -19,9 +20,7 @@ std::uint32_t ExtractIconExW(const char16_t* file, int icon_index, HIcon* large,
   const std::string path = utf8_from_utf16(file);
   std::error_code error;
   const auto mapped = map_windows_path(path);
-  std::string extension = path_to_utf8(mapped.extension());
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string extension = sim::detail::lower_ascii(path_to_utf8(mapped.extension()));
   const bool has_icon = std::filesystem::is_regular_file(mapped, error) &&
                         (extension == ".exe" || extension == ".dll" || extension == ".ico");
   if (!has_icon || icon_index != 0) return 0;

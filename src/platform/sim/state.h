@@ -27,18 +27,8 @@
 
 namespace qd::platform::sim::detail {
 
-struct SimWindow {
-  Hwnd hwnd = 0;
-  std::u16string title;
-  std::uint32_t process_id = 0;
-  std::uint32_t thread_id = 0;
-  bool visible = true;
-  bool minimized = false;
-  bool always_on_top = false;
-  bool ignore_cursor = false;
-  bool shell_window = false;
-  Rect rect;
-  std::string typed_text;
+// A top-level window: what the control API shows of it, and what only the sim needs.
+struct SimWindow : WindowInfo {
   char16_t pending_high_surrogate = 0;  // the first half of a character sent in two VK_PACKETs
   std::function<void()> on_close_requested;
 };
@@ -76,8 +66,6 @@ struct Hook {
   std::uint32_t thread_id = 0;
   HookProc proc = nullptr;
 };
-
-struct ChildHandlerContext;
 
 struct State {
   std::mutex mutex;
