@@ -1,6 +1,8 @@
 #include "records/text_reader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -18,22 +20,28 @@ bool overflows(T value, T digit, T max) {
   return value >= max / 10 && (value > max / 10 || digit > max % 10);
 }
 
-void append_utf8(std::string& out, std::uint32_t code_point) {
+std::size_t encode_utf8(std::uint32_t code_point, char* out) {
+  auto byte = [](std::uint32_t b) { return static_cast<char>(b); };
   if (code_point < 0x80) {
-    out.push_back(static_cast<char>(code_point));
-  } else if (code_point < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else if (code_point < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+    out[0] = byte(code_point);
+    return 1;
   }
+  if (code_point < 0x800) {
+    out[0] = byte(0xC0 | (code_point >> 6));
+    out[1] = byte(0x80 | (code_point & 0x3F));
+    return 2;
+  }
+  if (code_point < 0x10000) {
+    out[0] = byte(0xE0 | (code_point >> 12));
+    out[1] = byte(0x80 | ((code_point >> 6) & 0x3F));
+    out[2] = byte(0x80 | (code_point & 0x3F));
+    return 3;
+  }
+  out[0] = byte(0xF0 | (code_point >> 18));
+  out[1] = byte(0x80 | ((code_point >> 12) & 0x3F));
+  out[2] = byte(0x80 | ((code_point >> 6) & 0x3F));
+  out[3] = byte(0x80 | (code_point & 0x3F));
+  return 4;
 }
 
 int hex_value(char c) {
@@ -228,52 +236,106 @@ bool TextReader::fail_invalid_type(std::string_view expected, std::string_view e
 
 // --- Strings. ---
 
+namespace {
+
+// Assembles a decoded string in place: the string's size is its capacity, `length` the bytes
+// written, so that runs and escapes are stored without a call per piece.
+class DecodedText {
+ public:
+  explicit DecodedText(std::string& out) : out_(out) { out_.resize(out_.capacity()); }
+  [[gnu::always_inline]] char* reserve(std::size_t count) {
+    if (out_.size() - length_ < count) grow(count);
+    return out_.data() + length_;
+  }
+  [[gnu::always_inline]] void append(const char* begin, const char* end) {
+    const auto count = static_cast<std::size_t>(end - begin);
+    std::memcpy(reserve(count), begin, count);
+    length_ += count;
+  }
+  [[gnu::always_inline]] void push(char c) {
+    *reserve(1) = c;
+    ++length_;
+  }
+  // Hands the string over at its decoded length.
+  std::string& finish() {
+    out_.resize(length_);
+    return out_;
+  }
+
+ private:
+  [[gnu::noinline]] void grow(std::size_t count) {
+    out_.resize(std::max(out_.size() * 2, length_ + count));
+  }
+
+  std::string& out_;
+  std::size_t length_ = 0;
+};
+
+}  // namespace
+
 bool TextReader::read_string(std::string_view& result, std::string& scratch) {
-  const char* run = cur_;
-  bool decoded = false;  // an escape was met: the string is being assembled in scratch
-  bool bad_utf8 = false;
+  const char* stop = detail::find_escape_byte(cur_, end_);
+  if (stop < end_ && *stop == '"') {
+    // The common case: no escape, the string is a view of the text.
+    result = std::string_view(cur_, static_cast<std::size_t>(stop - cur_));
+    cur_ = stop + 1;
+    if (!detail::is_valid_utf8(result.data(), result.data() + result.size())) {
+      return fail(messages::kInvalidCodePoint);
+    }
+    return true;
+  }
+  scratch.clear();
+  DecodedText decoded(scratch);
   for (;;) {
-    const char* stop = detail::find_string_stop(cur_, end_);
     if (stop == end_) {
+      decoded.finish();
       cur_ = end_;
       return fail(messages::kEofString);
     }
-    const auto c = static_cast<unsigned char>(*stop);
-    if (c == '"') {
-      if (decoded) {
-        scratch.append(run, stop);
-        result = scratch;
-      } else {
-        result = std::string_view(run, static_cast<std::size_t>(stop - run));
-      }
-      cur_ = stop + 1;
-      // Bad UTF-8 is reported once the whole string has been read, after its closing quote.
-      if (bad_utf8) return fail(messages::kInvalidCodePoint);
-      return true;
-    }
-    if (c == '\\') {
-      if (!decoded) {
-        scratch.clear();
-        decoded = true;
-      }
-      scratch.append(run, stop);
-      cur_ = stop + 1;
-      if (!read_escape(scratch)) return false;
-      run = cur_;
-      continue;
-    }
-    if (c < 0x20) {
-      cur_ = stop + 1;
+    decoded.append(cur_, stop);
+    cur_ = stop + 1;
+    const char c = *stop;
+    if (c == '"') break;
+    if (c != '\\') {
+      decoded.finish();
       return fail(messages::kControlCharacter);
     }
-    const std::size_t length = detail::utf8_sequence_length(stop, end_);
-    if (length == 0) {
-      bad_utf8 = true;
-      cur_ = stop + 1;
-    } else {
-      cur_ = stop + length;
+    if (cur_ == end_) {
+      decoded.finish();
+      return fail(messages::kEofString);
     }
+    switch (*cur_++) {
+      case '"': decoded.push('"'); break;
+      case '\\': decoded.push('\\'); break;
+      case '/': decoded.push('/'); break;
+      case 'b': decoded.push('\b'); break;
+      case 'f': decoded.push('\f'); break;
+      case 'n': decoded.push('\n'); break;
+      case 'r': decoded.push('\r'); break;
+      case 't': decoded.push('\t'); break;
+      case 'u': {
+        char utf8[4];
+        std::size_t length = 0;
+        if (!read_unicode_escape(utf8, length)) {
+          decoded.finish();
+          return false;
+        }
+        decoded.append(utf8, utf8 + length);
+        break;
+      }
+      default:
+        decoded.finish();
+        return fail(messages::kInvalidEscape);
+    }
+    stop = detail::find_escape_byte(cur_, end_);
   }
+  result = decoded.finish();
+  // Checked on the decoded bytes once the whole string has been read: a sequence cut off by an
+  // escape or by the closing quote is bad too.
+  if (!detail::is_valid_utf8(result.data(), result.data() + result.size())) {
+    return fail(messages::kInvalidCodePoint);
+  }
+  return true;
 }
 
 bool TextReader::read_string_into(std::string& out) {
@@ -287,23 +349,6 @@ bool TextReader::read_string_into(std::string& out) {
 bool TextReader::read_key(std::string_view& key) {
   take();  // the opening quote
   return read_string(key, key_scratch_);
-}
-
-bool TextReader::read_escape(std::string& out) {
-  if (cur_ == end_) return fail(messages::kEofString);
-  const char c = *cur_++;
-  switch (c) {
-    case '"': out.push_back('"'); return true;
-    case '\\': out.push_back('\\'); return true;
-    case '/': out.push_back('/'); return true;
-    case 'b': out.push_back('\b'); return true;
-    case 'f': out.push_back('\f'); return true;
-    case 'n': out.push_back('\n'); return true;
-    case 'r': out.push_back('\r'); return true;
-    case 't': out.push_back('\t'); return true;
-    case 'u': return read_unicode_escape(out);
-    default: return fail(messages::kInvalidEscape);
-  }
 }
 
 bool TextReader::read_hex_escape(std::uint32_t& value) {
@@ -322,13 +367,14 @@ bool TextReader::read_hex_escape(std::uint32_t& value) {
   return valid || fail(messages::kInvalidEscape);
 }
 
-// A \u escape; a code point above U+FFFF comes as a pair of surrogate escapes.
-bool TextReader::read_unicode_escape(std::string& out) {
+// A \u escape, after the "u", as UTF-8 bytes; a code point above U+FFFF comes as a pair of
+// surrogate escapes.
+bool TextReader::read_unicode_escape(char* out, std::size_t& length) {
   std::uint32_t first = 0;
   if (!read_hex_escape(first)) return false;
   if (first >= 0xDC00 && first <= 0xDFFF) return fail(messages::kLoneLeadingSurrogate);
   if (first < 0xD800 || first > 0xDBFF) {
-    append_utf8(out, first);
+    length = encode_utf8(first, out);
     return true;
   }
   for (const char expected : {'\\', 'u'}) {
@@ -338,7 +384,7 @@ bool TextReader::read_unicode_escape(std::string& out) {
   std::uint32_t second = 0;
   if (!read_hex_escape(second)) return false;
   if (second < 0xDC00 || second > 0xDFFF) return fail(messages::kLoneLeadingSurrogate);
-  append_utf8(out, (((first - 0xD800) << 10) | (second - 0xDC00)) + 0x10000);
+  length = encode_utf8((((first - 0xD800) << 10) | (second - 0xDC00)) + 0x10000, out);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records/byte_scan.h"
 #include "records/read_error.h"
 
 namespace qd::records {
@@ -69,12 +70,11 @@ class TextReader {
   // Skips white space (space, tab, line feed, carriage return) and returns the next byte without
   // taking it, or -1 at the end of the text.
   int skip_whitespace() {
-    while (cur_ < end_) {
-      const char c = *cur_;
-      if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return static_cast<unsigned char>(c);
-      ++cur_;
-    }
-    return -1;
+    if (cur_ == end_) return -1;
+    const char c = *cur_;
+    if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return static_cast<unsigned char>(c);
+    cur_ = detail::skip_whitespace_bytes(cur_ + 1, end_);
+    return cur_ < end_ ? static_cast<unsigned char>(*cur_) : -1;
   }
   int peek() const { return cur_ < end_ ? static_cast<unsigned char>(*cur_) : -1; }
   void take() { ++cur_; }
@@ -141,8 +141,7 @@ class TextReader {
   bool fail_at(std::string_view message, std::size_t offset);
   Step fail_step(std::string_view message);
 
-  bool read_escape(std::string& out);
-  bool read_unicode_escape(std::string& out);
+  bool read_unicode_escape(char* out, std::size_t& length);
   bool read_hex_escape(std::uint32_t& value);
   bool skip_string();
   bool skip_escape();

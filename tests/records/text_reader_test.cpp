@@ -70,6 +70,37 @@ TEST(TextReader, ReadsStringsStrictly) {
   EXPECT_EQ(decoded->as_string(), "\"\\/\b\f\n\r\t\xC3\xA7\xF0\x9F\x98\x80 \xC3\xA7");
 }
 
+TEST(TextReader, ChecksUtf8AtEveryPositionOfAString) {
+  // Every sequence is tried at every offset, so that it also straddles the boundaries of the
+  // blocks the reader checks at once.
+  const std::string_view valid[] = {"\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF",
+                                    "\xEF\xBF\xBF", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF"};
+  const std::string_view invalid[] = {
+      "\x80",         "\xC1\xBF",         "\xC2",          "\xC2\x41",     "\xE0\x9F\xBF",
+      "\xED\xA0\x80", "\xE1\x80",         "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80",
+      "\xF5\x80\x80\x80", "\xFF",         "\xE1\x80\xC0",  "\xC2\x80\x80"};
+  for (std::size_t offset = 0; offset < 36; ++offset) {
+    const std::string before(offset, 'a');
+    for (const auto sequence : valid) {
+      const std::string text = "\"" + before + std::string(sequence) + "z\"";
+      auto value = parse_json_value(text);
+      ASSERT_TRUE(value) << offset << ": " << value.error().message;
+      EXPECT_EQ(value->as_string(), text.substr(1, text.size() - 2));
+    }
+    for (const auto sequence : invalid) {
+      const std::string text = "\"" + before + std::string(sequence) + "z\"";
+      EXPECT_EQ(parse_error(text),
+                "invalid unicode code point at line 1 column " + std::to_string(text.size()))
+          << offset << " " << sequence.size();
+    }
+    // A sequence cut off by an escape or by the closing quote is bad too.
+    EXPECT_EQ(parse_error("\"" + before + "\xE2\x82\\n\""),
+              "invalid unicode code point at line 1 column " + std::to_string(offset + 6));
+    EXPECT_EQ(parse_error("\"" + before + "\xE2\x82\""),
+              "invalid unicode code point at line 1 column " + std::to_string(offset + 4));
+  }
+}
+
 TEST(TextReader, ReadsNumbersInTheirOwnKind) {
   const SyntaxCase errors[] = {
       {"01", "invalid number at line 1 column 2"},
