@@ -139,14 +139,16 @@ constexpr bool each_member(F&& f) {
   }(std::make_index_sequence<kMemberCount<T>>{});
 }
 
-// Calls f for the member at a position known only at run time.
+// Calls f for the member at a position known only at run time and returns its result.
 template <class T, class F>
 bool visit_member(std::size_t index, F&& f) {
-  return [&]<std::size_t... I>(std::index_sequence<I...>) {
-    bool result = false;
-    ((index == I ? (result = f(std::integral_constant<std::size_t, I>{}), true) : false) || ...);
-    return result;
-  }(std::make_index_sequence<kMemberCount<T>>{});
+  bool result = false;
+  each_member<T>([&](auto i) {
+    if (index != decltype(i)::value) return true;
+    result = f(i);
+    return false;
+  });
+  return result;
 }
 
 // Equality of N bytes in fixed-width loads, N known at compile time.
