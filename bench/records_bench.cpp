@@ -77,7 +77,9 @@ AppConfig make_config() {
   config.shortcuts =
       ShortcutConfig{"Ctrl+Alt+V", "Ctrl+Alt+L", "Ctrl+Alt+P", "Ctrl+Alt+S", "Ctrl+Alt+Space"};
   config.workspaces = {
-      {"work", "Trabalho", "#3b82f6",
+      {"work",
+       "Trabalho",
+       "#3b82f6",
        {{"browser", "Navegador", "chrome.exe", "Globe", true},
         {"code", "VS Code", "code.exe", "Code2", true},
         {"terminal", "Terminal", "wt.exe", "Terminal", false}},
@@ -86,7 +88,9 @@ AppConfig make_config() {
         {"sys-1", "system-stats", "tile", "Atividade"},
         {"github-1", "github", "wide", "GitHub"},
         {"pomodoro-1", "pomodoro", "tile", "Pomodoro"}}},
-      {"personal", "Pessoal", "#10b981",
+      {"personal",
+       "Pessoal",
+       "#10b981",
        {{"browser", "Navegador", "chrome.exe", "Globe", false},
         {"music", "Spotify", "spotify.exe", "Music", true},
         {"chat", "Discord", "discord.exe", "MessageSquare", false}},
@@ -220,7 +224,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration)
+        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }

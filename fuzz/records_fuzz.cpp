@@ -64,7 +64,8 @@ void check_parsed_value(std::string_view text) {
   if (auto config = read_command_arg<AppConfig>("save_config", "config", payload)) {
     require(*from_json<AppConfig>(to_json(*config)) == *config);
   }
-  if (auto library = read_command_arg<ClipboardLibraryData>("save_clipboard_library", "data", payload)) {
+  if (auto library =
+          read_command_arg<ClipboardLibraryData>("save_clipboard_library", "data", payload)) {
     require(*from_json<ClipboardLibraryData>(to_json(*library)) == *library);
   }
 }

@@ -14,9 +14,7 @@ struct Window {
   __m128i block[4];
 };
 
-inline std::uint64_t mask_of(__m128i m) {
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(m));
-}
+inline std::uint64_t mask_of(__m128i m) { return static_cast<std::uint32_t>(_mm_movemask_epi8(m)); }
 template <class Test>
 [[gnu::always_inline]] inline std::uint64_t bits(const Window& w, Test test) {
   return mask_of(test(w.block[0])) | mask_of(test(w.block[1])) << 16 |
@@ -54,13 +52,12 @@ struct Utf8Carry {
 // Checks a window; never-valid bytes are collected in `forbidden` and judged at the end.
 [[gnu::always_inline]] inline bool check_window(const Window& w, Utf8Carry& carry,
                                                 __m128i& forbidden) {
-  const __m128i any = _mm_or_si128(_mm_or_si128(w.block[0], w.block[1]),
-                                   _mm_or_si128(w.block[2], w.block[3]));
+  const __m128i any =
+      _mm_or_si128(_mm_or_si128(w.block[0], w.block[1]), _mm_or_si128(w.block[2], w.block[3]));
   if (_mm_movemask_epi8(any) == 0 && carry.owed == 0) return true;  // all ASCII
-  forbidden = _mm_or_si128(forbidden, _mm_or_si128(_mm_or_si128(never_valid(w.block[0]),
-                                                                never_valid(w.block[1])),
-                                                   _mm_or_si128(never_valid(w.block[2]),
-                                                                never_valid(w.block[3]))));
+  forbidden = _mm_or_si128(
+      forbidden, _mm_or_si128(_mm_or_si128(never_valid(w.block[0]), never_valid(w.block[1])),
+                              _mm_or_si128(never_valid(w.block[2]), never_valid(w.block[3]))));
 
   const std::uint64_t high = bits(w, high_bit);
   const std::uint64_t lead = bits(w, at_least_c0) & high;
@@ -87,8 +84,8 @@ struct Utf8Carry {
     next_f4 = f4 >> 63;
     const std::uint64_t low_a0 = bits(w, below_a0), low_90 = bits(w, below_90);
     // These positions hold continuation bytes (checked above); only their range is left.
-    if (((after_e0 & low_a0) | (after_ed & ~low_a0) | (after_f0 & low_90) |
-         (after_f4 & ~low_90)) != 0) {
+    if (((after_e0 & low_a0) | (after_ed & ~low_a0) | (after_f0 & low_90) | (after_f4 & ~low_90)) !=
+        0) {
       return false;
     }
   }

@@ -17,8 +17,8 @@ struct ClipItem {
   std::string content;    // the text; for an image clip, a path of the image file
   std::string clip_type;  // "text", "code", "link", "color", "image"; any text is kept
   bool pinned = false;
-  std::string timestamp;  // a display text, never parsed
-  std::optional<bool> is_sensitive;  // absent, false and true are three states
+  std::string timestamp;                     // a display text, never parsed
+  std::optional<bool> is_sensitive;          // absent, false and true are three states
   std::optional<std::string> image_preview;  // "data:image/png;base64,..."
   std::optional<std::string> windows_path;
   std::optional<std::string> wsl_path;

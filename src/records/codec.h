@@ -97,8 +97,8 @@ struct UnsignedCodec {
       value = static_cast<U>(number.unsigned_value);
       return true;
     }
-    std::string message = number.kind == ParsedNumber::Kind::kFloat ? "invalid type: "
-                                                                     : "invalid value: ";
+    std::string message =
+        number.kind == ParsedNumber::Kind::kFloat ? "invalid type: " : "invalid value: ";
     message += describe_number(number);
     message += ", expected ";
     message += kKind;

@@ -72,8 +72,8 @@ std::size_t lay_out(const char* scientific, std::size_t length, Layout layout, c
 template <class F>
 std::size_t format(F value, Layout layout, char* out) {
   char scientific[kMaxFloatText];
-  const auto result =
-      std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
+  const auto result = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                    std::chars_format::scientific);
   return lay_out(scientific, static_cast<std::size_t>(result.ptr - scientific), layout, out);
 }
 

@@ -58,8 +58,16 @@ bool parse_any(TextReader& reader, JsonValue& out) {
       out = JsonValue(false);
       return reader.read_literal_rest("alse");
     case '-':
-    case '0': case '1': case '2': case '3': case '4':
-    case '5': case '6': case '7': case '8': case '9': {
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9': {
       const bool positive = c != '-';
       if (!positive) reader.take();
       ParsedNumber number;

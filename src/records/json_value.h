@@ -18,7 +18,14 @@ namespace qd::records {
 class JsonValue {
  public:
   enum class Kind : std::uint8_t {
-    kNull, kBoolean, kUnsigned, kSigned, kFloat, kString, kArray, kObject
+    kNull,
+    kBoolean,
+    kUnsigned,
+    kSigned,
+    kFloat,
+    kString,
+    kArray,
+    kObject
   };
   struct Member;
   using Array = std::vector<JsonValue>;
@@ -54,8 +61,8 @@ class JsonValue {
   friend bool operator==(const JsonValue& a, const JsonValue& b);
 
  private:
-  using Data = std::variant<std::monostate, bool, std::uint64_t, std::int64_t, double,
-                            std::string, Array, Object>;
+  using Data = std::variant<std::monostate, bool, std::uint64_t, std::int64_t, double, std::string,
+                            Array, Object>;
   explicit JsonValue(Data data);
 
   Data data_;

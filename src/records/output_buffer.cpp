@@ -25,13 +25,27 @@ void write_json_string(OutputBuffer& out, std::string_view text) {
     if (stop == end) break;
     const auto c = static_cast<unsigned char>(*stop);
     switch (c) {
-      case '"': out.append("\\\"", 2); break;
-      case '\\': out.append("\\\\", 2); break;
-      case 0x08: out.append("\\b", 2); break;
-      case 0x09: out.append("\\t", 2); break;
-      case 0x0A: out.append("\\n", 2); break;
-      case 0x0C: out.append("\\f", 2); break;
-      case 0x0D: out.append("\\r", 2); break;
+      case '"':
+        out.append("\\\"", 2);
+        break;
+      case '\\':
+        out.append("\\\\", 2);
+        break;
+      case 0x08:
+        out.append("\\b", 2);
+        break;
+      case 0x09:
+        out.append("\\t", 2);
+        break;
+      case 0x0A:
+        out.append("\\n", 2);
+        break;
+      case 0x0C:
+        out.append("\\f", 2);
+        break;
+      case 0x0D:
+        out.append("\\r", 2);
+        break;
       default: {
         const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
         out.append(escape, sizeof escape);

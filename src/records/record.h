@@ -136,7 +136,8 @@ template <class T, class F>
 constexpr bool each_member(F&& f) {
   return [&]<std::size_t... I>(std::index_sequence<I...>) {
     return (f(std::integral_constant<std::size_t, I>{}) && ...);
-  }(std::make_index_sequence<kMemberCount<T>>{});
+  }
+  (std::make_index_sequence<kMemberCount<T>>{});
 }
 
 // Calls f for the member at a position known only at run time and returns its result.
@@ -382,12 +383,13 @@ struct Codec<T> {
       detail::visit_member<T>(static_cast<std::size_t>(index), [&](auto i) {
         constexpr std::size_t I = decltype(i)::value;
         status = Codec<detail::FieldOf<T, I>>::read_value(member.value,
-                                                           detail::kMember<T, I>.of(record));
+                                                          detail::kMember<T, I>.of(record));
         return true;
       });
       if (!status) return status;
     }
-    if (auto missing = detail::settle_presence(seen, record)) return unexpected(std::move(*missing));
+    if (auto missing = detail::settle_presence(seen, record))
+      return unexpected(std::move(*missing));
     return {};
   }
 

@@ -14,7 +14,7 @@ namespace qd::records {
 
 // --- Command answers. ---
 
-struct MonitorInfo {  // one entry of list_monitors
+struct MonitorInfo {        // one entry of list_monitors
   std::uint64_t index = 0;  // position in the shell's monitor list
   std::string name;
   std::uint32_t width = 0;   // physical pixels
@@ -85,10 +85,8 @@ struct Record<MonitorInfo> {
   static constexpr std::string_view name = "MonitorInfo";
   static constexpr unsigned operations = op::kWriteCompact;
   static constexpr auto members = std::tuple{
-      member<&MonitorInfo::index>("index"),
-      member<&MonitorInfo::name>("name"),
-      member<&MonitorInfo::width>("width"),
-      member<&MonitorInfo::height>("height"),
+      member<&MonitorInfo::index>("index"),           member<&MonitorInfo::name>("name"),
+      member<&MonitorInfo::width>("width"),           member<&MonitorInfo::height>("height"),
       member<&MonitorInfo::is_current>("is_current"),
   };
 };

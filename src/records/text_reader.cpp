@@ -53,29 +53,30 @@ int hex_value(char c) {
 
 // Exact powers of ten, 10^0 to 10^308, for turning a significand and an exponent into a double.
 constexpr double kPowersOfTen[309] = {
-    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16,
-    1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31,
-    1e32, 1e33, 1e34, 1e35, 1e36, 1e37, 1e38, 1e39, 1e40, 1e41, 1e42, 1e43, 1e44, 1e45, 1e46,
-    1e47, 1e48, 1e49, 1e50, 1e51, 1e52, 1e53, 1e54, 1e55, 1e56, 1e57, 1e58, 1e59, 1e60, 1e61,
-    1e62, 1e63, 1e64, 1e65, 1e66, 1e67, 1e68, 1e69, 1e70, 1e71, 1e72, 1e73, 1e74, 1e75, 1e76,
-    1e77, 1e78, 1e79, 1e80, 1e81, 1e82, 1e83, 1e84, 1e85, 1e86, 1e87, 1e88, 1e89, 1e90, 1e91,
-    1e92, 1e93, 1e94, 1e95, 1e96, 1e97, 1e98, 1e99, 1e100, 1e101, 1e102, 1e103, 1e104, 1e105,
-    1e106, 1e107, 1e108, 1e109, 1e110, 1e111, 1e112, 1e113, 1e114, 1e115, 1e116, 1e117, 1e118,
-    1e119, 1e120, 1e121, 1e122, 1e123, 1e124, 1e125, 1e126, 1e127, 1e128, 1e129, 1e130, 1e131,
-    1e132, 1e133, 1e134, 1e135, 1e136, 1e137, 1e138, 1e139, 1e140, 1e141, 1e142, 1e143, 1e144,
-    1e145, 1e146, 1e147, 1e148, 1e149, 1e150, 1e151, 1e152, 1e153, 1e154, 1e155, 1e156, 1e157,
-    1e158, 1e159, 1e160, 1e161, 1e162, 1e163, 1e164, 1e165, 1e166, 1e167, 1e168, 1e169, 1e170,
-    1e171, 1e172, 1e173, 1e174, 1e175, 1e176, 1e177, 1e178, 1e179, 1e180, 1e181, 1e182, 1e183,
-    1e184, 1e185, 1e186, 1e187, 1e188, 1e189, 1e190, 1e191, 1e192, 1e193, 1e194, 1e195, 1e196,
-    1e197, 1e198, 1e199, 1e200, 1e201, 1e202, 1e203, 1e204, 1e205, 1e206, 1e207, 1e208, 1e209,
-    1e210, 1e211, 1e212, 1e213, 1e214, 1e215, 1e216, 1e217, 1e218, 1e219, 1e220, 1e221, 1e222,
-    1e223, 1e224, 1e225, 1e226, 1e227, 1e228, 1e229, 1e230, 1e231, 1e232, 1e233, 1e234, 1e235,
-    1e236, 1e237, 1e238, 1e239, 1e240, 1e241, 1e242, 1e243, 1e244, 1e245, 1e246, 1e247, 1e248,
-    1e249, 1e250, 1e251, 1e252, 1e253, 1e254, 1e255, 1e256, 1e257, 1e258, 1e259, 1e260, 1e261,
-    1e262, 1e263, 1e264, 1e265, 1e266, 1e267, 1e268, 1e269, 1e270, 1e271, 1e272, 1e273, 1e274,
-    1e275, 1e276, 1e277, 1e278, 1e279, 1e280, 1e281, 1e282, 1e283, 1e284, 1e285, 1e286, 1e287,
-    1e288, 1e289, 1e290, 1e291, 1e292, 1e293, 1e294, 1e295, 1e296, 1e297, 1e298, 1e299, 1e300,
-    1e301, 1e302, 1e303, 1e304, 1e305, 1e306, 1e307, 1e308,
+    1e0,   1e1,   1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,
+    1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22,  1e23,  1e24,  1e25,
+    1e26,  1e27,  1e28,  1e29,  1e30,  1e31,  1e32,  1e33,  1e34,  1e35,  1e36,  1e37,  1e38,
+    1e39,  1e40,  1e41,  1e42,  1e43,  1e44,  1e45,  1e46,  1e47,  1e48,  1e49,  1e50,  1e51,
+    1e52,  1e53,  1e54,  1e55,  1e56,  1e57,  1e58,  1e59,  1e60,  1e61,  1e62,  1e63,  1e64,
+    1e65,  1e66,  1e67,  1e68,  1e69,  1e70,  1e71,  1e72,  1e73,  1e74,  1e75,  1e76,  1e77,
+    1e78,  1e79,  1e80,  1e81,  1e82,  1e83,  1e84,  1e85,  1e86,  1e87,  1e88,  1e89,  1e90,
+    1e91,  1e92,  1e93,  1e94,  1e95,  1e96,  1e97,  1e98,  1e99,  1e100, 1e101, 1e102, 1e103,
+    1e104, 1e105, 1e106, 1e107, 1e108, 1e109, 1e110, 1e111, 1e112, 1e113, 1e114, 1e115, 1e116,
+    1e117, 1e118, 1e119, 1e120, 1e121, 1e122, 1e123, 1e124, 1e125, 1e126, 1e127, 1e128, 1e129,
+    1e130, 1e131, 1e132, 1e133, 1e134, 1e135, 1e136, 1e137, 1e138, 1e139, 1e140, 1e141, 1e142,
+    1e143, 1e144, 1e145, 1e146, 1e147, 1e148, 1e149, 1e150, 1e151, 1e152, 1e153, 1e154, 1e155,
+    1e156, 1e157, 1e158, 1e159, 1e160, 1e161, 1e162, 1e163, 1e164, 1e165, 1e166, 1e167, 1e168,
+    1e169, 1e170, 1e171, 1e172, 1e173, 1e174, 1e175, 1e176, 1e177, 1e178, 1e179, 1e180, 1e181,
+    1e182, 1e183, 1e184, 1e185, 1e186, 1e187, 1e188, 1e189, 1e190, 1e191, 1e192, 1e193, 1e194,
+    1e195, 1e196, 1e197, 1e198, 1e199, 1e200, 1e201, 1e202, 1e203, 1e204, 1e205, 1e206, 1e207,
+    1e208, 1e209, 1e210, 1e211, 1e212, 1e213, 1e214, 1e215, 1e216, 1e217, 1e218, 1e219, 1e220,
+    1e221, 1e222, 1e223, 1e224, 1e225, 1e226, 1e227, 1e228, 1e229, 1e230, 1e231, 1e232, 1e233,
+    1e234, 1e235, 1e236, 1e237, 1e238, 1e239, 1e240, 1e241, 1e242, 1e243, 1e244, 1e245, 1e246,
+    1e247, 1e248, 1e249, 1e250, 1e251, 1e252, 1e253, 1e254, 1e255, 1e256, 1e257, 1e258, 1e259,
+    1e260, 1e261, 1e262, 1e263, 1e264, 1e265, 1e266, 1e267, 1e268, 1e269, 1e270, 1e271, 1e272,
+    1e273, 1e274, 1e275, 1e276, 1e277, 1e278, 1e279, 1e280, 1e281, 1e282, 1e283, 1e284, 1e285,
+    1e286, 1e287, 1e288, 1e289, 1e290, 1e291, 1e292, 1e293, 1e294, 1e295, 1e296, 1e297, 1e298,
+    1e299, 1e300, 1e301, 1e302, 1e303, 1e304, 1e305, 1e306, 1e307, 1e308,
 };
 
 }  // namespace
@@ -111,13 +112,26 @@ std::string describe_string(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     switch (c) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\0': out += "\\0"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\n': out += "\\n"; continue;
-      default: break;
+      case '"':
+        out += "\\\"";
+        continue;
+      case '\\':
+        out += "\\\\";
+        continue;
+      case '\0':
+        out += "\\0";
+        continue;
+      case '\t':
+        out += "\\t";
+        continue;
+      case '\r':
+        out += "\\r";
+        continue;
+      case '\n':
+        out += "\\n";
+        continue;
+      default:
+        break;
     }
     const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
     if (c < 0x20 || c == 0x7F) {
@@ -205,8 +219,16 @@ bool TextReader::fail_invalid_type(std::string_view expected, std::string_view e
       found = "boolean `false`";
       break;
     case '-':
-    case '0': case '1': case '2': case '3': case '4':
-    case '5': case '6': case '7': case '8': case '9': {
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9': {
       const bool positive = c != '-';
       if (!positive) take();
       ParsedNumber number;
@@ -222,9 +244,14 @@ bool TextReader::fail_invalid_type(std::string_view expected, std::string_view e
       found = describe_string(text);
       break;
     }
-    case '[': found = "sequence"; break;
-    case '{': found = "map"; break;
-    default: return fail_at_next(messages::kExpectedValue);
+    case '[':
+      found = "sequence";
+      break;
+    case '{':
+      found = "map";
+      break;
+    default:
+      return fail_at_next(messages::kExpectedValue);
   }
   std::string message = "invalid type: ";
   message += found;
@@ -305,14 +332,30 @@ bool TextReader::read_string(std::string_view& result, std::string& scratch) {
       return fail(messages::kEofString);
     }
     switch (*cur_++) {
-      case '"': decoded.push('"'); break;
-      case '\\': decoded.push('\\'); break;
-      case '/': decoded.push('/'); break;
-      case 'b': decoded.push('\b'); break;
-      case 'f': decoded.push('\f'); break;
-      case 'n': decoded.push('\n'); break;
-      case 'r': decoded.push('\r'); break;
-      case 't': decoded.push('\t'); break;
+      case '"':
+        decoded.push('"');
+        break;
+      case '\\':
+        decoded.push('\\');
+        break;
+      case '/':
+        decoded.push('/');
+        break;
+      case 'b':
+        decoded.push('\b');
+        break;
+      case 'f':
+        decoded.push('\f');
+        break;
+      case 'n':
+        decoded.push('\n');
+        break;
+      case 'r':
+        decoded.push('\r');
+        break;
+      case 't':
+        decoded.push('\t');
+        break;
       case 'u': {
         char utf8[4];
         std::size_t length = 0;
@@ -408,7 +451,14 @@ bool TextReader::skip_string() {
 bool TextReader::skip_escape() {
   if (cur_ == end_) return fail(messages::kEofString);
   switch (*cur_++) {
-    case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+    case '"':
+    case '\\':
+    case '/':
+    case 'b':
+    case 'f':
+    case 'n':
+    case 'r':
+    case 't':
       return true;
     case 'u': {
       std::uint32_t ignored = 0;
@@ -454,8 +504,7 @@ bool TextReader::read_number(bool positive, ParsedNumber& number) {
   }
 }
 
-bool TextReader::read_integer_rest(bool positive, std::uint64_t significand,
-                                   ParsedNumber& number) {
+bool TextReader::read_integer_rest(bool positive, std::uint64_t significand, ParsedNumber& number) {
   const int c = peek_or_zero();
   if (c == '.') return read_fraction(positive, significand, 0, number);
   if (c == 'e' || c == 'E') return read_exponent(positive, significand, 0, number);
@@ -477,8 +526,7 @@ bool TextReader::read_integer_rest(bool positive, std::uint64_t significand,
 }
 
 // The digits past 64 bits only move the exponent.
-bool TextReader::read_long_integer(bool positive, std::uint64_t significand,
-                                   ParsedNumber& number) {
+bool TextReader::read_long_integer(bool positive, std::uint64_t significand, ParsedNumber& number) {
   std::int64_t exponent = 0;
   for (;;) {
     const int c = peek_or_zero();
@@ -633,19 +681,51 @@ bool TextReader::skip_value() {
     bool opened = false;
     bool is_object = false;
     switch (skip_whitespace()) {
-      case -1: return fail_at_next(messages::kEofValue);
-      case 'n': take(); if (!read_literal_rest("ull")) return false; break;
-      case 't': take(); if (!read_literal_rest("rue")) return false; break;
-      case 'f': take(); if (!read_literal_rest("alse")) return false; break;
-      case '-': take(); if (!skip_integer()) return false; break;
-      case '0': case '1': case '2': case '3': case '4':
-      case '5': case '6': case '7': case '8': case '9':
+      case -1:
+        return fail_at_next(messages::kEofValue);
+      case 'n':
+        take();
+        if (!read_literal_rest("ull")) return false;
+        break;
+      case 't':
+        take();
+        if (!read_literal_rest("rue")) return false;
+        break;
+      case 'f':
+        take();
+        if (!read_literal_rest("alse")) return false;
+        break;
+      case '-':
+        take();
         if (!skip_integer()) return false;
         break;
-      case '"': take(); if (!skip_string()) return false; break;
-      case '[': take(); opened = true; break;
-      case '{': take(); opened = true; is_object = true; break;
-      default: return fail_at_next(messages::kExpectedValue);
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
+        if (!skip_integer()) return false;
+        break;
+      case '"':
+        take();
+        if (!skip_string()) return false;
+        break;
+      case '[':
+        take();
+        opened = true;
+        break;
+      case '{':
+        take();
+        opened = true;
+        is_object = true;
+        break;
+      default:
+        return fail_at_next(messages::kExpectedValue);
     }
 
     // What follows: a comma and the next element, or closing brackets.

@@ -63,7 +63,9 @@ class TextReader {
   static constexpr int kNestingBudget = 128;
 
   explicit TextReader(std::string_view text, int nesting_budget = kNestingBudget)
-      : begin_(text.data()), cur_(text.data()), end_(text.data() + text.size()),
+      : begin_(text.data()),
+        cur_(text.data()),
+        end_(text.data() + text.size()),
         budget_(nesting_budget) {}
 
   // --- Bytes. ---

@@ -16,7 +16,7 @@ namespace qd::records {
 // One installer entry of the manifest.
 struct RemoteAsset {
   std::string name;
-  std::string platform;  // only "windows-x64" is considered
+  std::string platform;    // only "windows-x64" is considered
   std::uint64_t size = 0;  // bytes
   std::string sha256;      // 64 lower-case hexadecimal digits
   std::string url;
@@ -55,12 +55,9 @@ struct Record<RemoteAsset> {
   static constexpr std::string_view name = "RemoteAsset";
   static constexpr unsigned operations = op::kReadText;
   static constexpr auto members = std::tuple{
-      member<&RemoteAsset::name>("name"),
-      member<&RemoteAsset::platform>("platform"),
-      member<&RemoteAsset::size>("size"),
-      member<&RemoteAsset::sha256>("sha256"),
-      member<&RemoteAsset::url>("url"),
-      member<&RemoteAsset::signature>("signature"),
+      member<&RemoteAsset::name>("name"), member<&RemoteAsset::platform>("platform"),
+      member<&RemoteAsset::size>("size"), member<&RemoteAsset::sha256>("sha256"),
+      member<&RemoteAsset::url>("url"),   member<&RemoteAsset::signature>("signature"),
   };
 };
 
@@ -85,14 +82,10 @@ struct Record<VerifiedAsset> {
   static constexpr std::string_view name = "VerifiedAsset";
   static constexpr unsigned operations = op::kWriteCompact | op::kReadText;
   static constexpr auto members = std::tuple{
-      member<&VerifiedAsset::app>("app"),
-      member<&VerifiedAsset::version>("version"),
-      member<&VerifiedAsset::name>("name"),
-      member<&VerifiedAsset::platform>("platform"),
-      member<&VerifiedAsset::size>("size"),
-      member<&VerifiedAsset::sha256>("sha256"),
-      member<&VerifiedAsset::url>("url"),
-      member<&VerifiedAsset::signature>("signature"),
+      member<&VerifiedAsset::app>("app"),   member<&VerifiedAsset::version>("version"),
+      member<&VerifiedAsset::name>("name"), member<&VerifiedAsset::platform>("platform"),
+      member<&VerifiedAsset::size>("size"), member<&VerifiedAsset::sha256>("sha256"),
+      member<&VerifiedAsset::url>("url"),   member<&VerifiedAsset::signature>("signature"),
   };
 };
 

@@ -7,15 +7,22 @@ namespace qd::records {
 
 std::string describe(const JsonValue& value) {
   switch (value.kind()) {
-    case JsonValue::Kind::kNull: return "null";
+    case JsonValue::Kind::kNull:
+      return "null";
     case JsonValue::Kind::kBoolean:
       return value.as_boolean() ? "boolean `true`" : "boolean `false`";
-    case JsonValue::Kind::kUnsigned: return "integer `" + std::to_string(value.as_unsigned()) + "`";
-    case JsonValue::Kind::kSigned: return "integer `" + std::to_string(value.as_signed()) + "`";
-    case JsonValue::Kind::kFloat: return "floating point `" + float_text(value.as_float()) + "`";
-    case JsonValue::Kind::kString: return describe_string(value.as_string());
-    case JsonValue::Kind::kArray: return "sequence";
-    case JsonValue::Kind::kObject: return "map";
+    case JsonValue::Kind::kUnsigned:
+      return "integer `" + std::to_string(value.as_unsigned()) + "`";
+    case JsonValue::Kind::kSigned:
+      return "integer `" + std::to_string(value.as_signed()) + "`";
+    case JsonValue::Kind::kFloat:
+      return "floating point `" + float_text(value.as_float()) + "`";
+    case JsonValue::Kind::kString:
+      return describe_string(value.as_string());
+    case JsonValue::Kind::kArray:
+      return "sequence";
+    case JsonValue::Kind::kObject:
+      return "map";
   }
   return "value";
 }

@@ -11,10 +11,10 @@
 namespace qd::records {
 
 struct PinnedApp {
-  std::string id;         // unique within its workspace by convention only
-  std::string name;       // display name
-  std::string exec_path;  // program file name or full path started by launch_app
-  std::string icon_name;  // "Globe", "Code2", "Terminal", ...; unknown names draw as "Layers"
+  std::string id;           // unique within its workspace by convention only
+  std::string name;         // display name
+  std::string exec_path;    // program file name or full path started by launch_app
+  std::string icon_name;    // "Globe", "Code2", "Terminal", ...; unknown names draw as "Layers"
   bool is_running = false;  // a stored flag, not a live state
   friend bool operator==(const PinnedApp&, const PinnedApp&) = default;
 };
@@ -66,10 +66,8 @@ struct Record<Workspace> {
   static constexpr std::string_view name = "Workspace";
   static constexpr unsigned operations = op::kWrite | op::kRead;
   static constexpr auto members = std::tuple{
-      member<&Workspace::id>("id"),
-      member<&Workspace::name>("name"),
-      member<&Workspace::color>("color"),
-      member<&Workspace::pinned_apps>("pinned_apps"),
+      member<&Workspace::id>("id"),           member<&Workspace::name>("name"),
+      member<&Workspace::color>("color"),     member<&Workspace::pinned_apps>("pinned_apps"),
       member<&Workspace::widgets>("widgets"),
   };
 };

@@ -22,18 +22,26 @@ TEST(CommandArgs, ReadRecordArgumentsWithTheInvalidArgsText) {
     std::string_view error;
   };
   const Case cases[] = {
-      {"{}", "invalid args `config` for command `save_config`: command save_config missing required key config"},
-      {"[]", "invalid args `config` for command `save_config`: command save_config missing required key config"},
+      {"{}",
+       "invalid args `config` for command `save_config`: command save_config missing required key "
+       "config"},
+      {"[]",
+       "invalid args `config` for command `save_config`: command save_config missing required key "
+       "config"},
       {R"({"config":{"auto_hide":false}})",
        "invalid args `config` for command `save_config`: missing field `theme`"},
       {R"({"config":{"theme":"t","auto_hide":true,"bar_position":"top","workspaces":[],"pomodoro_minutes":12.5}})",
-       "invalid args `config` for command `save_config`: invalid type: floating point `12.5`, expected u32"},
+       "invalid args `config` for command `save_config`: invalid type: floating point `12.5`, "
+       "expected u32"},
       {R"({"config":[1,2,3]})",
-       "invalid args `config` for command `save_config`: invalid type: integer `1`, expected a string"},
+       "invalid args `config` for command `save_config`: invalid type: integer `1`, expected a "
+       "string"},
       {R"({"config":["t",true,"top"]})",
-       "invalid args `config` for command `save_config`: invalid length 3, expected struct AppConfig with 12 elements"},
+       "invalid args `config` for command `save_config`: invalid length 3, expected struct "
+       "AppConfig with 12 elements"},
       {R"({"config":{"theme":5,"auto_hide":"no"}})",
-       "invalid args `config` for command `save_config`: invalid type: string \"no\", expected a boolean"},
+       "invalid args `config` for command `save_config`: invalid type: string \"no\", expected a "
+       "boolean"},
   };
   for (const auto& c : cases) {
     auto result = read_command_arg<AppConfig>("save_config", "config", payload(c.payload));
@@ -51,16 +59,20 @@ TEST(CommandArgs, ReadRecordArgumentsWithTheInvalidArgsText) {
 
 TEST(CommandArgs, ReadPlainArgumentsThroughTheSameLookup) {
   auto path = read_command_arg_with("launch_app", "path", payload("{}"), read_text);
-  EXPECT_EQ(path.error(),
-            "invalid args `path` for command `launch_app`: command launch_app missing required key path");
+  EXPECT_EQ(
+      path.error(),
+      "invalid args `path` for command `launch_app`: command launch_app missing required key path");
 
-  auto height = read_command_arg_with("register_app_bar", "height", payload(R"({"height":2147483648})"),
-                                      [](const JsonValue& v) { return read_signed(v, INT32_MIN, INT32_MAX, "i32"); });
+  auto height = read_command_arg_with(
+      "register_app_bar", "height", payload(R"({"height":2147483648})"),
+      [](const JsonValue& v) { return read_signed(v, INT32_MIN, INT32_MAX, "i32"); });
   EXPECT_EQ(height.error(),
-            "invalid args `height` for command `register_app_bar`: invalid value: integer `2147483648`, expected i32");
+            "invalid args `height` for command `register_app_bar`: invalid value: integer "
+            "`2147483648`, expected i32");
 
   for (std::string_view absent : {"{}", R"({"username":null})"}) {
-    auto name = read_optional_command_arg_with("get_github_contributions", "username", payload(absent), read_text);
+    auto name = read_optional_command_arg_with("get_github_contributions", "username",
+                                               payload(absent), read_text);
     ASSERT_TRUE(name) << absent;
     EXPECT_FALSE(name->has_value());
   }
@@ -70,7 +82,8 @@ TEST(CommandArgs, ReadPlainArgumentsThroughTheSameLookup) {
   auto wrong = read_optional_command_arg_with("get_github_contributions", "username",
                                               payload(R"({"username":7})"), read_text);
   EXPECT_EQ(wrong.error(),
-            "invalid args `username` for command `get_github_contributions`: invalid type: integer `7`, expected a string");
+            "invalid args `username` for command `get_github_contributions`: invalid type: integer "
+            "`7`, expected a string");
 }
 
 }  // namespace

@@ -84,13 +84,15 @@ ClipboardLibraryData library_with_every_kind_of_clip() {
   welcome.shortcut = ";welcome";
   welcome.collection_id = "templates";
 
-  auto& color = library.clips.emplace_back(clip("clip-default-3", "#06B6D4", "color", false, "Recente"));
+  auto& color =
+      library.clips.emplace_back(clip("clip-default-3", "#06B6D4", "color", false, "Recente"));
   color.is_sensitive = false;
   color.shortcut = ";cyan";
 
   const std::string wsl_path =
       "/mnt/c/Users/ana/AppData/Local/Temp/quorin-dock-clipboard/clip-1718000000000.png";
-  auto& image = library.clips.emplace_back(clip("clip-img-1718000000000", wsl_path, "image", false, "14:05"));
+  auto& image =
+      library.clips.emplace_back(clip("clip-img-1718000000000", wsl_path, "image", false, "14:05"));
   image.image_preview =
       "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+"
       "M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";

@@ -67,7 +67,8 @@ TEST(RecordReaders, ApplyTheRulesOfPresenceKindAndForm) {
        "invalid length 4, expected struct PinnedApp with 5 elements"},
       {R"(["a","n","e","i",true,6])", "trailing characters at line 1 column 23",
        "invalid length 6, expected fewer elements in array"},
-      {R"(["a","n","e","i",true,])", "trailing comma at line 1 column 23", "unparsed: trailing comma at line 1 column 23"},
+      {R"(["a","n","e","i",true,])", "trailing comma at line 1 column 23",
+       "unparsed: trailing comma at line 1 column 23"},
       {"[]", "invalid length 0, expected struct PinnedApp with 5 elements at line 1 column 2",
        "invalid length 0, expected struct PinnedApp with 5 elements"},
   };
@@ -82,19 +83,22 @@ TEST(RecordReaders, ApplyTheRulesOfPresenceKindAndForm) {
 
 TEST(RecordReaders, ReportTheFirstWrongMemberInTextOrderOrInKeyOrder) {
   // The value reader meets members in ascending key order; the text reader in text order.
-  const std::string_view workspace = R"({"id":1,"name":"n","color":2,"pinned_apps":[],"widgets":[]})";
+  const std::string_view workspace =
+      R"({"id":1,"name":"n","color":2,"pinned_apps":[],"widgets":[]})";
   EXPECT_EQ(text_error<Workspace>(workspace),
             "invalid type: integer `1`, expected a string at line 1 column 7");
   EXPECT_EQ(value_error<Workspace>(workspace), "invalid type: integer `2`, expected a string");
 
-  const std::string_view config = R"({"theme":1,"auto_hide":"x","bar_position":"top","workspaces":[]})";
+  const std::string_view config =
+      R"({"theme":1,"auto_hide":"x","bar_position":"top","workspaces":[]})";
   EXPECT_EQ(text_error<AppConfig>(config),
             "invalid type: integer `1`, expected a string at line 1 column 10");
   EXPECT_EQ(value_error<AppConfig>(config), "invalid type: string \"x\", expected a boolean");
 }
 
 TEST(RecordReaders, KeepUnsignedNumbersInRange) {
-  const std::string head = R"({"theme":"t","auto_hide":false,"bar_position":"top","workspaces":[],"icon_size":)";
+  const std::string head =
+      R"({"theme":"t","auto_hide":false,"bar_position":"top","workspaces":[],"icon_size":)";
   const Case cases[] = {
       {"0", "ok", "ok"},
       {"4294967295", "ok", "ok"},
@@ -144,6 +148,7 @@ TEST(RecordReaders, ReadAConfigurationWithOptionalAndNestedMembers) {
             "invalid length 3, expected struct AppConfig with 12 elements at line 1 column 24");
 
   const Case cases[] = {
+      {"{}", "missing field `theme` at line 1 column 2", "missing field `theme`"},
       {R"({"theme":"t","auto_hide":true,"bar_position":"top","workspaces":[],)"
        R"("shortcuts":{"quick_paste":"a","clipboard_library":"b","command_palette":"c","settings":"d"}})",
        "missing field `toggle_dock` at line 1 column 159", "missing field `toggle_dock`"},
@@ -205,12 +210,15 @@ TEST(RecordReaders, ReadTheClipboardLibrary) {
   const std::string file =
       "{\n"
       "  \"clips\": [\n"
-      R"(    {"id":"c","content":"x","clip_type":"text","pinned":false,"timestamp":"Agora"},)" "\n"
-      R"(    {"id":"d","content":"y","clip_type":"text","pinned":false})" "\n"
+      R"(    {"id":"c","content":"x","clip_type":"text","pinned":false,"timestamp":"Agora"},)"
+      "\n"
+      R"(    {"id":"d","content":"y","clip_type":"text","pinned":false})"
+      "\n"
       "  ],\n"
       "  \"collections\": []\n"
       "}";
-  EXPECT_EQ(text_error<ClipboardLibraryData>(file), "missing field `timestamp` at line 4 column 62");
+  EXPECT_EQ(text_error<ClipboardLibraryData>(file),
+            "missing field `timestamp` at line 4 column 62");
 }
 
 TEST(RecordReaders, ReadTheUpdateManifestAndPendingRecord) {
@@ -226,7 +234,8 @@ TEST(RecordReaders, ReadTheUpdateManifestAndPendingRecord) {
   auto smallest = from_json<LatestJson>(R"({"schema":1,"app":"quorin-dock","version":"0.5.0"})");
   ASSERT_TRUE(smallest);
   EXPECT_TRUE(smallest->assets.empty());
-  EXPECT_FALSE(smallest->tag_name || smallest->published_at || smallest->notes || smallest->page_url);
+  EXPECT_FALSE(smallest->tag_name || smallest->published_at || smallest->notes ||
+               smallest->page_url);
 
   const std::string_view head = R"({"app":"quorin-dock","version":"0.5.0",)";
   struct OwnedCase {
@@ -245,9 +254,11 @@ TEST(RecordReaders, ReadTheUpdateManifestAndPendingRecord) {
        "duplicate field `notes` at line 1 column 70"},
       {std::string(head) + R"("schema":1.0})",
        "invalid type: floating point `1.0`, expected u32 at line 1 column 51"},
-      {std::string(head) + R"("schema":1,"assets":[{"name":"a","platform":"p","size":18446744073709551616,"sha256":"s","url":"u","signature":"g"}]})",
+      {std::string(head) +
+           R"("schema":1,"assets":[{"name":"a","platform":"p","size":18446744073709551616,"sha256":"s","url":"u","signature":"g"}]})",
        "invalid type: floating point `1.8446744073709552e19`, expected u64 at line 1 column 114"},
-      {std::string(head) + R"("schema":1,"assets":[{"name":"a","platform":"p","size":1,"sha256":"s","url":"u"}]})",
+      {std::string(head) +
+           R"("schema":1,"assets":[{"name":"a","platform":"p","size":1,"sha256":"s","url":"u"}]})",
        "missing field `signature` at line 1 column 119"},
       {R"([1,"quorin-dock","0.5.0",null,null,null,null])", "ok"},
       {R"([1,"quorin-dock","0.5.0",null,null,null])",
@@ -257,9 +268,10 @@ TEST(RecordReaders, ReadTheUpdateManifestAndPendingRecord) {
   };
   for (const auto& c : cases) EXPECT_EQ(text_error<LatestJson>(c.input), c.error) << c.input;
 
-  EXPECT_EQ(text_error<VerifiedAsset>(R"({"signature":"g","url":"u","sha256":"s","size":0,)"
-                                      R"("platform":"p","name":"n","version":"v","app":"a","x":1})"),
-            "ok");
+  EXPECT_EQ(
+      text_error<VerifiedAsset>(R"({"signature":"g","url":"u","sha256":"s","size":0,)"
+                                R"("platform":"p","name":"n","version":"v","app":"a","x":1})"),
+      "ok");
   EXPECT_EQ(text_error<VerifiedAsset>(R"({"app":"a","version":"v","name":"n","platform":"p",)"
                                       R"("size":0,"sha256":"s","url":"u"})"),
             "missing field `signature` at line 1 column 83");
@@ -299,8 +311,10 @@ TEST(RecordReaders, ReadTheContributionServiceAnswer) {
        "invalid value: integer `-1`, expected u32 at line 1 column 29"},
       {R"({"total":null,"total":null})", "duplicate field `total` at line 1 column 21"},
       {"[]", "invalid length 0, expected struct ApiResponse with 2 elements at line 1 column 2"},
-      {"[null]", "invalid length 1, expected struct ApiResponse with 2 elements at line 1 column 6"},
-      {R"({"total":[]})", "invalid length 0, expected struct TotalObj with 1 element at line 1 column 11"},
+      {"[null]",
+       "invalid length 1, expected struct ApiResponse with 2 elements at line 1 column 6"},
+      {R"({"total":[]})",
+       "invalid length 0, expected struct TotalObj with 1 element at line 1 column 11"},
   };
   for (const auto& c : cases) EXPECT_EQ(text_error<ApiResponse>(c.input), c.error) << c.input;
 }

@@ -59,8 +59,8 @@ TEST(TextReader, ReadsStringsStrictly) {
       {"\"a\x01\"",
        "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
       {"\"\xFF\"", "invalid unicode code point at line 1 column 3"},
-      {"\"\xC3\"", "invalid unicode code point at line 1 column 3"},      // cut-off sequence
-      {"\"\xC0\xAF\"", "invalid unicode code point at line 1 column 4"},  // overlong "/"
+      {"\"\xC3\"", "invalid unicode code point at line 1 column 3"},          // cut-off sequence
+      {"\"\xC0\xAF\"", "invalid unicode code point at line 1 column 4"},      // overlong "/"
       {"\"\xED\xA0\x80\"", "invalid unicode code point at line 1 column 5"},  // a surrogate
   };
   for (const auto& c : cases) EXPECT_EQ(parse_error(c.input), c.error) << c.input;
@@ -73,12 +73,22 @@ TEST(TextReader, ReadsStringsStrictly) {
 TEST(TextReader, ChecksUtf8AtEveryPositionOfAString) {
   // Every sequence is tried at every offset, so that it also straddles the boundaries of the
   // blocks the reader checks at once.
-  const std::string_view valid[] = {"\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF",
-                                    "\xEF\xBF\xBF", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF"};
-  const std::string_view invalid[] = {
-      "\x80",         "\xC1\xBF",         "\xC2",          "\xC2\x41",     "\xE0\x9F\xBF",
-      "\xED\xA0\x80", "\xE1\x80",         "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80",
-      "\xF5\x80\x80\x80", "\xFF",         "\xE1\x80\xC0",  "\xC2\x80\x80"};
+  const std::string_view valid[] = {"\xC2\x80",        "\xDF\xBF",     "\xE0\xA0\x80",
+                                    "\xED\x9F\xBF",    "\xEF\xBF\xBF", "\xF0\x90\x80\x80",
+                                    "\xF4\x8F\xBF\xBF"};
+  const std::string_view invalid[] = {"\x80",
+                                      "\xC1\xBF",
+                                      "\xC2",
+                                      "\xC2\x41",
+                                      "\xE0\x9F\xBF",
+                                      "\xED\xA0\x80",
+                                      "\xE1\x80",
+                                      "\xF0\x8F\xBF\xBF",
+                                      "\xF4\x90\x80\x80",
+                                      "\xF5\x80\x80\x80",
+                                      "\xFF",
+                                      "\xE1\x80\xC0",
+                                      "\xC2\x80\x80"};
   for (std::size_t offset = 0; offset < 36; ++offset) {
     const std::string before(offset, 'a');
     for (const auto sequence : valid) {
@@ -122,11 +132,11 @@ TEST(TextReader, ReadsNumbersInTheirOwnKind) {
     Kind kind;
   };
   const NumberCase kinds[] = {
-      {"0", Kind::kUnsigned},  {"18446744073709551615", Kind::kUnsigned},
-      {"-1", Kind::kSigned},   {"-9223372036854775808", Kind::kSigned},
-      {"-0", Kind::kFloat},    {"-9223372036854775809", Kind::kFloat},
-      {"48.0", Kind::kFloat},  {"18446744073709551616", Kind::kFloat},
-      {"1e2", Kind::kFloat},   {"1e-99999999999", Kind::kFloat},
+      {"0", Kind::kUnsigned}, {"18446744073709551615", Kind::kUnsigned},
+      {"-1", Kind::kSigned},  {"-9223372036854775808", Kind::kSigned},
+      {"-0", Kind::kFloat},   {"-9223372036854775809", Kind::kFloat},
+      {"48.0", Kind::kFloat}, {"18446744073709551616", Kind::kFloat},
+      {"1e2", Kind::kFloat},  {"1e-99999999999", Kind::kFloat},
   };
   for (const auto& c : kinds) {
     auto value = parse_json_value(c.input);
@@ -177,7 +187,9 @@ TEST(TextReader, SkipsUnknownValuesOfAnyDepthWithoutRecursion) {
       {R"({"x":{"a":1,}})", "key must be a string at line 1 column 13"},
       {R"({"x":[1 2]})", "expected `,` or `]` at line 1 column 9"},
       {R"({"x":{"a" 1}})", "expected `:` at line 1 column 11"},
-      {R"({"x":"a)" "\x01" R"("})",
+      {R"({"x":"a)"
+       "\x01"
+       R"("})",
        "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 7"},
       {R"({"x":01})", "invalid number at line 1 column 7"},
       {R"({"x":[[[)", "EOF while parsing a list at line 1 column 8"},
@@ -197,7 +209,8 @@ TEST(TextReader, SkipsUnknownValuesOfAnyDepthWithoutRecursion) {
 TEST(TextReader, ReportsLineAndColumnOfTheError) {
   auto result = from_json<PinnedApp>("{\n  \"id\": \"a\",\n  \"name\": 7\n}");
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().message, "invalid type: integer `7`, expected a string at line 3 column 11");
+  EXPECT_EQ(result.error().message,
+            "invalid type: integer `7`, expected a string at line 3 column 11");
   EXPECT_EQ(result.error().line, 3u);
   EXPECT_EQ(result.error().column, 11u);
 }

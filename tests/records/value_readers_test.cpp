@@ -1,11 +1,12 @@
 // The parsed-value tree and the plain-value readers that the command dispatcher builds on.
+#include "records/value_readers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
 #include "records/json_value.h"
-#include "records/value_readers.h"
 
 namespace qd::records {
 namespace {
@@ -81,7 +82,8 @@ TEST(ValueReaders, CheckKindAndRange) {
   auto none = read_optional(parse("null"), read_text);
   ASSERT_TRUE(none);
   EXPECT_FALSE(none->has_value());
-  EXPECT_EQ(read_optional(parse("3"), read_text).error(), "invalid type: integer `3`, expected a string");
+  EXPECT_EQ(read_optional(parse("3"), read_text).error(),
+            "invalid type: integer `3`, expected a string");
 }
 
 }  // namespace

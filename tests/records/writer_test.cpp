@@ -14,12 +14,16 @@ namespace qd::records {
 namespace {
 
 TEST(Writer, EscapesTextByteByByte) {
-  EXPECT_EQ(json_quote("a\"b\\c\nd\x01/\xC3\xA7"), R"("a\"b\\c\nd\u0001/)" "\xC3\xA7\"");
-  EXPECT_EQ(json_quote(std::string("\b\t\n\f\r\x1f\x7f\0", 8)), R"("\b\t\n\f\r\u001f)" "\x7f" R"(\u0000")");
+  EXPECT_EQ(json_quote("a\"b\\c\nd\x01/\xC3\xA7"), R"("a\"b\\c\nd\u0001/)"
+                                                   "\xC3\xA7\"");
+  EXPECT_EQ(json_quote(std::string("\b\t\n\f\r\x1f\x7f\0", 8)), R"("\b\t\n\f\r\u001f)"
+                                                                "\x7f"
+                                                                R"(\u0000")");
   EXPECT_EQ(json_quote(""), R"("")");
   // Long runs go through the wide scanner; the escape at the end must still be found.
   const std::string long_text = std::string(40, 'x') + "\"" + std::string(17, 'y');
-  EXPECT_EQ(json_quote(long_text), "\"" + std::string(40, 'x') + "\\\"" + std::string(17, 'y') + "\"");
+  EXPECT_EQ(json_quote(long_text),
+            "\"" + std::string(40, 'x') + "\\\"" + std::string(17, 'y') + "\"");
 }
 
 TEST(Writer, WritesFloatsShortestAtTheirWidth) {
@@ -28,12 +32,22 @@ TEST(Writer, WritesFloatsShortestAtTheirWidth) {
     std::string_view text;
   };
   const Case doubles[] = {
-      {0.0, "0.0"},         {-0.0, "-0.0"},          {3.0, "3.0"},
-      {12.5, "12.5"},       {0.1, "0.1"},            {-2.75, "-2.75"},
-      {1e15, "1000000000000000.0"},                  {1e16, "1e16"},
-      {1e30, "1e30"},       {1.234e33, "1.234e33"},  {123456.789, "123456.789"},
-      {0.00001, "0.00001"}, {0.000001, "1e-6"},      {1e-7, "1e-7"},
-      {1.5e-300, "1.5e-300"}, {std::numeric_limits<double>::max(), "1.7976931348623157e308"},
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {3.0, "3.0"},
+      {12.5, "12.5"},
+      {0.1, "0.1"},
+      {-2.75, "-2.75"},
+      {1e15, "1000000000000000.0"},
+      {1e16, "1e16"},
+      {1e30, "1e30"},
+      {1.234e33, "1.234e33"},
+      {123456.789, "123456.789"},
+      {0.00001, "0.00001"},
+      {0.000001, "1e-6"},
+      {1e-7, "1e-7"},
+      {1.5e-300, "1.5e-300"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e308"},
   };
   for (const auto& c : doubles) EXPECT_EQ(to_json(c.value), c.text) << c.text;
 
@@ -42,8 +56,9 @@ TEST(Writer, WritesFloatsShortestAtTheirWidth) {
     std::string_view text;
   };
   const FloatCase floats[] = {
-      {50.0f, "50.0"},          {0.1f, "0.1"},      {33.333332f, "33.333332"},
-      {1e12f, "1000000000000.0"}, {1e13f, "1e13"},  {0.000001f, "0.000001"},
+      {50.0f, "50.0"},           {0.1f, "0.1"},
+      {33.333332f, "33.333332"}, {1e12f, "1000000000000.0"},
+      {1e13f, "1e13"},           {0.000001f, "0.000001"},
       {1e-7f, "1e-7"},
   };
   for (const auto& c : floats) EXPECT_EQ(to_json(c.value), c.text) << c.text;
