@@ -40,6 +40,12 @@ void check_round_trip(std::string_view text) {
     check_error(read.error(), text);
     return;
   }
+  // The text reader refuses repeated members, so when it succeeds the tree (which keeps the last
+  // of a repeated key) holds the same members, and the value reader must agree with it.
+  if (auto parsed = parse_json_value(text)) {
+    auto same = from_value<T>(*parsed);
+    require(same && *same == *read);
+  }
   const std::string compact = to_json(*read);
   auto from_compact = from_json<T>(compact);
   require(from_compact && *from_compact == *read);
