@@ -3,12 +3,15 @@
 // reads, what it writes to standard output (UTF-8) and its exit codes, against the simulated
 // state. Each new script gets its handler here, next to the others.
 
+#include "platform/sim/script_handlers/clipboard_handlers.h"
 #include "platform/sim/state.h"
 
 namespace qd::platform::sim::detail {
 
 void install_builtin_script_handlers(State& s) {
-  (void)s;  // The program carries no script yet.
+  install_clipboard_text_handlers(s);
+  install_clipboard_image_handlers(s);
+  install_text_recognition_handler(s);
 }
 
 }  // namespace qd::platform::sim::detail
