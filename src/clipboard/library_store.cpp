@@ -27,6 +27,25 @@ Expected<records::ClipboardLibraryData, StoredLibrary> read_stored_library(
   return std::move(*library);
 }
 
+// The file's pretty text. The buffer is sized for the whole text at once: growing it step by step
+// through a library of this size costs several times the writing itself.
+std::string pretty_text(const records::ClipboardLibraryData& library) {
+  constexpr std::size_t kMembersAndLayout = 512;  // keys, indentation and short members of a clip
+  std::size_t capacity = 1024 + library.collections.size() * 128;
+  for (const auto& clip : library.clips) {
+    std::size_t text = clip.content.size();
+    for (const auto* optional :
+         {&clip.image_preview, &clip.ocr_text, &clip.windows_path, &clip.wsl_path}) {
+      if (*optional) text += (*optional)->size();
+    }
+    capacity += text + text / 8 + kMembersAndLayout;  // an eighth for escapes
+  }
+  records::OutputBuffer out(capacity);
+  records::PrettyWriter writer(out);
+  records::write_json_pretty(writer, library);
+  return std::move(out).take();
+}
+
 }  // namespace
 
 LibraryLock::LibraryLock() : lock_(library_mutex()) {}
@@ -70,7 +89,7 @@ Status write_clipboard_library(const LibraryLock&, const records::ClipboardLibra
   rebuild_snippet_table(library);
   auto path = clipboard_library_path();
   if (!path) return unexpected(std::move(path).error());
-  auto written = storage::write_file_atomically(*path, records::to_json_pretty(library));
+  auto written = storage::write_file_atomically(*path, pretty_text(library));
   if (!written) {
     return unexpected("Falha ao salvar biblioteca de clipboard: " + std::move(written).error());
   }
