@@ -80,9 +80,24 @@ Status BrowserFront::start(const AppHandle& app) {
   server_->set_keep_alive_max_count(100000);
   server_->set_keep_alive_timeout(10);
   server_->set_payload_max_length(64 * 1024 * 1024);
+  // The checks every request passes first; the body is read only after them.
   server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-    route(request, response);
-    return httplib::Server::HandlerResponse::Handled;
+    return admit(request, response) ? httplib::Server::HandlerResponse::Unhandled
+                                    : httplib::Server::HandlerResponse::Handled;
+  });
+  server_->Post("/ipc/.+", [this](const httplib::Request& request, httplib::Response& response) {
+    serve_ipc(request, response);
+  });
+  server_->Get("/events", [this](const httplib::Request& request, httplib::Response& response) {
+    serve_events(request, response);
+  });
+  if (options_.sim_control) {
+    server_->Post("/sim/.+", [this](const httplib::Request& request, httplib::Response& response) {
+      serve_sim(request, response);
+    });
+  }
+  server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    serve_asset(request, response);
   });
 
   int port = options_.port;
@@ -151,24 +166,17 @@ bool BrowserFront::authorized(std::string_view presented) const {
   return constant_time_equal(presented, options_.token);
 }
 
-void BrowserFront::route(const httplib::Request& request, httplib::Response& response) {
+bool BrowserFront::admit(const httplib::Request& request, httplib::Response& response) const {
   // Another host name (a rebinding attack) or another origin (a foreign site) is refused.
   if (request.get_header_value("Host") != expected_host_) {
     send_text(response, 403, "forbidden host");
-    return;
+    return false;
   }
   if (request.has_header("Origin") && request.get_header_value("Origin") != expected_origin_) {
     send_text(response, 403, "forbidden origin");
-    return;
+    return false;
   }
-  const std::string_view path = path_of(request);
-  if (request.method == "POST" && path.starts_with("/ipc/")) return serve_ipc(request, response);
-  if (request.method == "GET" && path == "/events") return serve_events(request, response);
-  if (request.method == "POST" && path.starts_with("/sim/") && options_.sim_control) {
-    return serve_sim(request, response);
-  }
-  if (request.method == "GET" || request.method == "HEAD") return serve_asset(request, response);
-  send_text(response, 405, "method not allowed");
+  return true;
 }
 
 void BrowserFront::serve_asset(const httplib::Request& request, httplib::Response& response) {

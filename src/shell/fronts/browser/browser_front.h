@@ -54,7 +54,7 @@ class BrowserFront : public Front {
   std::string page_address(const Window& window) const;
 
  private:
-  void route(const httplib::Request& request, httplib::Response& response);
+  bool admit(const httplib::Request& request, httplib::Response& response) const;
   void serve_asset(const httplib::Request& request, httplib::Response& response);
   void serve_ipc(const httplib::Request& request, httplib::Response& response);
   void serve_events(const httplib::Request& request, httplib::Response& response);
