@@ -112,7 +112,12 @@ Status BrowserFront::start(const AppHandle& app) {
   port_ = static_cast<std::uint16_t>(port);
   expected_host_ = fmt::format("127.0.0.1:{}", port_);
   expected_origin_ = "http://" + expected_host_;
-  server_thread_ = std::thread([this] { server_->listen_after_bind(); });
+  server_thread_ = std::thread([this] {
+    server_->listen_after_bind();
+    server_ended_ = true;
+  });
+  // Until its accept loop runs, the server cannot be stopped; wait for it (microseconds).
+  while (!server_->is_running() && !server_ended_) std::this_thread::yield();
 
   // The socket accepts from here on; this line tells a waiting caller so.
   std::fprintf(stdout, "listening on http://%s\n", expected_host_.c_str());

@@ -12,6 +12,7 @@
 // Every request must name the front's own Host (127.0.0.1:<port>) and, when it carries an
 // Origin, the front's own origin.
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -66,6 +67,7 @@ class BrowserFront : public Front {
   std::optional<AppHandle> app_;
   std::unique_ptr<httplib::Server> server_;
   std::thread server_thread_;
+  std::atomic<bool> server_ended_ = false;
   std::uint16_t port_ = 0;
   std::string expected_host_;
   std::string expected_origin_;
