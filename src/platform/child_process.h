@@ -1,0 +1,42 @@
+#pragma once
+// Child processes: the dock starts PowerShell, reg, cmd, wsl.exe, msiexec and installers.
+//
+// The arguments are passed as a list and joined into one command line by the Windows quoting
+// rules (command_line.h), so each child reads back exactly these arguments. Added environment
+// variables reach this child alone. A failure to start or to wait is answered with the process
+// error text (error_text.h).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/expected.h"
+
+namespace qd::platform {
+
+struct EnvironmentVariable {
+  std::string name{};
+  std::string value{};
+};
+
+struct ChildCommand {
+  std::string program{};  // a name the system finds ("powershell", "reg") or a full path
+  std::vector<std::string> arguments{};
+  std::vector<EnvironmentVariable> environment{};  // on top of the inherited environment
+  std::uint32_t creation_flags = 0;                // e.g. CREATE_NO_WINDOW
+  // true: standard input empty, standard output collected, standard error discarded;
+  // false: the three standard streams of the dock are inherited.
+  bool capture_output = false;
+};
+
+struct ChildExit {
+  std::uint32_t exit_code = 0;
+  std::string output{};  // the bytes of standard output, when collected
+};
+
+// Starts the child and waits for it to end.
+Expected<ChildExit> run_child_process(const ChildCommand& command);
+// Starts the child and leaves it running on its own; its handles are released at once.
+Status start_child_process(const ChildCommand& command);
+
+}  // namespace qd::platform

@@ -1,0 +1,131 @@
+// The launcher of the simulated desktop: no real program is ever started. The command line is
+// built by the Windows rules and read back, so each served program sees what the real one would;
+// every start is logged with its arguments, environment, flags and, once ended, its exit code.
+// A detached child runs on a thread of its own, as a process would; wait_for_children joins them.
+
+#include "platform/child_process.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/command_line.h"
+#include "platform/constants.h"
+#include "platform/environment.h"
+#include "platform/error_text.h"
+#include "platform/sim/programs.h"
+#include "platform/sim/state.h"
+
+namespace qd::platform {
+namespace {
+
+using sim::detail::Invocation;
+using sim::detail::lower_ascii;
+using ProgramRun = sim::ScriptOutcome (*)(const Invocation&);
+struct Program {
+  ProgramRun run;
+};
+
+std::string file_name_without_exe(const std::string& program) {
+  const auto slash = program.find_last_of("\\/");
+  std::string name = lower_ascii(slash == std::string::npos ? program : program.substr(slash + 1));
+  if (name.size() > 4 && name.ends_with(".exe")) name.resize(name.size() - 4);
+  return name;
+}
+
+// Finds the program, or the system error code of a start that fails.
+// `is_file`: whether the program names an existing file (looked up before the lock is taken).
+Expected<Program, std::uint32_t> resolve(sim::detail::State& s, const std::string& program,
+                                         bool is_file) {
+  const std::string name = file_name_without_exe(program);
+  for (const auto& key : {lower_ascii(program), name}) {
+    if (auto failure = s.launch_failures.find(key); failure != s.launch_failures.end()) {
+      return unexpected(failure->second);
+    }
+  }
+  if (name == "powershell") return Program{&sim::detail::run_powershell_host};
+  if (name == "reg") return Program{&sim::detail::run_reg};
+  if (name == "cmd") return Program{&sim::detail::run_cmd};
+  if (name == "msiexec") return Program{&sim::detail::run_msiexec};
+  if (name == "wsl") {
+    if (!s.wsl_output) return unexpected(ERROR_FILE_NOT_FOUND);
+    return Program{&sim::detail::run_wsl};
+  }
+  if (is_file) {
+    if (!lower_ascii(program).ends_with(".exe")) {
+      return unexpected(ERROR_BAD_EXE_FORMAT);
+    }
+    return Program{&sim::detail::run_installer};
+  }
+  return unexpected(ERROR_FILE_NOT_FOUND);
+}
+
+struct Started {
+  ProgramRun run;
+  Invocation invocation;
+  std::size_t log_index;
+  std::uint64_t log_generation;
+};
+
+Expected<Started> start(const ChildCommand& command, bool wait) {
+  std::error_code error;
+  const bool is_file = std::filesystem::is_regular_file(map_windows_path(command.program), error);
+  auto& s = sim::detail::state();
+  std::lock_guard lock(s.mutex);
+  sim::LaunchRecord record;
+  record.program = command.program;
+  record.command_line = build_windows_command_line(command.program, command.arguments);
+  auto read_back = split_windows_command_line(record.command_line);
+  record.arguments.assign(read_back.begin() + 1, read_back.end());
+  record.environment = command.environment;
+  record.creation_flags = command.creation_flags;
+  record.waited = wait;
+  auto run = resolve(s, command.program, is_file);
+  if (!run) {
+    const std::uint32_t code = run.error();
+    record.start_error = code;
+    s.log.launches.push_back(std::move(record));
+    return unexpected(process_error_text(code));
+  }
+  Started started{
+      run->run,
+      {command.program, record.arguments, command.environment, command.creation_flags, wait},
+      s.log.launches.size(),
+      s.log_generation};
+  s.log.launches.push_back(std::move(record));
+  return started;
+}
+
+void record_exit(const Started& started, std::uint32_t exit_code) {
+  auto& s = sim::detail::state();
+  std::lock_guard lock(s.mutex);
+  if (s.log_generation == started.log_generation && started.log_index < s.log.launches.size()) {
+    s.log.launches[started.log_index].exit_code = exit_code;
+  }
+}
+
+}  // namespace
+
+Expected<ChildExit> run_child_process(const ChildCommand& command) {
+  auto started = start(command, true);
+  if (!started) return unexpected(std::move(started).error());
+  sim::ScriptOutcome outcome = started->run(started->invocation);
+  record_exit(*started, outcome.exit_code);
+  ChildExit exit;
+  exit.exit_code = outcome.exit_code;
+  if (command.capture_output) exit.output = std::move(outcome.output);
+  return exit;
+}
+
+Status start_child_process(const ChildCommand& command) {
+  auto started = start(command, false);
+  if (!started) return unexpected(std::move(started).error());
+  auto& s = sim::detail::state();
+  std::lock_guard lock(s.mutex);
+  s.children.emplace_back([child = std::move(*started)] {
+    const sim::ScriptOutcome outcome = child.run(child.invocation);
+    record_exit(child, outcome.exit_code);
+  });
+  return {};
+}
+
+}  // namespace qd::platform

@@ -1,0 +1,14 @@
+// The native handlers that serve, on the simulated desktop, the PowerShell scripts the program
+// carries (platform/scripts/). Each keeps its script's contract: the environment variables it
+// reads, what it writes to standard output (UTF-8) and its exit codes, against the simulated
+// state. Each new script gets its handler here, next to the others.
+
+#include "platform/sim/state.h"
+
+namespace qd::platform::sim::detail {
+
+void install_builtin_script_handlers(State& s) {
+  (void)s;  // The program carries no script yet.
+}
+
+}  // namespace qd::platform::sim::detail

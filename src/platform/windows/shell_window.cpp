@@ -1,0 +1,121 @@
+// Shell windows: borderless top-level windows of one registered class. A window whose owner
+// asked to hear close requests hands WM_CLOSE to that callback; the others are destroyed.
+
+#include <mutex>
+
+#include "platform/windows/win32.h"
+
+namespace qd::platform {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"QuorinDockShellWindow";
+
+struct WindowData {
+  std::function<void()> on_close_requested;
+};
+
+LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* data = reinterpret_cast<WindowData*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  switch (message) {
+    case WM_CLOSE:
+      if (data && data->on_close_requested) {
+        data->on_close_requested();
+      } else {
+        ::DestroyWindow(hwnd);
+      }
+      return 0;
+    case WM_NCDESTROY:
+      ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      delete data;
+      break;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+bool register_class() {
+  static std::once_flag once;
+  static bool registered = false;
+  std::call_once(once, [] {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = window_procedure;
+    window_class.hInstance = ::GetModuleHandleW(nullptr);
+    window_class.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    window_class.lpszClassName = kWindowClass;
+    registered = ::RegisterClassExW(&window_class) != 0;
+  });
+  return registered;
+}
+
+void set_ignore_cursor(HWND hwnd, bool ignore) {
+  LONG_PTR style = ::GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+  style = ignore ? (style | WS_EX_LAYERED | WS_EX_TRANSPARENT) : (style & ~WS_EX_TRANSPARENT);
+  ::SetWindowLongPtrW(hwnd, GWL_EXSTYLE, style);
+  if (style & WS_EX_LAYERED) ::SetLayeredWindowAttributes(hwnd, 0, 255, LWA_ALPHA);
+}
+
+Status last_error() { return unexpected(windows_error_text(::GetLastError())); }
+
+}  // namespace
+
+Expected<Hwnd> create_shell_window(const ShellWindowSpec& spec) {
+  if (!register_class()) return unexpected(windows_error_text(::GetLastError()));
+  DWORD ex_style = spec.always_on_top ? WS_EX_TOPMOST : 0;
+  if (spec.ignore_cursor) ex_style |= WS_EX_LAYERED | WS_EX_TRANSPARENT;
+  const HWND hwnd = ::CreateWindowExW(ex_style, kWindowClass, win::wide(spec.title).c_str(),
+                                      WS_POPUP | (spec.visible ? WS_VISIBLE : 0), spec.rect.left,
+                                      spec.rect.top, spec.rect.width(), spec.rect.height(), nullptr,
+                                      nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  if (!hwnd) return unexpected(windows_error_text(::GetLastError()));
+  if (spec.ignore_cursor) ::SetLayeredWindowAttributes(hwnd, 0, 255, LWA_ALPHA);
+  ::SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(new WindowData{spec.on_close_requested}));
+  return win::from_hwnd(hwnd);
+}
+
+Status change_shell_window(Hwnd hwnd, const ShellWindowChange& change) {
+  const HWND window = win::to_hwnd(hwnd);
+  if (!::IsWindow(window)) return unexpected(windows_error_text(ERROR_INVALID_WINDOW_HANDLE));
+  if (change.title && !::SetWindowTextW(window, win::wide(*change.title).c_str()))
+    return last_error();
+  if (change.rect &&
+      !::SetWindowPos(window, nullptr, change.rect->left, change.rect->top, change.rect->width(),
+                      change.rect->height(), SWP_NOZORDER | SWP_NOACTIVATE)) {
+    return last_error();
+  }
+  if (change.always_on_top &&
+      !::SetWindowPos(window, *change.always_on_top ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE)) {
+    return last_error();
+  }
+  if (change.ignore_cursor) set_ignore_cursor(window, *change.ignore_cursor);
+  return {};
+}
+
+Expected<ShellWindowState> shell_window_state(Hwnd hwnd) {
+  const HWND window = win::to_hwnd(hwnd);
+  if (!::IsWindow(window)) return unexpected(windows_error_text(ERROR_INVALID_WINDOW_HANDLE));
+  ShellWindowState state;
+  const int length = ::GetWindowTextLengthW(window);
+  std::wstring title(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = ::GetWindowTextW(window, title.data(), length + 1);
+  state.title = win::narrow(title.data(), static_cast<std::size_t>(copied));
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  state.rect = win::from_rect(rect);
+  state.visible = ::IsWindowVisible(window) != FALSE;
+  state.minimized = ::IsIconic(window) != FALSE;
+  const LONG_PTR ex_style = ::GetWindowLongPtrW(window, GWL_EXSTYLE);
+  state.always_on_top = (ex_style & WS_EX_TOPMOST) != 0;
+  state.ignore_cursor = (ex_style & WS_EX_TRANSPARENT) != 0;
+  return state;
+}
+
+Status destroy_shell_window(Hwnd hwnd) {
+  if (!::DestroyWindow(win::to_hwnd(hwnd))) return last_error();
+  return {};
+}
+
+}  // namespace qd::platform
