@@ -2,15 +2,10 @@
 
 #include "manifest/default_icon.h"
 #include "manifest/security_policy.h"
+#include "platform/constants.h"
+#include "platform/user32.h"
 
 namespace qd::manifest {
-namespace {
-
-// The desktop's standard large-icon size (the icon-size system metric).
-constexpr int kSystemIconWidth = 32;
-constexpr int kSystemIconHeight = 32;
-
-}  // namespace
 
 AppManifest build_app_manifest(AssetTable assets) {
   AppManifest manifest;
@@ -29,7 +24,9 @@ AppManifest build_app_manifest(AssetTable assets) {
   manifest.package_info.description =
       "Quorin Dock - Dock moderno de alta performance para Windows e macOS";
   manifest.package_info.package_name = "quorin-dock";
-  manifest.default_window_icon = load_default_window_icon(kSystemIconWidth, kSystemIconHeight);
+  manifest.default_window_icon =
+      load_default_window_icon(platform::GetSystemMetrics(platform::SM_CXICON),
+                               platform::GetSystemMetrics(platform::SM_CYICON));
   manifest.assets = std::move(assets);
   manifest.permission_catalogue = shell_permission_catalogue();
   ResolvedPermissions resolved =

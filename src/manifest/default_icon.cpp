@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/app_icon.h"
+
 namespace qd::manifest {
 namespace {
 
@@ -115,16 +117,15 @@ Expected<RgbaImage> read_icon_image(std::span<const std::uint8_t> icon_group, st
 }
 
 std::optional<RgbaImage> load_default_window_icon(int metric_width, int metric_height) {
-  const auto width = static_cast<std::uint32_t>(metric_width > 0 ? metric_width : 32);
-  const auto height = static_cast<std::uint32_t>(metric_height > 0 ? metric_height : 32);
-  auto image = read_icon_image(embedded_application_icon(), width, height);
+  auto image = platform::load_application_icon(metric_width > 0 ? metric_width : 32,
+                                               metric_height > 0 ? metric_height : 32);
   if (!image) {
     spdlog::default_logger()->clone("shell::image")->warn(
         "failed to load the default window icon from the application icon resource: {}",
         image.error());
     return std::nullopt;
   }
-  return std::move(*image);
+  return RgbaImage{image->width, image->height, std::move(image->rgba)};
 }
 
 }  // namespace qd::manifest

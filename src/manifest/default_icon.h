@@ -11,7 +11,8 @@
 
 namespace qd::manifest {
 
-// The icon group the executable carries (the bytes of icons/icon.ico).
+// The icon group the executable carries (the bytes of icons/icon.ico); on Linux the simulated
+// desktop is given its image as the executable's icon resource at start.
 std::span<const std::uint8_t> embedded_application_icon();
 
 // Reads the image of the requested size from an icon group (32-bit images); another size is
@@ -19,8 +20,8 @@ std::span<const std::uint8_t> embedded_application_icon();
 Expected<RgbaImage> read_icon_image(std::span<const std::uint8_t> icon_group, std::uint32_t width,
                                     std::uint32_t height);
 
-// The icon at the system's icon size (32 when the size it reports is zero or negative); none,
-// with a warning, when it cannot be read.
+// The executable's application icon at the system's icon size (32 when the size it reports is
+// zero or negative); none, with a warning, when it cannot be read.
 std::optional<RgbaImage> load_default_window_icon(int metric_width, int metric_height);
 
 }  // namespace qd::manifest

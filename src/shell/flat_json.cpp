@@ -127,7 +127,28 @@ class Reader {
       at_ += static_cast<std::size_t>(end - rest.data());
       return FlatValue(number);
     }
-    return unexpected(std::string("nested or unsupported value"));
+    if (rest.front() == '{' || rest.front() == '[') return nested();
+    return unexpected(std::string("unsupported value"));
+  }
+
+  // A whole object or array, skipped with its strings, kept as text.
+  Expected<FlatValue> nested() {
+    const std::size_t start = at_;
+    int depth = 0;
+    while (at_ < text_.size()) {
+      const char c = text_[at_];
+      if (c == '"') {
+        auto skipped = string();
+        if (!skipped) return unexpected(skipped.error());
+        continue;
+      }
+      ++at_;
+      if (c == '{' || c == '[') ++depth;
+      if ((c == '}' || c == ']') && --depth == 0) {
+        return FlatValue(RawJson{std::string(text_.substr(start, at_ - start))});
+      }
+    }
+    return unexpected(std::string("unterminated value"));
   }
 
  private:

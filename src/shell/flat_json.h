@@ -13,8 +13,13 @@
 
 namespace qd::shell {
 
-// A member of a flat object: null, a boolean, an integer, a string; nested values are refused.
-using FlatValue = std::variant<std::nullptr_t, bool, std::int64_t, std::string>;
+// A nested object or array, kept as its JSON text (read it again with read_flat_object).
+struct RawJson {
+  std::string text;
+};
+
+// A member of a flat object: null, a boolean, an integer, a string, or nested JSON as text.
+using FlatValue = std::variant<std::nullptr_t, bool, std::int64_t, std::string, RawJson>;
 
 Expected<std::map<std::string, FlatValue>> read_flat_object(std::string_view text);
 

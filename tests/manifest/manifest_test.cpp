@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include "manifest/default_icon.h"
+#include "platform/sim/control.h"
 #include "shell/sized_thread.h"
 
 namespace qd::manifest {
@@ -40,17 +41,21 @@ TEST(Manifest, IdentityAndTheThreeWindows) {
   EXPECT_EQ(manifest.allowed_commands.size(), 100u);
 }
 
-TEST(Manifest, TheDefaultIconIsReadAtTheSystemIconSize) {
+TEST(Manifest, TheDefaultIconIsTheExecutablesIconResourceWhenThereIsOne) {
+  platform::sim::reset();
+  EXPECT_FALSE(build_app_manifest(AssetTable{}).default_window_icon.has_value());
+
+  auto icon = read_icon_image(embedded_application_icon(), 32, 32);
+  ASSERT_TRUE(icon);
+  platform::sim::set_application_icon(platform::RgbaImage{icon->width, icon->height, icon->rgba});
   const AppManifest manifest = build_app_manifest(AssetTable{});
   ASSERT_TRUE(manifest.default_window_icon.has_value());
   EXPECT_EQ(manifest.default_window_icon->width, 32u);
-  EXPECT_EQ(manifest.default_window_icon->rgba.size(), 32u * 32u * 4u);
+  EXPECT_EQ(manifest.default_window_icon->rgba, icon->rgba);
+  platform::sim::reset();
+}
 
-  for (int metric : {0, -5}) {
-    auto icon = load_default_window_icon(metric, metric);
-    ASSERT_TRUE(icon.has_value());
-    EXPECT_EQ(icon->width, 32u);
-  }
+TEST(Manifest, TheIconGroupYieldsEachSize) {
   auto small = read_icon_image(embedded_application_icon(), 16, 16);
   ASSERT_TRUE(small);
   EXPECT_EQ(small->height, 16u);

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "shell/app_core.h"
-#include "shell/memory_desktop.h"
+#include "memory_desktop.h"
 
 namespace qd::shell {
 namespace {

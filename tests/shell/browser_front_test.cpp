@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "shell/app.h"
-#include "shell/memory_desktop.h"
+#include "memory_desktop.h"
 
 namespace qd::shell {
 namespace {

@@ -292,7 +292,7 @@ void BrowserFront::serve_sim(const httplib::Request& request, httplib::Response&
     return;
   }
   const std::string action = request.path.substr(std::string_view("/sim/").size());
-  auto result = sim_->run(action, request.body.empty() ? std::string_view("{}") : request.body);
+  auto result = sim_->run(*app_, action, request.body.empty() ? std::string_view("{}") : request.body);
   if (result) {
     send_json(response, 200, std::move(*result));
   } else {

@@ -5,13 +5,28 @@
 #include <cstdio>
 
 #include "manifest/app_manifest.h"
+#include "manifest/default_icon.h"
+#include "platform/sim/control.h"
 #include "shell/fronts/browser/browser_front.h"
 #include "shell/fronts/browser/front_options.h"
-#include "shell/memory_desktop.h"
+#include "shell/fronts/browser/sim_desktop_control.h"
+#include "shell/platform_desktop.h"
 #include "shell/sized_thread.h"
 #include "shell/termination_signals.h"
 
 namespace qd::shell {
+namespace {
+
+// The simulated desktop learns the executable's icon resource from the icon group the
+// executable carries, as Windows reads it from the resource section.
+void install_executable_icon() {
+  auto icon = manifest::read_icon_image(manifest::embedded_application_icon(), 32, 32);
+  if (icon) {
+    platform::sim::set_application_icon(platform::RgbaImage{icon->width, icon->height, icon->rgba});
+  }
+}
+
+}  // namespace
 
 int run_shell_main(int argc, char** argv, ShellParts parts) {
   block_termination_signals();
@@ -24,6 +39,7 @@ int run_shell_main(int argc, char** argv, ShellParts parts) {
     return 2;
   }
 
+  install_executable_icon();
   auto manifest = run_on_sized_thread<manifest::AppManifest>(
       "manifest-builder", manifest::kManifestThreadStackBytes,
       [assets = manifest::embedded_asset_table()]() mutable {
@@ -35,8 +51,10 @@ int run_shell_main(int argc, char** argv, ShellParts parts) {
     return 101;
   }
 
-  auto desktop = parts.desktop ? parts.desktop : std::make_shared<MemoryDesktop>();
-  auto front = std::make_unique<BrowserFront>(*options, options->sim_control ? parts.sim : nullptr);
+  auto desktop = parts.desktop ? parts.desktop : std::make_shared<PlatformDesktop>();
+  std::shared_ptr<SimControl> sim;
+  if (options->sim_control) sim = parts.sim ? parts.sim : std::make_shared<SimDesktopControl>();
+  auto front = std::make_unique<BrowserFront>(*options, sim);
   auto app = parts.builder.build(std::move(*manifest), std::move(desktop), std::move(front));
   if (!app) {
     std::fprintf(stderr, "Erro ao inicializar o Quorin Dock: %s\n", app.error().c_str());

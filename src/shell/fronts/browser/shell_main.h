@@ -13,8 +13,8 @@ namespace qd::shell {
 
 struct ShellParts {
   AppBuilder builder;
-  std::shared_ptr<DesktopBinding> desktop;  // none: the in-memory desktop
-  std::shared_ptr<SimControl> sim;          // the control of the simulated desktop, if any
+  std::shared_ptr<DesktopBinding> desktop;  // none: the platform's desktop
+  std::shared_ptr<SimControl> sim;          // none: the simulated desktop's own control
 };
 
 // Answers the process's exit code.

@@ -9,11 +9,14 @@
 
 namespace qd::shell {
 
+class AppHandle;
+
 class SimControl {
  public:
   virtual ~SimControl() = default;
   // Runs one action with its JSON argument object; answers the result as JSON text, or an error.
-  virtual Expected<std::string> run(std::string_view action, std::string_view arguments_json) = 0;
+  virtual Expected<std::string> run(const AppHandle& app, std::string_view action,
+                                    std::string_view arguments_json) = 0;
 };
 
 }  // namespace qd::shell

@@ -1,4 +1,4 @@
-#include "shell/memory_desktop.h"
+#include "memory_desktop.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 #pragma once
-// A desktop held in memory: the shell's windows, the monitors and the cursor, with nothing
-// behind them. It serves the shell's own tests and any run without a desktop binding.
+// A desktop held in memory for the shell's own tests: the shell's windows, the monitors and the
+// cursor, with nothing behind them and no state shared between tests.
 
 #include <map>
 #include <mutex>
