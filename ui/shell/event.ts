@@ -30,6 +30,7 @@ class EventStream {
   private nextId = 1;
   private streamId: Promise<string>;
   private resolveStream!: (id: string) => void;
+  private currentStream: string | null = null;
 
   constructor(shell: ShellBridge) {
     this.streamId = new Promise((resolve) => (this.resolveStream = resolve));
@@ -37,16 +38,14 @@ class EventStream {
     this.source = new EventSource(`/events?${query}`);
     this.source.addEventListener(STREAM_EVENT, (message) => {
       const id = JSON.parse((message as MessageEvent<string>).data) as string;
-      const reconnected = this.subscribedStream !== null && this.subscribedStream !== id;
-      this.subscribedStream = id;
+      const reconnected = this.currentStream !== null && this.currentStream !== id;
+      this.currentStream = id;
       this.resolveStream(id);
       this.streamId = Promise.resolve(id);
       // A new connection starts empty: register again what this page listens to.
       if (reconnected) for (const listener of this.listeners.values()) void this.register(listener);
     });
   }
-
-  private subscribedStream: string | null = null;
 
   private async register(listener: Listener): Promise<void> {
     const stream = await this.streamId;

@@ -162,6 +162,7 @@ void BrowserFront::window_destroyed(std::string_view label) {
 }
 
 void BrowserFront::stop() {
+  stopping_ = true;
   if (app_) app_->core()->events.close_all();
   if (server_) server_->stop();
   if (server_thread_.joinable()) server_thread_.join();
@@ -238,7 +239,15 @@ void BrowserFront::serve_ipc(const httplib::Request& request, httplib::Response&
   app_->core()->deliver(Request{command, std::move(payload), std::move(responder),
                                 request.get_header_value("Quorin-Window"), *app_});
   std::unique_lock lock(pending->mutex);
-  pending->ready.wait(lock, [&] { return pending->answer.has_value(); });
+  // A task may still run when the application exits; its caller is then told so, and the
+  // worker is free for the server to stop.
+  while (!pending->ready.wait_for(lock, std::chrono::milliseconds(100),
+                                  [&] { return pending->answer.has_value(); })) {
+    if (stopping_) {
+      send_text(response, 503, "the application is exiting");
+      return;
+    }
+  }
   if (pending->answer->ok) {
     send_json(response, 200, std::move(pending->answer->body));
   } else {

@@ -68,6 +68,7 @@ class BrowserFront : public Front {
   std::unique_ptr<httplib::Server> server_;
   std::thread server_thread_;
   std::atomic<bool> server_ended_ = false;
+  std::atomic<bool> stopping_ = false;
   std::uint16_t port_ = 0;
   std::string expected_host_;
   std::string expected_origin_;

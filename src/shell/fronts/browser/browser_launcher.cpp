@@ -98,9 +98,6 @@ BrowserLauncher::BrowserLauncher() {
   display_ = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
   browser_ = find_on_path({"chromium", "chromium-browser", "google-chrome", "google-chrome-stable",
                            "microsoft-edge", "brave-browser"});
-  const std::string runtime =
-      env_or("XDG_RUNTIME_DIR", fmt::format("/tmp/quorin-dock-{}", ::getuid()));
-  private_folder_ = owner_only_folder(fs::path(runtime) / "quorin-dock");
 }
 
 BrowserLauncher::~BrowserLauncher() {
@@ -112,6 +109,11 @@ BrowserLauncher::~BrowserLauncher() {
 Status BrowserLauncher::open_app_window(const std::string& label, const std::string& address,
                                         PhysicalSize size) {
   if (!available()) return unexpected(std::string("no display or no browser"));
+  if (!private_folder_) {
+    const std::string runtime =
+        env_or("XDG_RUNTIME_DIR", fmt::format("/tmp/quorin-dock-{}", ::getuid()));
+    private_folder_ = owner_only_folder(fs::path(runtime) / "quorin-dock");
+  }
   if (!private_folder_) return unexpected(std::string("no private folder for the page address"));
 
   // The forwarding page: readable by this user only, removed once the browser has read it.

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "manifest/app_manifest.h"
 #include "manifest/default_icon.h"
@@ -61,7 +62,12 @@ int run_shell_main(int argc, char** argv, ShellParts parts) {
     return 1;
   }
   watch_termination_signals(app->handle());
-  return app->run();
+  const int code = app->run();
+  // Tasks and service threads may still be running; like any process exit, they end with it
+  // rather than holding it up.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(code);
 }
 
 }  // namespace qd::shell

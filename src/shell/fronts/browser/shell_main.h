@@ -17,7 +17,8 @@ struct ShellParts {
   std::shared_ptr<SimControl> sim;          // none: the simulated desktop's own control
 };
 
-// Answers the process's exit code.
+// Ends the process with the application's exit code (or answers 2 for a bad command line, 101
+// when the application description cannot be built, 1 when the application cannot start).
 int run_shell_main(int argc, char** argv, ShellParts parts);
 
 }  // namespace qd::shell
