@@ -166,6 +166,7 @@ void BrowserFront::stop() {
   if (app_) app_->core()->events.close_all();
   if (server_) server_->stop();
   if (server_thread_.joinable()) server_thread_.join();
+  launcher_.remove_forwarding_pages();
 }
 
 bool BrowserFront::authorized(std::string_view presented) const {

@@ -100,10 +100,13 @@ BrowserLauncher::BrowserLauncher() {
                            "microsoft-edge", "brave-browser"});
 }
 
-BrowserLauncher::~BrowserLauncher() {
+BrowserLauncher::~BrowserLauncher() { remove_forwarding_pages(); }
+
+void BrowserLauncher::remove_forwarding_pages() {
   std::lock_guard lock(mutex_);
   std::error_code ignored;
   for (const fs::path& page : forwarding_pages_) fs::remove(page, ignored);
+  forwarding_pages_.clear();
 }
 
 Status BrowserLauncher::open_app_window(const std::string& label, const std::string& address,

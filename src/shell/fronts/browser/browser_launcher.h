@@ -24,6 +24,8 @@ class BrowserLauncher {
   bool available() const { return display_ && browser_.has_value(); }
 
   Status open_app_window(const std::string& label, const std::string& address, PhysicalSize size);
+  // Removes the forwarding files the browser has not read yet (the application exits).
+  void remove_forwarding_pages();
 
  private:
   bool display_ = false;
