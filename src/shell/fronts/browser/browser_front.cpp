@@ -167,6 +167,7 @@ void BrowserFront::stop() {
   if (server_) server_->stop();
   if (server_thread_.joinable()) server_thread_.join();
   launcher_.remove_forwarding_pages();
+  app_.reset();  // the application owns this front: let it go
 }
 
 bool BrowserFront::authorized(std::string_view presented) const {
