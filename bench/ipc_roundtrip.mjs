@@ -4,7 +4,7 @@
 //
 // The page of the test-only shell host calls `echo` 1000 times in a row through the page-side
 // core module (fetch to /ipc/echo, the event loop, the answer); the echo server's page makes the
-// same 1000 requests to its /echo. Five rounds alternate the two; the figures are the medians.
+// same 1000 requests to its /echo. Nine rounds alternate the two; the figures are the medians.
 // Target: the shell's time per trip at most 1.2 times the echo's.
 import { spawn } from "node:child_process";
 import { randomBytes } from "node:crypto";
@@ -19,7 +19,7 @@ const require = createRequire(join(root, "ui", "package.json"));
 const { chromium } = require("playwright-core");
 
 const TRIPS = 1000;
-const ROUNDS = 5;
+const ROUNDS = 9;
 const token = randomBytes(16).toString("hex");
 
 function start(executable, args = []) {
