@@ -1,0 +1,142 @@
+#include "records/json_value.h"
+
+#include <algorithm>
+
+#include "records/text_reader.h"
+
+namespace qd::records {
+namespace {
+
+bool parse_any(TextReader& reader, JsonValue& out);
+
+bool parse_array(TextReader& reader, JsonValue& out) {
+  JsonValue::Array elements;
+  bool first = true;
+  for (;;) {
+    const auto step = reader.next_element(first);
+    if (step == TextReader::Step::kError) return false;
+    if (step == TextReader::Step::kEnd) break;
+    if (!parse_any(reader, elements.emplace_back())) return false;
+  }
+  out = JsonValue(std::move(elements));
+  return true;
+}
+
+bool parse_object(TextReader& reader, JsonValue& out) {
+  JsonValue::Object members;
+  bool first = true;
+  for (;;) {
+    const auto step = reader.next_key(first);
+    if (step == TextReader::Step::kError) return false;
+    if (step == TextReader::Step::kEnd) break;
+    auto& member = members.emplace_back();
+    if (!reader.read_string_into(member.key) || !reader.read_colon() ||
+        !parse_any(reader, member.value)) {
+      return false;
+    }
+  }
+  out = JsonValue(std::move(members));
+  return true;
+}
+
+// Nesting is bounded by the reader's budget, so the recursion is too.
+bool parse_any(TextReader& reader, JsonValue& out) {
+  const int c = reader.skip_whitespace();
+  switch (c) {
+    case -1:
+      return reader.fail_at_next(messages::kEofValue);
+    case 'n':
+      reader.take();
+      out = JsonValue();
+      return reader.read_literal_rest("ull");
+    case 't':
+      reader.take();
+      out = JsonValue(true);
+      return reader.read_literal_rest("rue");
+    case 'f':
+      reader.take();
+      out = JsonValue(false);
+      return reader.read_literal_rest("alse");
+    case '-':
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9': {
+      const bool positive = c != '-';
+      if (!positive) reader.take();
+      ParsedNumber number;
+      if (!reader.read_number(positive, number)) return false;
+      switch (number.kind) {
+        case ParsedNumber::Kind::kUnsigned:
+          out = JsonValue::from_unsigned(number.unsigned_value);
+          break;
+        case ParsedNumber::Kind::kSigned:
+          out = JsonValue::from_signed(number.signed_value);
+          break;
+        case ParsedNumber::Kind::kFloat:
+          out = JsonValue::from_float(number.float_value);
+          break;
+      }
+      return true;
+    }
+    case '"': {
+      std::string text;
+      if (!reader.read_string_into(text)) return false;
+      out = JsonValue(std::move(text));
+      return true;
+    }
+    case '[':
+    case '{': {
+      if (!reader.enter_nested()) return false;
+      reader.take();
+      const bool ok = c == '[' ? parse_array(reader, out) : parse_object(reader, out);
+      reader.leave_nested();
+      if (!ok) return false;
+      return c == '[' ? reader.end_array() : reader.end_object();
+    }
+    default:
+      return reader.fail_at_next(messages::kExpectedValue);
+  }
+}
+
+}  // namespace
+
+JsonValue::JsonValue(Object members) {
+  std::stable_sort(members.begin(), members.end(),
+                   [](const Member& a, const Member& b) { return a.key < b.key; });
+  // Of equal keys, keep the last one given.
+  Object unique;
+  unique.reserve(members.size());
+  for (auto& member : members) {
+    if (!unique.empty() && unique.back().key == member.key) {
+      unique.back().value = std::move(member.value);
+    } else {
+      unique.push_back(std::move(member));
+    }
+  }
+  data_ = std::move(unique);
+}
+
+const JsonValue* JsonValue::find(std::string_view key) const {
+  if (!is_object()) return nullptr;
+  const auto& members = as_object();
+  const auto it = std::lower_bound(members.begin(), members.end(), key,
+                                   [](const Member& m, std::string_view k) { return m.key < k; });
+  if (it == members.end() || it->key != key) return nullptr;
+  return &it->value;
+}
+
+Expected<JsonValue, ReadError> parse_json_value(std::string_view text) {
+  TextReader reader(text);
+  JsonValue value;
+  if (!parse_any(reader, value) || !reader.finish()) return unexpected(reader.take_error());
+  return value;
+}
+
+}  // namespace qd::records

@@ -1,0 +1,132 @@
+// The writers: escaping, numbers, and the two layouts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "records/records.h"
+
+namespace qd::records {
+namespace {
+
+TEST(Writer, EscapesTextByteByByte) {
+  EXPECT_EQ(json_quote("a\"b\\c\nd\x01/\xC3\xA7"), R"("a\"b\\c\nd\u0001/)"
+                                                   "\xC3\xA7\"");
+  EXPECT_EQ(json_quote(std::string("\b\t\n\f\r\x1f\x7f\0", 8)), R"("\b\t\n\f\r\u001f)"
+                                                                "\x7f"
+                                                                R"(\u0000")");
+  EXPECT_EQ(json_quote(""), R"("")");
+  // Long runs go through the wide scanner; the escape at the end must still be found.
+  const std::string long_text = std::string(40, 'x') + "\"" + std::string(17, 'y');
+  EXPECT_EQ(json_quote(long_text),
+            "\"" + std::string(40, 'x') + "\\\"" + std::string(17, 'y') + "\"");
+}
+
+TEST(Writer, WritesFloatsShortestAtTheirWidth) {
+  struct Case {
+    double value;
+    std::string_view text;
+  };
+  const Case doubles[] = {
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {3.0, "3.0"},
+      {12.5, "12.5"},
+      {0.1, "0.1"},
+      {-2.75, "-2.75"},
+      {1e15, "1000000000000000.0"},
+      {1e16, "1e16"},
+      {1e30, "1e30"},
+      {1.234e33, "1.234e33"},
+      {123456.789, "123456.789"},
+      {0.00001, "0.00001"},
+      {0.000001, "1e-6"},
+      {1e-7, "1e-7"},
+      {1.5e-300, "1.5e-300"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e308"},
+  };
+  for (const auto& c : doubles) EXPECT_EQ(to_json(c.value), c.text) << c.text;
+
+  struct FloatCase {
+    float value;
+    std::string_view text;
+  };
+  const FloatCase floats[] = {
+      {50.0f, "50.0"},           {0.1f, "0.1"},
+      {33.333332f, "33.333332"}, {1e12f, "1000000000000.0"},
+      {1e13f, "1e13"},           {0.000001f, "0.000001"},
+      {1e-7f, "1e-7"},
+  };
+  for (const auto& c : floats) EXPECT_EQ(to_json(c.value), c.text) << c.text;
+
+  EXPECT_EQ(to_json(std::nanf("")), "null");
+  EXPECT_EQ(to_json(std::numeric_limits<double>::infinity()), "null");
+  EXPECT_EQ(to_json(-std::numeric_limits<float>::infinity()), "null");
+}
+
+TEST(Writer, WritesThePlainValuesCommandsAnswer) {
+  EXPECT_EQ(to_json(true), "true");
+  EXPECT_EQ(to_json(nullptr), "null");
+  EXPECT_EQ(to_json(std::optional<std::string>()), "null");
+  EXPECT_EQ(to_json(std::optional<std::string>("C:\\a")), R"("C:\\a")");
+  EXPECT_EQ(to_json(std::pair<std::int32_t, std::int32_t>{-4, 12}), "[-4,12]");
+  EXPECT_EQ(to_json(std::vector<std::vector<std::uint32_t>>{{1, 2}, {}, {3}}), "[[1,2],[],[3]]");
+  EXPECT_EQ(to_json(std::uint64_t{18446744073709551615u}), "18446744073709551615");
+}
+
+TEST(Writer, LaysOutThePrettyForm) {
+  Workspace empty{"w", "Trabalho", "#3b82f6", {}, {}};
+  EXPECT_EQ(to_json(empty),
+            R"({"id":"w","name":"Trabalho","color":"#3b82f6","pinned_apps":[],"widgets":[]})");
+  EXPECT_EQ(to_json_pretty(empty),
+            "{\n"
+            "  \"id\": \"w\",\n"
+            "  \"name\": \"Trabalho\",\n"
+            "  \"color\": \"#3b82f6\",\n"
+            "  \"pinned_apps\": [],\n"
+            "  \"widgets\": []\n"
+            "}");
+  EXPECT_EQ(to_json_pretty(ClipboardLibraryData{}),
+            "{\n  \"clips\": [],\n  \"collections\": []\n}");
+
+  // A writer standing at a deeper level, as the configuration store uses it for its members.
+  OutputBuffer out;
+  PrettyWriter writer(out);
+  writer.begin_object();
+  writer.begin_member(true, "shortcuts");
+  write_json_pretty(writer, ShortcutConfig{"1", "2", "3", "4", "5"});
+  writer.end_value();
+  writer.begin_member(false, "workspaces");
+  write_json_pretty(writer, std::vector<Workspace>{});
+  writer.end_value();
+  writer.end_object();
+  EXPECT_EQ(out.view(),
+            "{\n"
+            "  \"shortcuts\": {\n"
+            "    \"quick_paste\": \"1\",\n"
+            "    \"clipboard_library\": \"2\",\n"
+            "    \"command_palette\": \"3\",\n"
+            "    \"settings\": \"4\",\n"
+            "    \"toggle_dock\": \"5\"\n"
+            "  },\n"
+            "  \"workspaces\": []\n"
+            "}");
+}
+
+TEST(Writer, GrowsTheBufferAsNeeded) {
+  OutputBuffer out(1);
+  const std::string chunk(1000, 'z');
+  for (int i = 0; i < 100; ++i) out.append(chunk);
+  out.push('!');
+  EXPECT_EQ(out.size(), 100001u);
+  const std::string text = std::move(out).take();
+  EXPECT_EQ(text.size(), 100001u);
+  EXPECT_EQ(text.back(), '!');
+}
+
+}  // namespace
+}  // namespace qd::records
