@@ -3,49 +3,50 @@
 #include <fmt/format.h>
 
 #include "manifest/permissions.h"
+#include "records/record.h"
+#include "records/value_readers.h"
 #include "shell/app_core.h"
-#include "shell/flat_json.h"
 
 namespace qd::shell {
 namespace {
 
-using Arguments = std::map<std::string, FlatValue>;
-
-template <class T>
-Expected<T> argument(const Arguments& args, const std::string& command, const char* key) {
-  const auto it = args.find(key);
-  if (it == args.end()) {
-    return unexpected(fmt::format("command {} missing required key {}", command, key));
-  }
-  if (const T* value = std::get_if<T>(&it->second)) return *value;
-  return unexpected(fmt::format("command {}: invalid type for key {}", command, key));
+Expected<std::string> read_id(const Request& request, const char* key) {
+  return records::read_command_arg_with(request.command, key, request.payload,
+                                        records::read_text);
 }
 
-Expected<std::string> listen(AppCore& core, const Request& request, const Arguments& args) {
-  auto event = argument<std::string>(args, request.command, "event");
+Expected<std::uint64_t> read_number(const Request& request, const char* key) {
+  return records::read_command_arg_with(
+      request.command, key, request.payload, [](const records::JsonValue& value) {
+        return records::read_unsigned(value, UINT64_MAX, "u64");
+      });
+}
+
+Expected<std::string> listen(AppCore& core, const Request& request) {
+  auto event = read_id(request, "event");
   if (!event) return unexpected(event.error());
-  auto stream = argument<std::string>(args, request.command, "stream");
+  auto stream = read_id(request, "stream");
   if (!stream) return unexpected(stream.error());
   if (!is_valid_event_name(*event)) {
     return unexpected(fmt::format("invalid event name `{}`", *event));
   }
   auto id = core.events.listen(*stream, std::move(*event));
   if (!id) return unexpected(id.error());
-  return std::to_string(*id);
+  return records::to_json(*id);
 }
 
-Expected<std::string> unlisten(AppCore& core, const Request& request, const Arguments& args) {
-  auto stream = argument<std::string>(args, request.command, "stream");
+Expected<std::string> unlisten(AppCore& core, const Request& request) {
+  auto stream = read_id(request, "stream");
   if (!stream) return unexpected(stream.error());
-  auto id = argument<std::int64_t>(args, request.command, "eventId");
+  auto id = read_number(request, "eventId");
   if (!id) return unexpected(id.error());
-  Status removed = core.events.unlisten(*stream, static_cast<std::uint64_t>(*id));
+  Status removed = core.events.unlisten(*stream, *id);
   if (!removed) return unexpected(removed.error());
   return std::string("null");
 }
 
-Expected<std::string> close_resource(const Request& request, const Arguments& args) {
-  auto rid = argument<std::int64_t>(args, request.command, "rid");
+Expected<std::string> close_resource(const Request& request) {
+  auto rid = read_number(request, "rid");
   if (!rid) return unexpected(rid.error());
   // The shell hands no resource handles to the pages, so no id names one.
   return unexpected(fmt::format("resource id {} is invalid", *rid));
@@ -61,28 +62,14 @@ void handle_page_function(AppCore& core, Request& request) {
     request.responder.reject(std::move(allowed).error());
     return;
   }
-  const bool served = request.command == "plugin:event|listen" ||
-                      request.command == "plugin:event|unlisten" ||
-                      request.command == "plugin:resources|close";
-  if (!served) {
-    request.responder.reject(fmt::format("Command {} not found", request.command));
-    return;
+  Expected<std::string> result = unexpected(fmt::format("Command {} not found", request.command));
+  if (request.command == "plugin:event|listen") {
+    result = listen(core, request);
+  } else if (request.command == "plugin:event|unlisten") {
+    result = unlisten(core, request);
+  } else if (request.command == "plugin:resources|close") {
+    result = close_resource(request);
   }
-  if (request.payload.kind != Payload::Kind::kJson) {
-    request.responder.reject(fmt::format("command {} expects JSON arguments", request.command));
-    return;
-  }
-  auto args = read_flat_object(request.payload.data);
-  if (!args) {
-    request.responder.reject(
-        fmt::format("invalid args for command `{}`: {}", request.command, args.error()));
-    return;
-  }
-  Expected<std::string> result = request.command == "plugin:event|listen"
-                                     ? listen(core, request, *args)
-                                 : request.command == "plugin:event|unlisten"
-                                     ? unlisten(core, request, *args)
-                                     : close_resource(request, *args);
   if (result) {
     request.responder.resolve(std::move(*result));
   } else {

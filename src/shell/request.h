@@ -7,17 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "records/command_args.h"
 #include "shell/app_handle.h"
 #include "shell/window.h"
 
 namespace qd::shell {
-
-// The arguments as the page sent them: JSON text (the usual named-argument object) or raw bytes.
-struct Payload {
-  enum class Kind { kJson, kBytes };
-  Kind kind = Kind::kJson;
-  std::string data;
-};
 
 // The answer of a call: compact JSON text of the result, or an error text (sent to the page as
 // a JSON string).
@@ -51,7 +45,9 @@ class Responder {
 
 struct Request {
   std::string command;
-  Payload payload;
+  // The arguments: the parsed JSON value the page sent (normally the object of named arguments),
+  // or raw bytes.
+  records::CommandPayload payload;
   Responder responder;
   std::string window_label;  // the calling window
   AppHandle app;

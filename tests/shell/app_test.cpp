@@ -44,7 +44,8 @@ class RunningApp {
   // Calls a command as a page of the window does, and waits for its answer.
   Answer call(std::string command, std::string args = "{}", std::string window = "main") {
     std::promise<Answer> answered;
-    handle_->core()->deliver(Request{std::move(command), {Payload::Kind::kJson, std::move(args)},
+    handle_->core()->deliver(Request{std::move(command),
+                                     records::CommandPayload(*records::parse_json_value(args)),
                                      Responder([&](Answer a) { answered.set_value(std::move(a)); }),
                                      std::move(window), *handle_});
     return answered.get_future().get();

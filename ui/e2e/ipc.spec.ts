@@ -68,3 +68,13 @@ test("a window with another label cannot listen", async ({ page }) => {
   }, assetPath("event"));
   expect(error).toBe("Command plugin:event|listen not allowed by ACL");
 });
+
+test("malformed arguments are answered with the reader's error and run nothing", async () => {
+  const response = await fetch(`${dock.origin}/ipc/emit`, {
+    method: "POST",
+    headers: { Authorization: `Bearer ${dock.token}`, "Content-Type": "application/json" },
+    body: '{"event": "settings-opened",',
+  });
+  expect(response.status).toBe(400);
+  expect(await response.json()).toMatch(/^invalid arguments for command `emit`: .* at line 1 column \d+$/);
+});

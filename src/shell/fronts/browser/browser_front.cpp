@@ -12,7 +12,8 @@
 
 #include "manifest/page_request.h"
 #include "shell/app_core.h"
-#include "shell/flat_json.h"
+#include "records/json_value.h"
+#include "records/record.h"
 
 namespace qd::shell {
 namespace {
@@ -37,7 +38,7 @@ void send_json(httplib::Response& response, int status, std::string body) {
 }
 
 void send_text(httplib::Response& response, int status, std::string_view text) {
-  send_json(response, status, quote_json_string(text));
+  send_json(response, status, records::json_quote(text));
 }
 
 std::string_view path_of(const httplib::Request& request) {
@@ -215,14 +216,20 @@ void BrowserFront::serve_ipc(const httplib::Request& request, httplib::Response&
   // The command name, percent escapes decoded.
   const std::string command = request.path.substr(std::string_view("/ipc/").size());
 
-  Payload payload;
+  // JSON arguments are parsed here, off the main thread; any other body is handed on as bytes.
   const std::string type = request.get_header_value("Content-Type");
+  std::optional<records::CommandPayload> payload;
   if (type.empty() || type.starts_with("application/json")) {
-    payload.kind = Payload::Kind::kJson;
-    payload.data = request.body.empty() ? "{}" : request.body;
+    auto arguments = records::parse_json_value(request.body.empty() ? "{}" : request.body);
+    if (!arguments) {
+      send_text(response, 400,
+                fmt::format("invalid arguments for command `{}`: {}", command,
+                            arguments.error().message));
+      return;
+    }
+    payload.emplace(std::move(*arguments));
   } else {
-    payload.kind = Payload::Kind::kBytes;
-    payload.data = request.body;
+    payload.emplace(records::CommandPayload::Bytes{request.body});
   }
 
   struct Pending {
@@ -238,7 +245,7 @@ void BrowserFront::serve_ipc(const httplib::Request& request, httplib::Response&
     }
     pending->ready.notify_one();
   });
-  app_->core()->deliver(Request{command, std::move(payload), std::move(responder),
+  app_->core()->deliver(Request{command, std::move(*payload), std::move(responder),
                                 request.get_header_value("Quorin-Window"), *app_});
   std::unique_lock lock(pending->mutex);
   // A task may still run when the application exits; its caller is then told so, and the
@@ -274,7 +281,7 @@ void BrowserFront::serve_events(const httplib::Request& request, httplib::Respon
       [stream, announced = false](std::size_t, httplib::DataSink& sink) mutable {
         if (!announced) {
           announced = true;
-          const std::string hello = sse_message("quorin-shell:stream", quote_json_string(stream->id()));
+          const std::string hello = sse_message("quorin-shell:stream", records::json_quote(stream->id()));
           return sink.write(hello.data(), hello.size());
         }
         // A comment every few seconds finds connections that the page has dropped.

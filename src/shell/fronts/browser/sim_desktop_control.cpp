@@ -4,29 +4,36 @@
 
 #include "platform/sim/control.h"
 #include "platform/text_encoding.h"
+#include "records/json_value.h"
+#include "records/record.h"
+#include "records/value_readers.h"
 #include "shell/app_handle.h"
-#include "shell/flat_json.h"
 
 namespace qd::shell {
 namespace {
 
-using Arguments = std::map<std::string, FlatValue>;
+using records::JsonValue;
 namespace sim = platform::sim;
 
-template <class T>
-Expected<T> required(const Arguments& args, const char* key) {
-  const auto it = args.find(key);
-  if (it == args.end()) return unexpected(fmt::format("missing argument `{}`", key));
-  if (const T* value = std::get_if<T>(&it->second)) return *value;
-  return unexpected(fmt::format("argument `{}` has the wrong type", key));
+// A member of the argument object read by `read`; the error names the argument.
+template <class Read>
+auto required(const JsonValue& args, const char* key, Read&& read)
+    -> std::invoke_result_t<Read, const JsonValue&> {
+  const JsonValue* value = args.find(key);
+  if (value == nullptr) return unexpected(fmt::format("missing argument `{}`", key));
+  auto result = read(*value);
+  if (!result) return unexpected(fmt::format("argument `{}`: {}", key, result.error()));
+  return result;
 }
 
-template <class T>
-T optional_or(const Arguments& args, const char* key, T fallback) {
-  const auto it = args.find(key);
-  if (it == args.end()) return fallback;
-  const T* value = std::get_if<T>(&it->second);
-  return value ? *value : fallback;
+Expected<std::int64_t> read_handle(const JsonValue& value) {
+  return records::read_signed(value, INT64_MIN, INT64_MAX, "isize");
+}
+
+Expected<std::int32_t> read_coordinate(const JsonValue& value) {
+  auto number = records::read_signed(value, INT32_MIN, INT32_MAX, "i32");
+  if (!number) return unexpected(number.error());
+  return static_cast<std::int32_t>(*number);
 }
 
 std::string json_list(const std::vector<std::string>& items) {
@@ -35,7 +42,7 @@ std::string json_list(const std::vector<std::string>& items) {
 
 std::string json_strings(const std::vector<std::string>& texts) {
   std::vector<std::string> quoted;
-  for (const std::string& text : texts) quoted.push_back(quote_json_string(text));
+  for (const std::string& text : texts) quoted.push_back(records::json_quote(text));
   return json_list(quoted);
 }
 
@@ -55,7 +62,7 @@ std::string log_json() {
   for (const sim::LaunchRecord& l : log.launches) {
     launches.push_back(fmt::format(
         R"({{"program":{},"arguments":{},"command_line":{},"creation_flags":{},"waited":{},"exit_code":{}}})",
-        quote_json_string(l.program), json_strings(l.arguments), quote_json_string(l.command_line),
+        records::json_quote(l.program), json_strings(l.arguments), records::json_quote(l.command_line),
         l.creation_flags, l.waited, l.exit_code ? std::to_string(*l.exit_code) : "null"));
   }
   for (const sim::PostedMessage& m : log.posted_messages) posted.push_back(json_message(m));
@@ -66,8 +73,8 @@ std::string log_json() {
   }
   for (const sim::RegistryWrite& w : log.registry_writes) {
     registry.push_back(fmt::format(R"({{"operation":{},"key":{},"name":{},"data":{}}})",
-                                   quote_json_string(w.operation), quote_json_string(w.key),
-                                   quote_json_string(w.name), quote_json_string(w.data)));
+                                   records::json_quote(w.operation), records::json_quote(w.key),
+                                   records::json_quote(w.name), records::json_quote(w.data)));
   }
   return fmt::format(
       R"({{"launches":{},"posted_messages":{},"broadcasts":{},"app_bars":{},"registry_writes":{},"pasted_texts":{}}})",
@@ -80,29 +87,31 @@ std::string windows_json() {
   for (const sim::WindowInfo& w : sim::list_windows()) {
     windows.push_back(fmt::format(
         R"({{"hwnd":{},"title":{},"process_id":{},"visible":{},"minimized":{},"ignore_cursor":{},"shell_window":{},"rect":{}}})",
-        w.hwnd, quote_json_string(platform::utf8_from_utf16(w.title)), w.process_id, w.visible,
+        w.hwnd, records::json_quote(platform::utf8_from_utf16(w.title)), w.process_id, w.visible,
         w.minimized, w.ignore_cursor, w.shell_window, json_rect(w.rect)));
   }
   return json_list(windows);
 }
 
-Expected<std::string> add_window(const Arguments& args) {
+Expected<std::string> add_window(const JsonValue& args) {
   sim::WindowSpec spec;
-  spec.title = platform::utf16_from_utf8(optional_or<std::string>(args, "title", ""));
-  spec.visible = optional_or<bool>(args, "visible", true);
-  if (const auto it = args.find("rect"); it != args.end()) {
-    const auto* raw = std::get_if<RawJson>(&it->second);
-    if (raw == nullptr) return unexpected(std::string("argument `rect` has the wrong type"));
-    auto rect = read_flat_object(raw->text);
-    if (!rect) return unexpected("argument `rect`: " + rect.error());
-    const auto side = [&](const char* key) -> Expected<std::int32_t> {
-      auto value = required<std::int64_t>(*rect, key);
-      if (!value) return unexpected("argument `rect`: " + value.error());
-      return static_cast<std::int32_t>(*value);
-    };
-    auto left = side("left"), top = side("top"), right = side("right"), bottom = side("bottom");
-    for (const auto* part : {&left, &top, &right, &bottom}) {
-      if (!*part) return unexpected(part->error());
+  if (const JsonValue* title = args.find("title")) {
+    auto text = records::read_text(*title);
+    if (!text) return unexpected("argument `title`: " + text.error());
+    spec.title = platform::utf16_from_utf8(*text);
+  }
+  if (const JsonValue* visible = args.find("visible")) {
+    auto flag = records::read_boolean(*visible);
+    if (!flag) return unexpected("argument `visible`: " + flag.error());
+    spec.visible = *flag;
+  }
+  if (const JsonValue* rect = args.find("rect")) {
+    auto left = required(*rect, "left", read_coordinate);
+    auto top = required(*rect, "top", read_coordinate);
+    auto right = required(*rect, "right", read_coordinate);
+    auto bottom = required(*rect, "bottom", read_coordinate);
+    for (const auto* side : {&left, &top, &right, &bottom}) {
+      if (!*side) return unexpected("argument `rect`: " + side->error());
     }
     spec.rect = {*left, *top, *right, *bottom};
   }
@@ -118,34 +127,34 @@ Expected<std::string> done(const Status& status) {
 
 Expected<std::string> SimDesktopControl::run(const AppHandle& app, std::string_view action,
                                              std::string_view arguments_json) {
-  auto parsed = read_flat_object(arguments_json);
-  if (!parsed) return unexpected("invalid arguments: " + parsed.error());
-  const Arguments& args = *parsed;
+  auto parsed = records::parse_json_value(arguments_json);
+  if (!parsed) return unexpected("invalid arguments: " + parsed.error().message);
+  const JsonValue& args = *parsed;
 
   if (action == "set_clipboard_text") {
-    auto text = required<std::string>(args, "text");
+    auto text = required(args, "text", records::read_text);
     if (!text) return unexpected(text.error());
     sim::set_clipboard_text(*text);
     return std::string("null");
   }
   if (action == "get_clipboard_text") {
     const auto text = sim::clipboard_text();
-    return text ? quote_json_string(*text) : std::string("null");
+    return text ? records::json_quote(*text) : std::string("null");
   }
   if (action == "add_window") return add_window(args);
   if (action == "set_foreground") {
-    auto hwnd = required<std::int64_t>(args, "hwnd");
+    auto hwnd = required(args, "hwnd", read_handle);
     if (!hwnd) return unexpected(hwnd.error());
     return done(sim::set_foreground(*hwnd));
   }
   if (action == "type") {
-    auto text = required<std::string>(args, "text");
+    auto text = required(args, "text", records::read_text);
     if (!text) return unexpected(text.error());
     return done(sim::type_keys(*text));
   }
   if (action == "list_windows") return windows_json();
   if (action == "tray_menu") {
-    auto id = required<std::string>(args, "id");
+    auto id = required(args, "id", records::read_text);
     if (!id) return unexpected(id.error());
     if (!app.activate_tray_menu_item(*id)) return unexpected(fmt::format("no tray menu item `{}`", *id));
     return std::string("null");
