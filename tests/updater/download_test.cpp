@@ -61,10 +61,13 @@ TEST_F(PendingDownload, TheScriptGetsEveryValueThroughItsEnvironment) {
   const auto quoted = temp_folder() / "O'Brien \u2018x\u2019 $(calc)";
   std::filesystem::create_directory(quoted);
   setenv("TMPDIR", quoted.c_str(), 1);
-  const Offer setup = offer("app-setup.exe");
+  // Typographic quotes, which PowerShell takes as quotes too, pass the address rule.
+  Offer setup = offer("app-setup.exe");
+  setup.asset.url = std::string(UPDATE_PAGE_URL) + "\u2018+(calc)+\u2019/app-setup.exe";
   serve_manifest("0.5.0", {setup});
   ASSERT_TRUE(register_pending_update(trust(), ""));
   EXPECT_EQ(read_file(quoted / "quorin-dock-pending-update.exe"), setup.bytes);
+  EXPECT_EQ(sim::log().web_requests.back(), setup.asset.url);
 
   const auto launches = sim::log().launches;
   const auto* download = download_launch(launches);
@@ -85,7 +88,7 @@ TEST_F(PendingDownload, TheScriptGetsEveryValueThroughItsEnvironment) {
   }
   EXPECT_EQ(environment, expected);
   EXPECT_EQ(download->command_line.find("O'Brien"), std::string::npos);
-  EXPECT_EQ(download->command_line.find(setup.asset.url), std::string::npos);
+  EXPECT_EQ(download->command_line.find("calc"), std::string::npos);
 }
 
 TEST_F(PendingDownload, TakesTheKindFromTheNameNeverFromTheAddress) {
