@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/text_encoding.h"
+#include "storage/data_files.h"
 #include "updater/lowercase_match.h"
 #include "updater/sodium_support.h"
-#include "updater/update_files.h"
 #include "updater/version.h"
 
 namespace qd::updater {
@@ -147,8 +147,8 @@ Status verify_downloaded_file(const std::filesystem::path& path,
     if (file.bad()) {
       const std::error_code read_error(errno, std::generic_category());
       file.close();
-      return fail_and_delete(path,
-                             "Falha ao ler arquivo de atualização: " + file_error_text(read_error));
+      return fail_and_delete(
+          path, "Falha ao ler arquivo de atualização: " + storage::os_error_text(read_error));
     }
     crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(block.data()),
                               static_cast<unsigned long long>(file.gcount()));

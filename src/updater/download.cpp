@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <cerrno>
-#include <fstream>
 #include <mutex>
 
 #include "platform/environment.h"
@@ -11,6 +9,7 @@
 #include "platform/scripts/update_scripts.h"
 #include "platform/text_encoding.h"
 #include "records/record.h"
+#include "storage/data_files.h"
 #include "updater/asset_verification.h"
 #include "updater/update_check.h"
 #include "updater/update_files.h"
@@ -22,31 +21,6 @@ namespace {
 void remove_quietly(const std::filesystem::path& path) {
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
-}
-
-// Writes the record beside a temporary name and renames it into place, so the record is always
-// whole; answers the file error.
-Status write_pending_record(const records::VerifiedAsset& asset) {
-  const auto record_path = pending_record_path();
-  const auto temporary = in_progress_path(record_path);
-  const std::string text = records::to_json(asset);
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.close();
-    if (!file) {
-      const std::error_code error(errno ? errno : EIO, std::generic_category());
-      remove_quietly(temporary);
-      return unexpected(file_error_text(error));
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, record_path, error);
-  if (error) {
-    remove_quietly(temporary);
-    return unexpected(file_error_text(error));
-  }
-  return {};
 }
 
 }  // namespace
@@ -99,7 +73,7 @@ Status download_installer(const UpdateTrust& trust, const records::VerifiedAsset
   std::filesystem::rename(part, target, error);
   if (error) {
     remove_quietly(part);
-    return unexpected("Falha ao preparar instalador: " + file_error_text(error));
+    return unexpected("Falha ao preparar instalador: " + storage::os_error_text(error));
   }
   return {};
 }
@@ -116,7 +90,10 @@ Expected<std::filesystem::path> register_pending_update(const UpdateTrust& trust
       !downloaded) {
     return unexpected(std::move(downloaded).error());
   }
-  if (auto written = write_pending_record(*asset); !written) {
+  // The record goes last, so that it never names an unfinished download, and whole.
+  if (auto written =
+          storage::write_file_atomically(pending_record_path(), records::to_json(*asset));
+      !written) {
     clear_pending_update_files();
     return unexpected("Falha ao registrar atualização pendente: " + std::move(written).error());
   }

@@ -1,14 +1,12 @@
 #include "updater/installer.h"
 
-#include <fstream>
-#include <iterator>
 #include <mutex>
-#include <optional>
 
 #include "platform/child_process.h"
 #include "platform/environment.h"
 #include "records/record.h"
 #include "records/update_records.h"
+#include "storage/data_files.h"
 #include "updater/asset_verification.h"
 #include "updater/download.h"
 #include "updater/update_files.h"
@@ -17,14 +15,6 @@
 
 namespace qd::updater {
 namespace {
-
-std::optional<std::string> read_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return std::nullopt;
-  return bytes;
-}
 
 // The checks at quit, in order, over the record and the installer file; nothing that the
 // updater wrote itself is trusted.
@@ -106,7 +96,7 @@ bool apply_pending_update(const UpdateTrust& trust) {
     return false;
   }
 
-  const auto text = read_file(pending_record_path());
+  const auto text = storage::read_whole_file(pending_record_path());
   if (!text) {
     clear_pending_update_files();
     return false;

@@ -58,8 +58,4 @@ std::mutex& immediate_installer_lock() {
   return lock;
 }
 
-std::string file_error_text(const std::error_code& error) {
-  return error.message() + " (os error " + std::to_string(error.value()) + ")";
-}
-
 }  // namespace qd::updater

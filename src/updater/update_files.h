@@ -10,7 +10,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace qd::updater {
 
@@ -32,8 +31,5 @@ void clear_pending_update_files();
 // own.
 std::mutex& pending_update_lock();
 std::mutex& immediate_installer_lock();
-
-// "<system message> (os error N)", the form in which the updater reports a file error.
-std::string file_error_text(const std::error_code& error);
 
 }  // namespace qd::updater

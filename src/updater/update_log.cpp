@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "shell/logging.h"
+
 namespace qd::updater {
 
 std::shared_ptr<spdlog::logger> updater_log() {
-  return spdlog::default_logger()->clone(std::string(kLogTarget));
+  return shell::target_logger(std::string(kLogTarget));
 }
 
 }  // namespace qd::updater
