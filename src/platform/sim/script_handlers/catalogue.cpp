@@ -7,8 +7,8 @@
 
 namespace qd::platform::sim::detail {
 
-void install_builtin_script_handlers(State& s) {
-  (void)s;  // The program carries no script yet.
-}
+void install_update_script_handlers(State& s);  // update_scripts.cpp
+
+void install_builtin_script_handlers(State& s) { install_update_script_handlers(s); }
 
 }  // namespace qd::platform::sim::detail
