@@ -8,10 +8,13 @@
 
 namespace qd::platform::sim::detail {
 
+void install_update_script_handlers(State& s);  // update_scripts.cpp
+
 void install_builtin_script_handlers(State& s) {
   install_clipboard_text_handlers(s);
   install_clipboard_image_handlers(s);
   install_text_recognition_handler(s);
+  install_update_script_handlers(s);
 }
 
 }  // namespace qd::platform::sim::detail
