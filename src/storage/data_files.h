@@ -1,0 +1,36 @@
+#pragma once
+// The dock's data files on disk: the data folder that holds config.json and
+// clipboard_library.json, whole-file reads, and writes that never leave half a file behind.
+//
+// Every write goes to a temporary file in the same folder and is renamed over the old file, so a
+// crash or a full disk in the middle of a write leaves either the old text or the new one. A file
+// that exists but cannot be used is moved aside before a store replaces it with its defaults, so
+// nothing the user saved is destroyed by a failed read.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "base/expected.h"
+
+namespace qd::storage {
+
+// "quorin-dock" inside the folder that APPDATA names ("." when APPDATA is unset or not valid
+// Unicode), created with any missing parents on every call. Error: the system's error text.
+Expected<std::filesystem::path> resolve_data_folder();
+
+// The whole file as bytes. Error: the system's error text (a missing file included).
+Expected<std::string> read_whole_file(const std::filesystem::path& path);
+
+// Replaces the file's contents with `bytes` atomically (temporary file + rename).
+// Error: the system's error text.
+Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Renames an existing file to "<name>.corrupt-<UTC time>" next to it and answers the new path.
+Expected<std::filesystem::path> keep_aside(const std::filesystem::path& path);
+
+// The text the dock shows for a system error: the system's message, then " (os error N)".
+std::string os_error_text(std::error_code error);
+
+}  // namespace qd::storage

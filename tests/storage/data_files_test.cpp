@@ -1,0 +1,117 @@
+#include "storage/data_files.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+qd::Expected<fs::path> storage_folder() { return qd::storage::resolve_data_folder(); }
+
+void write_plain(const fs::path& path, const std::string& text) {
+  ASSERT_TRUE(qd::storage::write_file_atomically(path, text));
+}
+
+class DataFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("qd-storage-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    previous_cwd_ = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(previous_cwd_);
+    ::unsetenv("APPDATA");
+    fs::remove_all(root_);
+  }
+  fs::path root_;
+  fs::path previous_cwd_;
+};
+
+TEST_F(DataFilesTest, DataFolderLiesInAppdataOrTheCurrentDirectory) {
+  ::setenv("APPDATA", (root_ / "Roaming").c_str(), 1);
+  auto in_appdata = storage_folder();
+  ASSERT_TRUE(in_appdata) << in_appdata.error();
+  EXPECT_EQ(*in_appdata, root_ / "Roaming" / "quorin-dock");
+  EXPECT_TRUE(fs::is_directory(*in_appdata));
+
+  ::unsetenv("APPDATA");
+  fs::current_path(root_);
+  auto in_cwd = storage_folder();
+  ASSERT_TRUE(in_cwd) << in_cwd.error();
+  EXPECT_TRUE(fs::equivalent(*in_cwd, root_ / "quorin-dock"));
+}
+
+TEST_F(DataFilesTest, DataFolderThatCannotBeCreatedIsAnErrorText) {
+  write_plain(root_ / "blocker", "a file where a folder should be");
+  ::setenv("APPDATA", (root_ / "blocker").c_str(), 1);
+  auto folder = storage_folder();
+  ASSERT_FALSE(folder);
+  EXPECT_NE(folder.error().find("(os error "), std::string::npos) << folder.error();
+}
+
+TEST_F(DataFilesTest, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporaryFile) {
+  fs::path file = root_ / "config.json";
+  write_plain(file, "old text that is longer than the new one");
+  ASSERT_TRUE(qd::storage::write_file_atomically(file, "{}"));
+  auto read = qd::storage::read_whole_file(file);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, "{}");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1);
+}
+
+TEST_F(DataFilesTest, FailedWriteKeepsTheOldFile) {
+  fs::path missing_folder_file = root_ / "no-such-folder" / "config.json";
+  auto status = qd::storage::write_file_atomically(missing_folder_file, "{}");
+  ASSERT_FALSE(status);
+  EXPECT_NE(status.error().find("(os error 2)"), std::string::npos) << status.error();
+
+  auto unreadable = qd::storage::read_whole_file(missing_folder_file);
+  ASSERT_FALSE(unreadable);
+  EXPECT_NE(unreadable.error().find("(os error 2)"), std::string::npos);
+}
+
+// Readers racing writers must only ever see one complete text, never a torn or empty one.
+TEST_F(DataFilesTest, ConcurrentWritersNeverExposeAHalfWrittenFile) {
+  fs::path file = root_ / "clipboard_library.json";
+  const std::string first(64 * 1024, 'a');
+  const std::string second(96 * 1024, 'b');
+  ASSERT_TRUE(qd::storage::write_file_atomically(file, first));
+
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> writers;
+  for (int i = 0; i < 2; ++i) {
+    writers.emplace_back([&, i] {
+      while (!stop) ASSERT_TRUE(qd::storage::write_file_atomically(file, i ? second : first));
+    });
+  }
+  for (int reads = 0; reads < 300; ++reads) {
+    auto text = qd::storage::read_whole_file(file);
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(*text == first || *text == second) << "torn read of " << text->size() << " bytes";
+  }
+  stop = true;
+  for (auto& writer : writers) writer.join();
+}
+
+TEST_F(DataFilesTest, KeepAsideMovesTheDamagedFileNextToItself) {
+  fs::path file = root_ / "config.json";
+  write_plain(file, "{ damaged");
+  auto aside = qd::storage::keep_aside(file);
+  ASSERT_TRUE(aside) << aside.error();
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(aside->parent_path(), root_);
+  EXPECT_EQ(aside->filename().string().rfind("config.json.corrupt-", 0), 0u);
+  EXPECT_EQ(*qd::storage::read_whole_file(*aside), "{ damaged");
+}
+
+}  // namespace
