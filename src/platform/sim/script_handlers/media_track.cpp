@@ -9,41 +9,21 @@
 namespace qd::platform::sim::detail {
 namespace {
 
-// A JSON string as Windows PowerShell's ConvertTo-Json writes it: besides quotes, backslashes and
-// control characters it escapes < > & and ' as \u00XX; other characters stay as they are.
+// A JSON string as Windows PowerShell's ConvertTo-Json writes it: quotes and backslashes escaped
+// with a backslash, control characters and < > & ' as \u00XX, everything else as it stands.
 std::string powershell_json_string(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '>' || c == '&' || c == '\'') {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-          out += escaped;
-        } else {
-          out += c;
-        }
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || c == '<' || c == '>' || c == '&' || c == '\'') {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      out += escaped;
+    } else {
+      out += c;
     }
   }
   return out + "\"";
