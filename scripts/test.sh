@@ -6,7 +6,7 @@ cd "$root"
 
 ./scripts/bootstrap.sh
 
-echo "== build (warnings are errors)"
+echo "== build (warnings are errors; builds and embeds the interface too)"
 cmake --preset ci >/dev/null
 cmake --build --preset ci
 
@@ -17,5 +17,8 @@ echo "== Windows compile check of the platform layer"
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw
 
-echo "== interface: type check, build and unit tests"
-(cd ui && npm run build && npm test)
+echo "== interface: unit tests"
+(cd ui && npm test)
+
+echo "== end to end: the built executables in Debian's chromium"
+(cd ui && QUORIN_BUILD_DIR="$root/build/ci" npx playwright test)

@@ -1,8 +1,14 @@
-#include <cstdio>
+// The dock's entry point. Until the application core exists, the shell starts with the
+// manifest and serves the pages; every command is answered "Command <name> not found".
 
-// The dock's entry point. The window shell and the application core are not built yet; until
-// they are, the executable only says so, so that the run command is already the final one.
-int main() {
-  std::puts("Quorin Dock 0.4.1: the window shell is not built yet.");
-  return 1;
+#include "manifest/app_manifest.h"
+#include "shell/fronts/browser/shell_main.h"
+#include "shell/logging.h"
+
+int main(int argc, char** argv) {
+  qd::shell::ShellParts parts;
+  qd::shell::LogSettings logging;
+  logging.file = qd::shell::application_log_folder("com.quorin.dock") / "quorin-dock.log";
+  parts.builder.logging(logging);
+  return qd::shell::run_shell_main(argc, argv, std::move(parts));
 }

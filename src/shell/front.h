@@ -1,0 +1,26 @@
+#pragma once
+// A front shows the shell's windows to the user and carries the pages' calls and events. The
+// shell tells it about its windows on the event-loop thread.
+
+#include <string_view>
+
+#include "base/expected.h"
+
+namespace qd::shell {
+
+class AppHandle;
+class Window;
+
+class Front {
+ public:
+  virtual ~Front() = default;
+  // Starts serving, before the windows exist.
+  virtual Status start(const AppHandle& app) = 0;
+  virtual void window_created(const Window& window) = 0;
+  virtual void window_shown(const Window& window) = 0;
+  virtual void window_destroyed(std::string_view label) = 0;
+  // Stops serving; pending calls are answered or dropped.
+  virtual void stop() = 0;
+};
+
+}  // namespace qd::shell

@@ -1,0 +1,38 @@
+#pragma once
+// Opens a window's page in a Chromium-family browser in app mode. The secret travels only in
+// the page's address: the browser is handed a private file (owner-only, in an owner-only
+// folder) that forwards to that address, so the secret never appears on a command line that
+// other users of the machine can read.
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <vector>
+#include <string>
+
+#include "base/expected.h"
+#include "shell/geometry.h"
+
+namespace qd::shell {
+
+class BrowserLauncher {
+ public:
+  BrowserLauncher();
+  ~BrowserLauncher();
+
+  // Whether a window can be opened at all: a display and a browser.
+  bool available() const { return display_ && browser_.has_value(); }
+
+  Status open_app_window(const std::string& label, const std::string& address, PhysicalSize size);
+  // Removes the forwarding files the browser has not read yet (the application exits).
+  void remove_forwarding_pages();
+
+ private:
+  bool display_ = false;
+  std::optional<std::string> browser_;
+  std::optional<std::filesystem::path> private_folder_;
+  std::mutex mutex_;
+  std::vector<std::filesystem::path> forwarding_pages_;  // removed at the latest on destruction
+};
+
+}  // namespace qd::shell

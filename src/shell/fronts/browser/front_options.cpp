@@ -1,0 +1,46 @@
+#include "shell/fronts/browser/front_options.h"
+
+#include <fmt/format.h>
+#include <sodium.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+namespace qd::shell {
+
+std::string random_token() {
+  [[maybe_unused]] static const int sodium_ready = sodium_init();
+  unsigned char bytes[16];
+  randombytes_buf(bytes, sizeof bytes);
+  char hex[sizeof bytes * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+  return hex;
+}
+
+Expected<FrontOptions> parse_front_options(int argc, const char* const* argv) {
+  FrontOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--sim-control") {
+      options.sim_control = true;
+    } else if (arg == "--port" && i + 1 < argc) {
+      const std::string_view value = argv[++i];
+      unsigned port = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), port);
+      if (error != std::errc() || end != value.data() + value.size() || port > 65535) {
+        return unexpected(fmt::format("invalid port `{}`", value));
+      }
+      options.port = static_cast<std::uint16_t>(port);
+    } else {
+      return unexpected(fmt::format("unknown argument `{}`", arg));
+    }
+  }
+  const char* token = std::getenv("QUORIN_SHELL_TOKEN");
+  options.token = token != nullptr && *token != '\0' ? token : random_token();
+  return options;
+}
+
+}  // namespace qd::shell

@@ -1,0 +1,27 @@
+#pragma once
+// The command line of the browser front:
+//   quorin-dock [--headless] [--port N] [--sim-control]
+// --headless serves without opening a browser; --port picks the loopback port (any free one
+// otherwise); --sim-control opens the simulated desktop's control routes for end-to-end tests.
+// The IPC secret is QUORIN_SHELL_TOKEN when set, else 128 random bits.
+
+#include <cstdint>
+#include <string>
+
+#include "base/expected.h"
+
+namespace qd::shell {
+
+struct FrontOptions {
+  bool headless = false;
+  std::uint16_t port = 0;  // 0: any free port
+  bool sim_control = false;
+  std::string token;
+};
+
+Expected<FrontOptions> parse_front_options(int argc, const char* const* argv);
+
+// 128 bits of the system's random source, as 32 hexadecimal digits.
+std::string random_token();
+
+}  // namespace qd::shell

@@ -1,0 +1,73 @@
+#include "shell/fronts/browser/shell_main.h"
+
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "manifest/app_manifest.h"
+#include "manifest/default_icon.h"
+#include "platform/sim/control.h"
+#include "shell/fronts/browser/browser_front.h"
+#include "shell/fronts/browser/front_options.h"
+#include "shell/fronts/browser/sim_desktop_control.h"
+#include "shell/platform_desktop.h"
+#include "shell/sized_thread.h"
+#include "shell/termination_signals.h"
+
+namespace qd::shell {
+namespace {
+
+// The simulated desktop learns the executable's icon resource from the icon group the
+// executable carries, as Windows reads it from the resource section.
+void install_executable_icon() {
+  auto icon = manifest::read_icon_image(manifest::embedded_application_icon(), 32, 32);
+  if (icon) {
+    platform::sim::set_application_icon(platform::RgbaImage{icon->width, icon->height, icon->rgba});
+  }
+}
+
+}  // namespace
+
+int run_shell_main(int argc, char** argv, ShellParts parts) {
+  block_termination_signals();
+  ::signal(SIGPIPE, SIG_IGN);  // a page that goes away must not end the process
+
+  auto options = parse_front_options(argc, argv);
+  if (!options) {
+    std::fprintf(stderr, "quorin-dock: %s\nusage: quorin-dock [--headless] [--port N] [--sim-control]\n",
+                 options.error().c_str());
+    return 2;
+  }
+
+  install_executable_icon();
+  auto manifest = run_on_sized_thread<manifest::AppManifest>(
+      "manifest-builder", manifest::kManifestThreadStackBytes,
+      [assets = manifest::embedded_asset_table()]() mutable {
+        return manifest::run_manifest_thread(std::move(assets));
+      });
+  if (!manifest) {
+    std::fprintf(stderr, "the generated application description failed during its creation: %s\n",
+                 manifest.error().c_str());
+    return 101;
+  }
+
+  auto desktop = parts.desktop ? parts.desktop : std::make_shared<PlatformDesktop>();
+  std::shared_ptr<SimControl> sim;
+  if (options->sim_control) sim = parts.sim ? parts.sim : std::make_shared<SimDesktopControl>();
+  auto front = std::make_unique<BrowserFront>(*options, sim);
+  auto app = parts.builder.build(std::move(*manifest), std::move(desktop), std::move(front));
+  if (!app) {
+    std::fprintf(stderr, "Erro ao inicializar o Quorin Dock: %s\n", app.error().c_str());
+    return 1;
+  }
+  watch_termination_signals(app->handle());
+  const int code = app->run();
+  // Tasks and service threads may still be running; like any process exit, they end with it
+  // rather than holding it up.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(code);
+}
+
+}  // namespace qd::shell

@@ -1,0 +1,34 @@
+#pragma once
+// The logging facility: one process-wide logger writing to standard output and to a log file in
+// the application's log folder. Records carry a target (the logger's name), a level, a source
+// location and a text.
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <spdlog/spdlog.h>
+
+#include "base/expected.h"
+
+namespace qd::shell {
+
+struct LogSettings {
+  spdlog::level::level_enum level = spdlog::level::info;
+  bool to_stdout = true;
+  std::optional<std::filesystem::path> file;  // none: no log file
+  std::size_t max_file_bytes = 40000;
+};
+
+// The log folder of an application: $XDG_STATE_HOME (or ~/.local/state) / <identifier> / logs.
+std::filesystem::path application_log_folder(const std::string& identifier);
+
+// Installs the process-wide logger; the log folder is created (owner only) when missing.
+Status install_logging(const LogSettings& settings, const std::string& default_target);
+
+// A logger for one target, sharing the process-wide sinks and level.
+std::shared_ptr<spdlog::logger> target_logger(const std::string& target);
+
+}  // namespace qd::shell

@@ -1,0 +1,64 @@
+#pragma once
+// One call of a command by a page: its name, its payload, the window that made it and the
+// one-shot channel through which it is answered.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "records/command_args.h"
+#include "shell/app_handle.h"
+#include "shell/window.h"
+
+namespace qd::shell {
+
+// The answer of a call: compact JSON text of the result, or an error text (sent to the page as
+// a JSON string).
+struct Answer {
+  bool ok = true;
+  std::string body;
+};
+
+// The answer channel of one call. Answering consumes it: a second answer is ignored. A
+// responder dropped without an answer answers with an error, so no page ever waits forever.
+class Responder {
+ public:
+  using Sink = std::function<void(Answer)>;
+
+  Responder() = default;
+  explicit Responder(Sink sink) : sink_(std::move(sink)) {}
+  Responder(Responder&& other) noexcept : sink_(std::exchange(other.sink_, nullptr)) {}
+  Responder& operator=(Responder&& other) noexcept;
+  Responder(const Responder&) = delete;
+  Responder& operator=(const Responder&) = delete;
+  ~Responder();
+
+  void resolve(std::string result_json);  // compact JSON of the result
+  void reject(std::string error_text);
+  bool answered() const { return !sink_; }
+
+ private:
+  void answer(Answer answer);
+  Sink sink_;
+};
+
+struct Request {
+  std::string command;
+  // The arguments: the parsed JSON value the page sent (normally the object of named arguments),
+  // or raw bytes.
+  records::CommandPayload payload;
+  Responder responder;
+  std::string window_label;  // the calling window
+  AppHandle app;
+
+  // The calling window, when it still exists.
+  std::optional<Window> window() const { return app.get_window(window_label); }
+};
+
+// The application's command handler. It answers the call (now or from a task) and returns true,
+// or returns false for a name that is not one of its commands, leaving the responder untouched;
+// the shell then answers "Command <name> not found".
+using CommandHandler = std::function<bool(Request&)>;
+
+}  // namespace qd::shell

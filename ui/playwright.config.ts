@@ -1,0 +1,25 @@
+import { defineConfig } from "@playwright/test";
+
+// End-to-end tests against the built executables (see e2e/dock.ts), in Debian's chromium.
+export default defineConfig({
+  testDir: "e2e",
+  timeout: 30_000,
+  workers: 4,
+  reporter: process.env.CI ? "line" : "list",
+  use: {
+    browserName: "chromium",
+    headless: true,
+    launchOptions: {
+      executablePath: "/usr/bin/chromium",
+      args: [
+        "--headless",
+        "--no-sandbox",
+        "--disable-gpu",
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--no-first-run",
+        "--disable-sync",
+      ],
+    },
+  },
+});

@@ -1,0 +1,97 @@
+// Page-side event module of the window shell: listens to the back end's named events.
+//
+// In a browser, one Server-Sent Events stream per page carries the events; the stream first
+// names itself, and each listen registers its event name for that stream with the shell (a shell
+// function, checked against the window's permissions), so the shell sends a page only what it
+// listens to.
+import { invoke } from "./core";
+import type { ShellBridge } from "./context";
+
+export interface ShellEvent<T> {
+  event: string;
+  payload: T;
+}
+
+export type EventCallback<T> = (event: ShellEvent<T>) => void;
+
+/** First message of every stream: its identifier, for the listen calls. */
+const STREAM_EVENT = "quorin-shell:stream";
+
+interface Listener {
+  event: string;
+  handler: EventCallback<unknown>;
+  serverId: number | null;
+}
+
+class EventStream {
+  private readonly source: EventSource;
+  private readonly listeners = new Map<number, Listener>();
+  private readonly subscribed = new Set<string>();
+  private nextId = 1;
+  private streamId: Promise<string>;
+  private resolveStream!: (id: string) => void;
+  private currentStream: string | null = null;
+
+  constructor(shell: ShellBridge) {
+    this.streamId = new Promise((resolve) => (this.resolveStream = resolve));
+    const query = new URLSearchParams({ token: shell.transport.token, window: shell.label });
+    this.source = new EventSource(`/events?${query}`);
+    this.source.addEventListener(STREAM_EVENT, (message) => {
+      const id = JSON.parse((message as MessageEvent<string>).data) as string;
+      const reconnected = this.currentStream !== null && this.currentStream !== id;
+      this.currentStream = id;
+      this.resolveStream(id);
+      this.streamId = Promise.resolve(id);
+      // A new connection starts empty: register again what this page listens to.
+      if (reconnected) for (const listener of this.listeners.values()) void this.register(listener);
+    });
+  }
+
+  private async register(listener: Listener): Promise<void> {
+    const stream = await this.streamId;
+    listener.serverId = await invoke<number>("plugin:event|listen", {
+      event: listener.event,
+      stream,
+    });
+  }
+
+  async listen(event: string, handler: EventCallback<unknown>): Promise<() => void> {
+    const listener: Listener = { event, handler, serverId: null };
+    await this.register(listener);
+    const id = this.nextId++;
+    this.listeners.set(id, listener);
+    if (!this.subscribed.has(event)) {
+      this.subscribed.add(event);
+      this.source.addEventListener(event, (message) => {
+        const payload = JSON.parse((message as MessageEvent<string>).data) as unknown;
+        for (const l of this.listeners.values()) {
+          if (l.event === event) l.handler({ event, payload });
+        }
+      });
+    }
+    return () => {
+      if (!this.listeners.delete(id)) return;
+      void this.streamId.then((stream) =>
+        invoke("plugin:event|unlisten", { event, eventId: listener.serverId, stream }).catch(() => {
+          // The stream may be gone already; nothing is left to release then.
+        }),
+      );
+    };
+  }
+}
+
+let stream: EventStream | null = null;
+
+/**
+ * Calls `handler` for every event of that name the back end emits; resolves with a function
+ * that stops listening.
+ */
+export async function listen<T>(event: string, handler: EventCallback<T>): Promise<() => void> {
+  const shell = window.__QUORIN_SHELL__;
+  if (!shell) throw "A página não está rodando dentro do Quorin Dock";
+  switch (shell.transport.kind) {
+    case "browser":
+      stream ??= new EventStream(shell);
+      return stream.listen(event, handler as EventCallback<unknown>);
+  }
+}
