@@ -11,9 +11,12 @@
 
 namespace qd::platform::sim::detail {
 
+void install_update_script_handlers(State& s);  // update_scripts.cpp
+
 void install_builtin_script_handlers(State& s) {
   s.script_handlers.emplace_back(scripts::kMediaTrackScript, serve_media_track);
   s.script_handlers.emplace_back(scripts::kContributionFetchScript, serve_contribution_fetch);
+  install_update_script_handlers(s);
 }
 
 }  // namespace qd::platform::sim::detail
