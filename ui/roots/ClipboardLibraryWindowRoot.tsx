@@ -17,7 +17,7 @@ interface ClipboardLibraryWindowRootProps {
 
 // A capture or a save in another window changes the library; bringing the window forward reloads it.
 const RELOAD_EVENTS = ["clipboard-library-opened", "clipboard-library-updated"] as const;
-const closeLibrary = closeWindowWith(dockApi.closeClipboardLibraryWindow);
+const closeLibrary = closeWindowWith(() => dockApi.closeClipboardLibraryWindow());
 
 export function ClipboardLibraryWindowRoot({ loadLibrary, LibraryView }: ClipboardLibraryWindowRootProps) {
   useReloadOnEvents(RELOAD_EVENTS, loadLibrary);

@@ -6,7 +6,7 @@ import { useReloadOnEvents } from "./useReloadOnEvents";
 
 // What another window saves reaches this window when it is brought forward again.
 const RELOAD_EVENTS = ["settings-opened"] as const;
-const closeSettings = closeWindowWith(dockApi.closeSettingsWindow);
+const closeSettings = closeWindowWith(() => dockApi.closeSettingsWindow());
 
 export function SettingsWindowRoot() {
   const fetchWorkspaces = useDockStore((state) => state.fetchWorkspaces);
