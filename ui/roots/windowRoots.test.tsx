@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from "vitest";
 import { dockApi } from "../bridge/dockApi";
 import { useDockStore } from "../bridge/dockStore";
 import { listenToShell } from "../bridge/shellEvents";
@@ -26,7 +26,7 @@ vi.mock("../bridge/shellEvents", () => ({
 const emit = (event: string) => act(() => handlers.get(event)?.forEach((handler) => handler()));
 const subscribed = () => vi.waitFor(() => expect(handlers.size).toBeGreaterThan(0));
 
-let fetchWorkspaces: ReturnType<typeof vi.fn>;
+let fetchWorkspaces: Mock<() => Promise<void>>;
 beforeEach(() => {
   vi.mocked(listenToShell).mockClear();
   vi.spyOn(console, "error").mockImplementation(() => {});
