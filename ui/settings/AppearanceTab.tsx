@@ -48,7 +48,7 @@ export function AppearanceTab({ monitors, selectedMonitor, onSelectMonitor }: Ap
               type="button"
               aria-pressed={store.theme === theme.id}
               onClick={() => store.setTheme(theme.id)}
-              className={`relative p-4 ${choiceClasses(store.theme === theme.id)}`}
+              className={`relative flex flex-col justify-start p-4 ${choiceClasses(store.theme === theme.id)}`}
             >
               {store.theme === theme.id && <Check size={16} className="absolute right-3 top-3 text-cyan-400" />}
               <p className="pr-6 text-sm font-medium">{theme.name}</p>

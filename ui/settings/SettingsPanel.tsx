@@ -88,7 +88,7 @@ export function SettingsPanel({ isOpen, onClose, isStandaloneWindow = false }: S
         </button>
       </header>
       <div className="flex min-h-0 flex-1">
-        <nav role="tablist" aria-orientation="vertical" className="w-52 shrink-0 space-y-1 border-r border-white/10 p-3">
+        <nav role="tablist" aria-orientation="vertical" className="w-44 shrink-0 space-y-1 border-r border-white/10 p-3">
           {SETTINGS_TABS.map(({ id, label, Icon, iconClass }) => (
             <button
               key={id}
