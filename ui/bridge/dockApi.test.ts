@@ -5,6 +5,7 @@ import { CLIPBOARD_LIBRARY_KEY, CONFIG_KEY } from "./pageStorage";
 import { CONTRIBUTIONS_HOST, DEFAULT_GITHUB_USERNAME, UPDATE_PAGE_URL } from "./productSettings";
 import type { Invoke } from "./shellFunctions";
 
+const builtInConfig = { theme: "glass", auto_hide: false, bar_position: "bottom", workspaces: builtInWorkspaces() };
 const outside = createDockApi(false, () => Promise.reject(new Error("no shell outside")));
 
 /** A bridge inside the shell whose commands answer from a table; a missing command fails as the shell does. */
@@ -147,6 +148,25 @@ describe("inside the shell", () => {
 
     expect(await api.listOpenWindows()).toHaveLength(2);
     expect(errors).toHaveBeenLastCalledWith("Falha ao listar janelas:", "Command list_open_windows not found");
+  });
+
+  it("hands saves to the shell one after another, each after the previous answered", async () => {
+    const answers: (() => void)[] = [];
+    const sent: number[] = [];
+    const invoke = ((_cmd: string, args: { config: { icon_size: number } }) => {
+      sent.push(args.config.icon_size);
+      return new Promise<null>((done) => answers.push(() => done(null)));
+    }) as unknown as Invoke;
+    const api = createDockApi(true, async () => invoke);
+    const config = (icon_size: number) => ({ ...builtInConfig, icon_size });
+    const saves = [api.saveConfig(config(40)), api.saveConfig(config(42)), api.saveConfig(config(44))];
+    await vi.waitFor(() => expect(sent).toEqual([40]));
+    answers[0]();
+    await vi.waitFor(() => expect(sent).toEqual([40, 42]));
+    answers[1]();
+    await vi.waitFor(() => expect(sent).toEqual([40, 42, 44]));
+    answers[2]();
+    await Promise.all(saves);
   });
 
   it("answers null for the cursor after a failure, without a console line", async () => {

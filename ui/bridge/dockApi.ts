@@ -33,6 +33,20 @@ import { loadInvoke, type Invoke } from "./shellFunctions";
 
 type Args = Record<string, unknown>;
 
+/**
+ * Runs tasks one after another. Each save sends a whole file and the last one written wins, so a
+ * save must not overtake the one before it on the way to the back end (the browser front carries
+ * calls over several connections, which keep no order between them).
+ */
+function oneAtATime() {
+  let previous: Promise<unknown> = Promise.resolve();
+  return <T>(task: () => Promise<T>): Promise<T> => {
+    const run = previous.then(task, task);
+    previous = run.catch(() => undefined);
+    return run;
+  };
+}
+
 export function createDockApi(inShell: boolean, invokeLoader: () => Promise<Invoke> = loadInvoke) {
   async function call<T>(cmd: string, args: Args = {}): Promise<T> {
     const invoke = await invokeLoader();
@@ -57,6 +71,10 @@ export function createDockApi(inShell: boolean, invokeLoader: () => Promise<Invo
   }
 
   const nothing = () => undefined;
+  // Outside the shell a save is a synchronous write to local storage and keeps its order anyway.
+  const inOrder = () => (inShell ? oneAtATime() : <T>(task: () => Promise<T>) => task());
+  const configSaves = inOrder();
+  const librarySaves = inOrder();
 
   const api = {
     loadConfig: (): Promise<AppConfig> =>
@@ -66,7 +84,9 @@ export function createDockApi(inShell: boolean, invokeLoader: () => Promise<Invo
         );
       }),
     saveConfig: (config: AppConfig): Promise<void> =>
-      guarded("save_config", { config }, "Falha ao salvar configuração nativa:", () => writeStored(CONFIG_KEY, config)),
+      configSaves(() =>
+        guarded("save_config", { config }, "Falha ao salvar configuração nativa:", () => writeStored(CONFIG_KEY, config)),
+      ),
     getWorkspaces: (): Promise<Workspace[]> =>
       guarded("get_workspaces", {}, "Falha ao chamar get_workspaces:", builtInWorkspaces),
     checkFullscreenApp: (): Promise<boolean> =>
@@ -160,8 +180,10 @@ export function createDockApi(inShell: boolean, invokeLoader: () => Promise<Invo
         }
       }),
     saveClipboardLibrary: (data: ClipboardLibraryData): Promise<void> =>
-      guarded("save_clipboard_library", { data }, "Falha ao salvar biblioteca de clipboard nativa:", () =>
-        writeStored(CLIPBOARD_LIBRARY_KEY, data),
+      librarySaves(() =>
+        guarded("save_clipboard_library", { data }, "Falha ao salvar biblioteca de clipboard nativa:", () =>
+          writeStored(CLIPBOARD_LIBRARY_KEY, data),
+        ),
       ),
     extractImageOcr: (windowsPath: string): Promise<string> =>
       direct("extract_image_ocr", { windowsPath }, () => DEMO_OCR_TEXT),

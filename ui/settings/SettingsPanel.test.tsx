@@ -41,6 +41,16 @@ describe("frame", () => {
     expect(container).toBeEmptyDOMElement();
   });
 
+  it("as an overlay, closes only through its close button", async () => {
+    const { onClose } = await renderPanel({ isStandaloneWindow: false });
+    const card = screen.getByRole("heading", { name: "Ajustes do Quorin Dock" }).closest("header")!.parentElement!;
+    fireEvent.click(card.parentElement!);
+    fireEvent.click(card);
+    expect(onClose).not.toHaveBeenCalled();
+    expect(card).toHaveClass("max-w-4xl");
+    expect(card.parentElement).toHaveClass("fixed", "inset-0", "z-50");
+  });
+
   it.each([
     ["Aparência", "Tema Visual"],
     ["Ambientes", "Ambientes Configurados"],

@@ -24,7 +24,7 @@ function Frame({ isStandaloneWindow, children }: { isStandaloneWindow: boolean; 
   return (
     <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/60 p-4 backdrop-blur-sm">
       <div
-        className="flex h-[600px] max-h-full w-full max-w-4xl flex-col overflow-hidden rounded-2xl border border-white/10 bg-neutral-900 text-white shadow-2xl"
+        className="flex h-full max-h-[600px] w-full max-w-4xl flex-col overflow-hidden rounded-2xl border border-white/10 bg-neutral-900 text-white shadow-2xl"
         onClick={(event) => event.stopPropagation()}
       >
         {children}
