@@ -18,10 +18,14 @@ export interface RunningDock {
   stop(): Promise<void>;
 }
 
-export async function startDock(executable: string, args: string[] = []): Promise<RunningDock> {
+export async function startDock(
+  executable: string,
+  args: string[] = [],
+  env: Record<string, string> = {},
+): Promise<RunningDock> {
   const token = randomBytes(16).toString("hex");
   const child: ChildProcess = spawn(executable, ["--headless", "--port", "0", ...args], {
-    env: { ...process.env, QUORIN_SHELL_TOKEN: token, XDG_STATE_HOME: join(build, "e2e-state") },
+    env: { ...process.env, QUORIN_SHELL_TOKEN: token, XDG_STATE_HOME: join(build, "e2e-state"), ...env },
     stdio: ["ignore", "pipe", "inherit"],
   });
   const origin = await new Promise<string>((done, fail) => {

@@ -3,7 +3,11 @@
 // reads, what it writes to standard output (UTF-8) and its exit codes, against the simulated
 // state. Each new script gets its handler here, next to the others.
 
+#include "platform/scripts/contribution_fetch.h"
+#include "platform/scripts/media_track.h"
 #include "platform/sim/script_handlers/clipboard_handlers.h"
+#include "platform/sim/script_handlers/contribution_fetch.h"
+#include "platform/sim/script_handlers/media_track.h"
 #include "platform/sim/state.h"
 
 namespace qd::platform::sim::detail {
@@ -14,6 +18,8 @@ void install_builtin_script_handlers(State& s) {
   install_clipboard_text_handlers(s);
   install_clipboard_image_handlers(s);
   install_text_recognition_handler(s);
+  s.script_handlers.emplace_back(scripts::kMediaTrackScript, serve_media_track);
+  s.script_handlers.emplace_back(scripts::kContributionFetchScript, serve_contribution_fetch);
   install_update_script_handlers(s);
 }
 
