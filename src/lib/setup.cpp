@@ -21,8 +21,8 @@ Status setup_app(const shell::AppHandle& app) {
   // never joined:
   //   1. the global-shortcut thread: hotkeys::start_hotkey_thread(app), which loads the
   //      clipboard library once (filling the snippet table) and returns once its thread runs;
-  //   2. the clipboard watcher: a detached thread running the clipboard library's watcher loop,
-  //      whose events go out through app.emit.
+  //   2. the clipboard watcher: clipboard::start_clipboard_watcher(app), a detached thread that
+  //      runs the clipboard library's watcher loop and sends its events through app.emit.
   return {};
 }
 
