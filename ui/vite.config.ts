@@ -1,5 +1,28 @@
+import { readFileSync } from "node:fs";
 import { defineConfig, type Plugin } from "vitest/config";
 import react from "@vitejs/plugin-react";
+
+// The product settings the interface shares with the back end: settings/product.json, each value
+// overridable by the environment variable QD_<NAME> (the CMake build passes its QD_* cache
+// variables that way), so both halves always carry the same values.
+const PRODUCT_SETTINGS_USED = [
+  "UPDATE_PAGE_URL",
+  "DEFAULT_GITHUB_USERNAME",
+  "CONTRIBUTIONS_HOST",
+  "CODE_HOSTING_SITE_URL",
+  "PROJECT_REPOSITORY_URL",
+] as const;
+
+function productSettings(): Record<string, string> {
+  const file = JSON.parse(readFileSync(new URL("../settings/product.json", import.meta.url), "utf8"));
+  return Object.fromEntries(
+    PRODUCT_SETTINGS_USED.map((name) => {
+      const value = process.env[`QD_${name}`] ?? file[name];
+      if (typeof value !== "string") throw new Error(`product setting ${name} is missing`);
+      return [name, value];
+    }),
+  );
+}
 
 // The page shell's one inline style carries the nonce placeholder that the server replaces, and
 // is served exactly as written: the build's style minifier must not rewrite it.
@@ -29,6 +52,7 @@ function keepPageShellStyle(): Plugin[] {
 
 export default defineConfig({
   plugins: [react(), keepPageShellStyle()],
+  define: { __QUORIN_PRODUCT_SETTINGS__: JSON.stringify(productSettings()) },
   build: {
     outDir: "dist",
     emptyOutDir: true,
@@ -43,6 +67,7 @@ export default defineConfig({
   },
   test: {
     environment: "jsdom",
+    setupFiles: ["vitest.setup.ts"],
     include: ["**/*.test.{ts,tsx}"],
     exclude: ["node_modules/**", "e2e/**"],
   },

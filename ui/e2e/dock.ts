@@ -23,11 +23,21 @@ export interface RunningDock {
   stop(): Promise<void>;
 }
 
-export async function startDock(executable: string, args: string[] = []): Promise<RunningDock> {
+export async function startDock(
+  executable: string,
+  args: string[] = [],
+  env: Record<string, string> = {},
+): Promise<RunningDock> {
   const token = randomBytes(16).toString("hex");
   const appData = mkdtempSync(join(tmpdir(), "quorin-e2e-"));
   const child: ChildProcess = spawn(executable, ["--headless", "--port", "0", ...args], {
-    env: { ...process.env, QUORIN_SHELL_TOKEN: token, XDG_STATE_HOME: join(build, "e2e-state"), APPDATA: appData },
+    env: {
+      ...process.env,
+      QUORIN_SHELL_TOKEN: token,
+      XDG_STATE_HOME: join(build, "e2e-state"),
+      APPDATA: appData,
+      ...env,
+    },
     stdio: ["ignore", "pipe", "inherit"],
   });
   const exited = new Promise<number | null>((done) => child.on("exit", (code) => done(code)));

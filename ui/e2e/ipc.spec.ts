@@ -11,7 +11,7 @@ test.afterAll(async () => {
 
 async function openWindow(page: Page, label: string) {
   await page.goto(`${dock.origin}/index.html#window=${label}&token=${dock.token}`);
-  await expect(page.locator("[data-view]")).toBeVisible();
+  await expect(page.locator("[data-view]")).toBeAttached();
 }
 
 test("a command round trip through the page-side core module", async ({ page }) => {

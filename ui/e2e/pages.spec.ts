@@ -26,7 +26,7 @@ for (const { label, page, view } of windows) {
     expect(policy).toMatch(/style-src 'self' 'unsafe-inline' 'nonce-\d+'/);
     expect(policy).toMatch(/script-src 'self'( 'sha256-[A-Za-z0-9+/]{43}=')+/);
 
-    await expect(tab.locator("[data-view]")).toHaveText(view);
+    await expect(tab.locator("[data-view]")).toHaveAttribute("data-view", view);
     // The inline style of the page shell carries the nonce, so it applies.
     expect(await tab.evaluate(() => getComputedStyle(document.body).overflow)).toBe("hidden");
     // The page keeps its label and secret for its life and drops them from the address bar.

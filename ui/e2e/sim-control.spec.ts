@@ -44,8 +44,26 @@ test("the simulated desktop is driven through the control routes", async () => {
 
   const log = (await sim(dock, "log")).body as Record<string, unknown[]>;
   expect(Object.keys(log)).toEqual(
-    expect.arrayContaining(["launches", "posted_messages", "broadcasts", "app_bars", "registry_writes", "pasted_texts"]),
+    expect.arrayContaining([
+      "launches",
+      "posted_messages",
+      "broadcasts",
+      "app_bars",
+      "registry_writes",
+      "pasted_texts",
+      "web_requests",
+    ]),
   );
+  const calendar = "https://contributions.example/v4/octo?y=last";
+  expect(await sim(dock, "http", { url: calendar, status: 200, body: "{}" })).toEqual({ status: 200, body: null });
+  expect(await sim(dock, "http", { url: calendar, status: 42, body: "{}" })).toEqual({
+    status: 400,
+    body: "argument `status`: invalid value: integer `42`, expected an HTTP status",
+  });
+  expect(await sim(dock, "http", { url: calendar, status: 404 })).toEqual({
+    status: 400,
+    body: "missing argument `body`",
+  });
   expect(await sim(dock, "no_such_action")).toEqual({ status: 400, body: "unknown action `no_such_action`" });
 });
 

@@ -133,9 +133,11 @@ void set_cursor(Point position);
 
 // ---- Media session (the system's current media player) ----------------------------------------
 
+// What the media transport controls report of the current player. A player may report an empty
+// title or artist; an absent artist is one the media script writes as null.
 struct MediaSession {
   std::string title{};
-  std::string artist{};
+  std::optional<std::string> artist{};
   bool is_playing = false;
 };
 void set_media_session(std::optional<MediaSession> session);

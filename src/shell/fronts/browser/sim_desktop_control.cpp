@@ -77,9 +77,9 @@ std::string log_json() {
                                    records::json_quote(w.name), records::json_quote(w.data)));
   }
   return fmt::format(
-      R"({{"launches":{},"posted_messages":{},"broadcasts":{},"app_bars":{},"registry_writes":{},"pasted_texts":{}}})",
+      R"({{"launches":{},"posted_messages":{},"broadcasts":{},"app_bars":{},"registry_writes":{},"pasted_texts":{},"web_requests":{}}})",
       json_list(launches), json_list(posted), json_list(broadcasts), json_list(app_bars),
-      json_list(registry), json_strings(log.pasted_texts));
+      json_list(registry), json_strings(log.pasted_texts), json_strings(log.web_requests));
 }
 
 std::string windows_json() {
@@ -116,6 +116,25 @@ Expected<std::string> add_window(const JsonValue& args) {
     spec.rect = {*left, *top, *right, *bottom};
   }
   return fmt::format(R"({{"hwnd":{}}})", sim::add_window(spec));
+}
+
+// The answer the simulated web gives for one address from now on, in place of a real request.
+Expected<std::string> set_web_answer(const JsonValue& args) {
+  auto url = required(args, "url", records::read_text);
+  if (!url) return unexpected(url.error());
+  auto status = required(args, "status", [](const JsonValue& value) -> Expected<std::uint64_t> {
+    auto number = records::read_unsigned(value, 599, "an HTTP status");
+    if (number && *number < 100) {
+      return unexpected(
+          fmt::format("invalid value: integer `{}`, expected an HTTP status", *number));
+    }
+    return number;
+  });
+  if (!status) return unexpected(status.error());
+  auto body = required(args, "body", records::read_text);
+  if (!body) return unexpected(body.error());
+  sim::set_web_answer(*url, {static_cast<long>(*status), *body});
+  return std::string("null");
 }
 
 Expected<std::string> done(const Status& status) {
@@ -160,6 +179,7 @@ Expected<std::string> SimDesktopControl::run(const AppHandle& app, std::string_v
     return std::string("null");
   }
   if (action == "log") return log_json();
+  if (action == "http") return set_web_answer(args);
   return unexpected(fmt::format("unknown action `{}`", action));
 }
 

@@ -7,8 +7,10 @@
 //                                        with {Space}, {Enter}, {Backspace}, {Ctrl+Alt+V}, ...
 //   list_windows -> the top-level windows, front first
 //   tray_menu {id}: the user picks a tray menu item
+//   http {url, status, body}: the answer the simulated web gives for that address, in place of
+//                                a real HTTPS request
 //   log -> launched commands, posted and broadcast messages, app bars, registry writes, pasted
-//          texts
+//          texts, web requests
 
 #include "shell/fronts/browser/sim_control.h"
 

@@ -1,0 +1,16 @@
+#pragma once
+// Starting the dock when the user logs on: the value "QuorinDock" under the per-user Run key,
+// holding the running executable's full path in double quotes, written and deleted with `reg`.
+
+#include "base/expected.h"
+
+namespace qd::desktop {
+
+// true adds (or overwrites) the value; false deletes it and ignores how `reg` ended, so that
+// switching off an absent value succeeds. Errors: "Erro ao obter executável: {}" (both ways),
+// "Erro ao registrar inicialização: {}" when `reg` cannot be started, and "Falha ao adicionar
+// registro de autostart no Windows" when it ends with a code other than 0; the placeholders hold
+// the process error text.
+Status set_autostart(bool enable);
+
+}  // namespace qd::desktop

@@ -1,0 +1,281 @@
+import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
+import { DEFAULT_SHORTCUTS } from "./defaultShortcuts";
+import { createDockApi, type DockApi } from "./dockApi";
+import { createDockStore } from "./dockStore";
+import { builtInWorkspaces } from "./fixedRecords";
+import { DEFAULT_GITHUB_USERNAME } from "./productSettings";
+import type { AppConfig, UpdateCheckResult, Workspace } from "./records";
+import { toAppConfig } from "./toAppConfig";
+
+/** The outside-the-shell bridge with every operation spied on, so each test overrides what it needs. */
+function fakeApi(overrides: Partial<DockApi> = {}): DockApi {
+  const api = { ...createDockApi(false), ...overrides };
+  for (const key of Object.keys(api) as (keyof DockApi)[]) {
+    if (!vi.isMockFunction(api[key])) vi.spyOn(api, key);
+  }
+  return api;
+}
+
+const workspaces = (): Workspace[] => builtInWorkspaces();
+
+function storeWith(api: DockApi, state: Partial<ReturnType<ReturnType<typeof createDockStore>["getState"]>> = {}) {
+  const store = createDockStore(api);
+  store.setState({ workspaces: workspaces(), activeWorkspaceId: "work", ...state });
+  return store;
+}
+
+const savedConfigs = (api: DockApi) => vi.mocked(api.saveConfig).mock.calls.map((call) => call[0]);
+
+let errors: MockInstance;
+beforeEach(() => {
+  errors = vi.spyOn(console, "error").mockImplementation(() => {});
+  vi.spyOn(console, "log").mockImplementation(() => {});
+});
+afterEach(() => vi.restoreAllMocks());
+
+describe("toAppConfig", () => {
+  const state = {
+    workspaces: [],
+    theme: "neon",
+    barPosition: "top",
+    autoHide: true,
+    iconSize: 36,
+    autostart: false,
+    githubUsername: "ana",
+    weatherCity: "Recife",
+    pomodoroMinutes: 30,
+    shortcuts: { ...DEFAULT_SHORTCUTS },
+  };
+
+  it("sends ten members in the record's order and never the two the interface does not edit", () => {
+    expect(Object.keys(toAppConfig(state))).toEqual([
+      "theme",
+      "bar_position",
+      "auto_hide",
+      "icon_size",
+      "autostart",
+      "github_username",
+      "weather_city",
+      "pomodoro_minutes",
+      "shortcuts",
+      "workspaces",
+    ]);
+  });
+
+  it("lays the patch over the state's members", () => {
+    expect(toAppConfig(state, { theme: "dark", icon_size: 56 })).toMatchObject({ theme: "dark", icon_size: 56, bar_position: "top" });
+  });
+});
+
+describe("fetchWorkspaces", () => {
+  const base: AppConfig = { theme: "dark", auto_hide: true, bar_position: "top", workspaces: workspaces().slice(1) };
+
+  it.each<[string, Partial<AppConfig>, Record<string, unknown>]>([
+    ["a full configuration", { icon_size: 56, autostart: true, github_username: "ana", weather_city: "Recife", pomodoro_minutes: 40 },
+      { theme: "dark", barPosition: "top", autoHide: true, iconSize: 56, autostart: true, githubUsername: "ana", weatherCity: "Recife", pomodoroMinutes: 40 }],
+    ["zeros and empty texts", { theme: "", bar_position: "", icon_size: 0, github_username: "", weather_city: "", pomodoro_minutes: 0 },
+      { theme: "glass", barPosition: "bottom", iconSize: 48, githubUsername: DEFAULT_GITHUB_USERNAME, weatherCity: "São Paulo", pomodoroMinutes: 25 }],
+    ["absent and null members", { icon_size: null, autostart: null, github_username: null, weather_city: undefined, shortcuts: null },
+      { iconSize: 48, autostart: false, githubUsername: DEFAULT_GITHUB_USERNAME, weatherCity: "São Paulo", shortcuts: DEFAULT_SHORTCUTS }],
+    ["some shortcuts", { shortcuts: { quick_paste: "Win+V", settings: "" } },
+      { shortcuts: { ...DEFAULT_SHORTCUTS, quick_paste: "Win+V", settings: "" } }],
+  ])("loads %s", async (_case, members, expected) => {
+    const store = storeWith(fakeApi({ loadConfig: vi.fn().mockResolvedValue({ ...base, ...members }) }), { activeWorkspaceId: "work" });
+    await store.getState().fetchWorkspaces();
+    expect(store.getState()).toMatchObject({ ...expected, workspaces: base.workspaces, activeWorkspaceId: "personal", isLoading: false });
+  });
+
+  it("takes the built-in workspaces when the configuration has none", async () => {
+    const api = fakeApi({ loadConfig: vi.fn().mockResolvedValue({ ...base, workspaces: [] }), getWorkspaces: vi.fn().mockResolvedValue([]) });
+    const store = storeWith(api, { activeWorkspaceId: "personal" });
+    await store.getState().fetchWorkspaces();
+    expect(store.getState()).toMatchObject({ workspaces: [], activeWorkspaceId: "work", theme: "dark" });
+    expect(api.getWorkspaces).toHaveBeenCalledTimes(1);
+  });
+
+  it("keeps the other fields when loading fails", async () => {
+    const api = fakeApi({ loadConfig: vi.fn().mockRejectedValue(new Error("quebrado")) });
+    const store = storeWith(api, { theme: "neon", workspaces: [] });
+    await store.getState().fetchWorkspaces();
+    expect(store.getState()).toMatchObject({ theme: "neon", workspaces: workspaces(), activeWorkspaceId: "work", isLoading: false });
+    expect(errors).toHaveBeenCalledWith("Erro ao carregar configurações:", expect.any(Error));
+  });
+
+  it("never saves", async () => {
+    const api = fakeApi();
+    await storeWith(api).getState().fetchWorkspaces();
+    expect(api.saveConfig).not.toHaveBeenCalled();
+  });
+});
+
+describe("setters save the whole configuration at once", () => {
+  type Store = ReturnType<typeof storeWith>;
+  it.each<[string, (s: Store) => unknown, Partial<AppConfig>]>([
+    ["setTheme", (s) => s.getState().setTheme("neon"), { theme: "neon" }],
+    ["setIconSize", (s) => s.getState().setIconSize(22), { icon_size: 22 }],
+    ["toggleAutoHide", (s) => s.getState().toggleAutoHide(), { auto_hide: true }],
+    ["setGithubUsername", (s) => s.getState().setGithubUsername(""), { github_username: "" }],
+    ["setWeatherCity", (s) => s.getState().setWeatherCity("Belém"), { weather_city: "Belém" }],
+    ["setPomodoroMinutes", (s) => s.getState().setPomodoroMinutes(50), { pomodoro_minutes: 50 }],
+    ["setShortcuts", (s) => s.getState().setShortcuts({ ...DEFAULT_SHORTCUTS, toggle_dock: "F9" }), { shortcuts: { ...DEFAULT_SHORTCUTS, toggle_dock: "F9" } }],
+    ["resetShortcuts", (s) => s.getState().resetShortcuts(), { shortcuts: DEFAULT_SHORTCUTS }],
+    ["toggleAutostart", (s) => s.getState().toggleAutostart(), { autostart: true }],
+  ])("%s", async (_action, act, changed) => {
+    const api = fakeApi();
+    const store = storeWith(api, { shortcuts: { ...DEFAULT_SHORTCUTS, quick_paste: "Win+V" } });
+    await act(store);
+    expect(savedConfigs(api)).toEqual([toAppConfig(store.getState())]);
+    expect(savedConfigs(api)[0]).toMatchObject(changed);
+  });
+
+  it("resetShortcuts hands out a copy of the defaults", () => {
+    const store = storeWith(fakeApi());
+    store.getState().resetShortcuts();
+    store.getState().shortcuts.quick_paste = "changed";
+    expect(DEFAULT_SHORTCUTS.quick_paste).toBe("Ctrl+Alt+V");
+  });
+
+  it("setBarPosition saves, then places the dock on its current monitor", async () => {
+    const api = fakeApi();
+    storeWith(api).getState().setBarPosition("top");
+    expect(savedConfigs(api)[0].bar_position).toBe("top");
+    expect(api.positionDockWindow).toHaveBeenCalledWith("top");
+    expect(vi.mocked(api.saveConfig).mock.invocationCallOrder[0]).toBeLessThan(
+      vi.mocked(api.positionDockWindow).mock.invocationCallOrder[0],
+    );
+  });
+
+  it("toggleAutostart switches the system first and saves after it answered", async () => {
+    let answer!: () => void;
+    const api = fakeApi({ setAutostart: vi.fn(() => new Promise<void>((done) => (answer = done))) });
+    const store = storeWith(api);
+    const toggled = store.getState().toggleAutostart();
+    expect(store.getState().autostart).toBe(true);
+    expect(api.setAutostart).toHaveBeenCalledWith(true);
+    expect(api.saveConfig).not.toHaveBeenCalled();
+    answer();
+    await toggled;
+    expect(savedConfigs(api)[0].autostart).toBe(true);
+  });
+});
+
+describe("workspace actions change only the active workspace", () => {
+  const active = (store: ReturnType<typeof storeWith>) => store.getState().workspaces.find((w) => w.id === "work")!;
+
+  it("toggleWidget removes every widget of a type present twice, and adds with the type's size", () => {
+    vi.spyOn(Date, "now").mockReturnValue(1700000000000);
+    const api = fakeApi();
+    const store = storeWith(api);
+    const work = active(store);
+    store.setState({
+      workspaces: [{ ...work, widgets: [...work.widgets, { id: "clock-2", widget_type: "clock", size: "tile", title: "Outro" }] }, workspaces()[1]],
+    });
+    store.getState().toggleWidget("clock", "Relógio & Calendário");
+    expect(active(store).widgets.some((w) => w.widget_type === "clock")).toBe(false);
+    store.getState().toggleWidget("weather", "Clima ao Vivo");
+    // The work space holds an AI-quota widget: the first toggle removes it, the second adds one.
+    store.getState().toggleWidget("ai-quota", "Cotas de IA");
+    store.getState().toggleWidget("ai-quota", "Cotas de IA");
+    expect(active(store).widgets.slice(-2)).toEqual([
+      { id: "widget-weather-1700000000000", widget_type: "weather", size: "wide", title: "Clima ao Vivo" },
+      { id: "widget-ai-quota-1700000000000", widget_type: "ai-quota", size: "tile", title: "Cotas de IA" },
+    ]);
+    expect(store.getState().workspaces[1]).toEqual(workspaces()[1]);
+    expect(savedConfigs(api)).toHaveLength(4);
+  });
+
+  it.each([
+    ["moves an app forward", 0, 2, ["code", "terminal", "browser"]],
+    ["moves an app back", 2, 0, ["terminal", "browser", "code"]],
+    ["moves nothing from past the end", 5, 0, ["browser", "code", "terminal"]],
+    ["appends when the target is past the end", 0, 9, ["code", "terminal", "browser"]],
+  ])("reorderApps %s and saves", (_case, from, to, order) => {
+    const api = fakeApi();
+    const store = storeWith(api);
+    store.getState().reorderApps(from, to);
+    expect(active(store).pinned_apps.map((a) => a.id)).toEqual(order);
+    expect(savedConfigs(api)).toHaveLength(1);
+  });
+
+  it("adds, flips and removes pinned apps", () => {
+    vi.spyOn(Date, "now").mockReturnValue(42);
+    const store = storeWith(fakeApi());
+    store.getState().addAppToWorkspace("Notas", "C:\\notas.exe");
+    expect(active(store).pinned_apps.at(-1)).toEqual({ id: "app-42", name: "Notas", exec_path: "C:\\notas.exe", icon_name: "Layers", is_running: false });
+    store.getState().togglePinApp("browser");
+    expect(active(store).pinned_apps[0].is_running).toBe(false);
+    store.getState().removeAppFromWorkspace("browser");
+    expect(active(store).pinned_apps.map((a) => a.id)).toEqual(["code", "terminal", "app-42"]);
+    expect(store.getState().workspaces[1].pinned_apps[0].id).toBe("browser");
+  });
+});
+
+describe("checkForUpdates", () => {
+  const result = (over: Partial<UpdateCheckResult>): UpdateCheckResult => ({
+    current_version: "0.4.1",
+    latest_version: "0.5.0",
+    has_update: true,
+    release_notes: "",
+    page_url: "",
+    auto_update_enabled: true,
+    ...over,
+  });
+
+  it("downloads an offered installer in the background", async () => {
+    const api = fakeApi({
+      checkForUpdates: vi.fn().mockResolvedValue(result({ download_url: "https://x/setup.exe" })),
+      downloadUpdateSilent: vi.fn().mockResolvedValue("ok"),
+    });
+    const store = storeWith(api);
+    const answered = await store.getState().checkForUpdates();
+    expect(answered?.latest_version).toBe("0.5.0");
+    expect(store.getState()).toMatchObject({ updateInfo: answered, isCheckingUpdate: false });
+    expect(api.downloadUpdateSilent).toHaveBeenCalledWith("https://x/setup.exe");
+    await vi.waitFor(() => expect(store.getState().isUpdateDownloaded).toBe(true));
+  });
+
+  it("starts no download without an address, and warns when a download fails", async () => {
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+    const api = fakeApi({
+      checkForUpdates: vi.fn().mockResolvedValueOnce(result({ download_url: null })).mockResolvedValueOnce(result({ download_url: "u" })),
+      downloadUpdateSilent: vi.fn().mockRejectedValue("disco cheio"),
+    });
+    const store = storeWith(api);
+    await store.getState().checkForUpdates();
+    expect(api.downloadUpdateSilent).not.toHaveBeenCalled();
+    await store.getState().checkForUpdates();
+    await vi.waitFor(() => expect(warn).toHaveBeenCalledWith("[AutoUpdater] Falha no download silencioso:", "disco cheio"));
+    expect(store.getState().isUpdateDownloaded).toBe(false);
+  });
+
+  it("keeps the last result when a check fails", async () => {
+    const first = result({ has_update: false });
+    const api = fakeApi({ checkForUpdates: vi.fn().mockResolvedValueOnce(first).mockRejectedValueOnce(new Error("offline")) });
+    const store = storeWith(api);
+    await store.getState().checkForUpdates();
+    expect(await store.getState().checkForUpdates()).toBeNull();
+    expect(store.getState()).toMatchObject({ updateInfo: first, isCheckingUpdate: false });
+    expect(errors).toHaveBeenCalledWith("Erro na checagem de atualizações:", expect.any(Error));
+  });
+});
+
+describe("desktop actions", () => {
+  it("leaves the metrics alone while a full-screen app is in front", async () => {
+    const api = fakeApi({ checkFullscreenApp: vi.fn().mockResolvedValueOnce(true).mockResolvedValueOnce(false) });
+    const store = storeWith(api);
+    await store.getState().updateMetrics();
+    expect(store.getState().metrics).toBeNull();
+    await store.getState().updateMetrics();
+    expect(store.getState().metrics?.memory_total_mb).toBe(16384);
+  });
+
+  it("logs a failed launch and closes a window before listing them again", async () => {
+    const api = fakeApi({ launchApp: vi.fn().mockRejectedValue("Falha ao iniciar aplicativo: x") });
+    const store = storeWith(api);
+    await store.getState().launchApp("x.exe");
+    expect(errors).toHaveBeenCalledWith("Erro ao abrir app:", "Falha ao iniciar aplicativo: x");
+    await store.getState().closeWindow(101);
+    expect(api.closeWindow).toHaveBeenCalledWith(101);
+    expect(store.getState().openWindows).toHaveLength(2);
+  });
+});

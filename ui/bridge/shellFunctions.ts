@@ -1,0 +1,21 @@
+// The shell's page functions, each loaded on first use and reused afterwards.
+import type { EventCallback } from "../shell/event";
+
+export type Invoke = <T>(cmd: string, args?: Record<string, unknown>) => Promise<T>;
+export type Listen = <T>(event: string, handler: EventCallback<T>) => Promise<() => void>;
+
+let core: Promise<Invoke> | null = null;
+let events: Promise<Listen> | null = null;
+
+export function loadInvoke(): Promise<Invoke> {
+  core ??= import("../shell/core").then((module) => module.invoke);
+  // A failed load is tried again by the next call rather than remembered.
+  core.catch(() => (core = null));
+  return core;
+}
+
+export function loadListen(): Promise<Listen> {
+  events ??= import("../shell/event").then((module) => module.listen);
+  events.catch(() => (events = null));
+  return events;
+}

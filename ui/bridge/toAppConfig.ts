@@ -1,0 +1,23 @@
+import type { ConfigFields } from "./configFields";
+import type { AppConfig } from "./records";
+
+/**
+ * The configuration every save sends: ten members from the store, then the patch over them. The
+ * two members the interface does not edit (pause_in_fullscreen, auto_update_on_restart) are not
+ * sent.
+ */
+export function toAppConfig(state: ConfigFields, patch: Partial<AppConfig> = {}): AppConfig {
+  return {
+    theme: state.theme,
+    bar_position: state.barPosition,
+    auto_hide: state.autoHide,
+    icon_size: state.iconSize,
+    autostart: state.autostart,
+    github_username: state.githubUsername,
+    weather_city: state.weatherCity,
+    pomodoro_minutes: state.pomodoroMinutes,
+    shortcuts: state.shortcuts,
+    workspaces: state.workspaces,
+    ...patch,
+  };
+}

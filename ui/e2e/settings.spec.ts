@@ -1,0 +1,126 @@
+import { expect, test, type Page } from "@playwright/test";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { DOCK, startDock, type RunningDock } from "./dock";
+
+// The settings window edits the configuration: inside the shell through the back end
+// (config.json), outside it in the page's local storage.
+
+let dock: RunningDock;
+let appData: string;
+test.beforeAll(async () => {
+  appData = mkdtempSync(join(tmpdir(), "quorin-settings-"));
+  dock = await startDock(DOCK, ["--sim-control"], { APPDATA: appData });
+});
+test.afterAll(async () => {
+  await dock.stop();
+  rmSync(appData, { recursive: true, force: true });
+});
+
+const TABS = ["Aparência", "Ambientes", "Widgets", "Atalhos", "Segurança", "Atualizações"];
+
+/** Makes the changes the tests look for, through the panel as a user would. */
+async function changeSettings(page: Page) {
+  await page.getByRole("button", { name: /Cyber Neon/ }).click();
+  await page.getByRole("button", { name: "Superior" }).click();
+  await page.getByRole("tab", { name: "Ambientes" }).click();
+  await page.getByRole("button", { name: /Pessoal/ }).click();
+  await page.getByRole("tab", { name: "Widgets" }).click();
+  await page.getByRole("button", { name: /Relógio & Calendário.*Adicionar/ }).click();
+  await expect(page.getByRole("button", { name: /Relógio & Calendário.*Ativo/ })).toBeVisible();
+  await page.getByRole("tab", { name: "Atalhos" }).click();
+  await page.getByRole("button", { name: /^Atalho: Exibir/ }).click();
+  await expect(page.getByRole("button", { name: /^Atalho: Exibir/ })).toHaveText("Pressione as teclas...");
+  await page.keyboard.press("Control+Shift+KeyK");
+  await expect(page.getByRole("button", { name: /^Atalho: Exibir/ })).toHaveText("Ctrl+Shift+K");
+  await expect(page.getByText("Atalho global atualizado e registrado no Windows imediatamente!")).toBeVisible();
+}
+
+interface SavedConfig {
+  theme: string;
+  bar_position: string;
+  shortcuts: Record<string, string>;
+  workspaces: { id: string; widgets: { widget_type: string; title: string }[] }[];
+  pause_in_fullscreen?: unknown;
+}
+
+function expectChanged(config: SavedConfig) {
+  expect(config).toMatchObject({ theme: "neon", bar_position: "top" });
+  expect(config.shortcuts.toggle_dock).toBe("Ctrl+Shift+K");
+  const personal = config.workspaces.find((w) => w.id === "personal")!;
+  expect(personal.widgets.at(-1)).toMatchObject({ widget_type: "clock", title: "Relógio & Calendário" });
+}
+
+test("outside the shell the settings page keeps its settings in local storage", async ({ page }) => {
+  await page.setViewportSize({ width: 760, height: 560 });
+  await page.goto(`${dock.origin}/index.html?view=settings`);
+  expect(await page.evaluate(() => window.__QUORIN_SHELL__)).toBeUndefined();
+  await expect(page.getByRole("heading", { name: "Ajustes do Quorin Dock" })).toBeVisible();
+  // The single fallback monitor is listed.
+  await expect(page.getByRole("button", { name: /Tela 1 \(Principal\)/ })).toBeVisible();
+
+  // One picture per tab, kept with the test's artefacts.
+  for (const tab of TABS) {
+    await page.getByRole("tab", { name: tab }).click();
+    await page.screenshot({ path: test.info().outputPath(`settings-${tab}.png`), animations: "disabled" });
+  }
+  await page.getByRole("tab", { name: "Aparência" }).click();
+  await changeSettings(page);
+
+  const stored = await page.evaluate(() => JSON.parse(localStorage.getItem("quorin_dock_config") ?? "null"));
+  expectChanged(stored);
+  expect("pause_in_fullscreen" in stored).toBe(false);
+
+  await page.reload();
+  await expect(page.getByRole("button", { name: /Cyber Neon/ })).toHaveAttribute("aria-pressed", "true");
+  await expect(page.getByRole("button", { name: "Superior" })).toHaveAttribute("aria-pressed", "true");
+});
+
+async function simDockWindowTop(): Promise<number> {
+  const response = await fetch(`${dock.origin}/sim/list_windows`, {
+    method: "POST",
+    headers: { Authorization: `Bearer ${dock.token}`, "Content-Type": "application/json" },
+    body: "{}",
+  });
+  const windows = (await response.json()) as { title: string; shell_window: boolean; rect: { top: number } }[];
+  return windows.find((w) => w.shell_window && w.title === "Quorin Dock")!.rect.top;
+}
+
+test("the settings window saves to config.json and the dock window reloads", async ({ browser }) => {
+  const probe = await fetch(`${dock.origin}/ipc/load_config`, {
+    method: "POST",
+    headers: { Authorization: `Bearer ${dock.token}`, "Content-Type": "application/json" },
+    body: "{}",
+  });
+  test.skip(probe.status !== 200, `the configuration commands are not in this build: ${await probe.text()}`);
+
+  const context = await browser.newContext({ viewport: { width: 760, height: 560 } });
+  const dockPage = await context.newPage();
+  await dockPage.goto(`${dock.origin}/index.html#window=main&token=${dock.token}`);
+  await expect(dockPage.getByText("Carregando Quorin Dock...")).toBeHidden();
+
+  const settings = await context.newPage();
+  await settings.goto(`${dock.origin}/index.html?view=settings#window=settings&token=${dock.token}`);
+  await expect(settings.getByRole("heading", { name: "Ajustes do Quorin Dock" })).toBeVisible();
+  for (const tab of TABS) {
+    await settings.getByRole("tab", { name: tab }).click();
+    await settings.screenshot({ path: test.info().outputPath(`settings-window-${tab}.png`), animations: "disabled" });
+  }
+  await settings.getByRole("tab", { name: "Aparência" }).click();
+
+  const bottomTop = await simDockWindowTop();
+  const dockReloaded = dockPage.waitForRequest((request) => request.url().endsWith("/ipc/load_config"));
+  await changeSettings(settings);
+  await dockReloaded;
+
+  const config = JSON.parse(readFileSync(join(appData, "quorin-dock", "config.json"), "utf8")) as SavedConfig;
+  expectChanged(config);
+  // Saves from the interface do not carry the two members it does not edit.
+  expect(config.pause_in_fullscreen).toBeNull();
+  // The dock window moved to the top edge.
+  expect(await simDockWindowTop()).toBeLessThan(bottomTop);
+  // Nothing went to the page's local storage: every command answered.
+  expect(await settings.evaluate(() => localStorage.getItem("quorin_dock_config"))).toBeNull();
+  await context.close();
+});

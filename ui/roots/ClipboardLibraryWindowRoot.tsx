@@ -1,0 +1,25 @@
+import type { ComponentType } from "react";
+import { dockApi } from "../bridge/dockApi";
+import { closeWindowWith } from "./closeWindow";
+import { useReloadOnEvents } from "./useReloadOnEvents";
+
+export interface ClipboardLibraryViewProps {
+  isStandaloneWindow: boolean;
+  onClose: () => void;
+}
+
+interface ClipboardLibraryWindowRootProps {
+  /** The clipboard store's load of the library. */
+  loadLibrary: () => unknown;
+  /** The clipboard library's view. */
+  LibraryView: ComponentType<ClipboardLibraryViewProps>;
+}
+
+// A capture or a save in another window changes the library; bringing the window forward reloads it.
+const RELOAD_EVENTS = ["clipboard-library-opened", "clipboard-library-updated"] as const;
+const closeLibrary = closeWindowWith(() => dockApi.closeClipboardLibraryWindow());
+
+export function ClipboardLibraryWindowRoot({ loadLibrary, LibraryView }: ClipboardLibraryWindowRootProps) {
+  useReloadOnEvents(RELOAD_EVENTS, loadLibrary);
+  return <LibraryView isStandaloneWindow onClose={closeLibrary} />;
+}

@@ -1,0 +1,259 @@
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { DEFAULT_SHORTCUTS } from "../bridge/defaultShortcuts";
+import { dockApi } from "../bridge/dockApi";
+import { useDockStore } from "../bridge/dockStore";
+import { CONFIG_KEY } from "../bridge/pageStorage";
+import type { AppConfig, MonitorInfo } from "../bridge/records";
+import { SettingsPanel } from "./SettingsPanel";
+
+// The panel runs against the real store and the bridge outside the shell, so every save lands in
+// the page's local storage.
+const saved = (): AppConfig => JSON.parse(localStorage.getItem(CONFIG_KEY) ?? "null");
+
+async function renderPanel(props: Partial<Parameters<typeof SettingsPanel>[0]> = {}) {
+  const onClose = vi.fn();
+  const view = render(<SettingsPanel isOpen isStandaloneWindow onClose={onClose} {...props} />);
+  // The monitor list arrives after the first draw.
+  await screen.findByText("Monitor / Tela do Dock");
+  return { ...view, onClose };
+}
+
+const openTab = (label: string) => fireEvent.click(screen.getByRole("tab", { name: label }));
+
+beforeEach(async () => {
+  vi.spyOn(console, "log").mockImplementation(() => {});
+  useDockStore.setState(useDockStore.getInitialState(), true);
+  await useDockStore.getState().fetchWorkspaces();
+});
+afterEach(() => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+describe("frame", () => {
+  it("draws nothing while closed; its close button calls onClose", async () => {
+    const { rerender, onClose, container } = await renderPanel();
+    fireEvent.click(screen.getByRole("button", { name: "Fechar" }));
+    expect(onClose).toHaveBeenCalledTimes(1);
+    rerender(<SettingsPanel isOpen={false} onClose={onClose} />);
+    expect(container).toBeEmptyDOMElement();
+  });
+
+  it("as an overlay, closes only through its close button", async () => {
+    const { onClose } = await renderPanel({ isStandaloneWindow: false });
+    const card = screen.getByRole("heading", { name: "Ajustes do Quorin Dock" }).closest("header")!.parentElement!;
+    fireEvent.click(card.parentElement!);
+    fireEvent.click(card);
+    expect(onClose).not.toHaveBeenCalled();
+    expect(card).toHaveClass("max-w-4xl");
+    expect(card.parentElement).toHaveClass("fixed", "inset-0", "z-50");
+  });
+
+  it.each([
+    ["Aparência", "Tema Visual"],
+    ["Ambientes", "Ambientes Configurados"],
+    ["Widgets", "Catálogo de Widgets"],
+    ["Atalhos", "Atalhos Globais do Sistema"],
+    ["Segurança", "Garantias de Segurança"],
+  ])("the tab %s shows %s", async (tab, heading) => {
+    await renderPanel();
+    openTab(tab);
+    expect(screen.getByRole("tab", { name: tab })).toHaveAttribute("aria-selected", "true");
+    expect(within(screen.getByRole("tabpanel")).getByRole("heading", { name: heading })).toBeInTheDocument();
+  });
+
+  it("marks the updates tab while an update is on offer", async () => {
+    await renderPanel();
+    expect(screen.queryByTestId("update-dot")).toBeNull();
+    const offer = { ...(await dockApi.checkForUpdates()), has_update: true };
+    act(() => useDockStore.setState({ updateInfo: offer }));
+    expect(within(screen.getByRole("tab", { name: "Atualizações" })).getByTestId("update-dot")).toBeInTheDocument();
+  });
+});
+
+describe("appearance", () => {
+  it("saves the theme, the icon size and the switches", async () => {
+    await renderPanel();
+    fireEvent.click(screen.getByRole("button", { name: /Cyber Neon/ }));
+    expect(saved().theme).toBe("neon");
+    expect(screen.getByRole("button", { name: /Cyber Neon/ })).toHaveAttribute("aria-pressed", "true");
+
+    fireEvent.click(screen.getByRole("button", { name: "Mini (24px)" }));
+    expect(saved().icon_size).toBe(24);
+    fireEvent.change(screen.getByRole("slider", { name: "Tamanho dos ícones" }), { target: { value: "40" } });
+    expect(saved().icon_size).toBe(40);
+    expect(screen.getByText("40px", { selector: "span.font-mono" })).toBeInTheDocument();
+
+    fireEvent.click(screen.getByRole("switch", { name: "Ocultar Automaticamente (Auto-Hide)" }));
+    expect(saved().auto_hide).toBe(true);
+    fireEvent.click(screen.getByRole("switch", { name: "Iniciar com o Windows" }));
+    await vi.waitFor(() => expect(saved().autostart).toBe(true));
+    expect(screen.getByRole("switch", { name: "Iniciar com o Windows" })).toHaveAttribute("aria-checked", "true");
+  });
+
+  it("places the dock on the selected monitor", async () => {
+    const monitors: MonitorInfo[] = [
+      { index: 0, name: "DELL U2720Q", width: 3840, height: 2160, is_current: false },
+      { index: 1, name: "Tela 2", width: 1920, height: 1080, is_current: true },
+    ];
+    vi.spyOn(dockApi, "listMonitors").mockResolvedValue(monitors);
+    const position = vi.spyOn(dockApi, "positionDockWindow");
+    await renderPanel();
+    const second = screen.getByRole("button", { name: /Tela 2\s*1920x1080/ });
+    expect(second).toHaveAttribute("aria-pressed", "true");
+
+    fireEvent.click(screen.getByRole("button", { name: "Superior" }));
+    expect(position.mock.calls).toEqual([["top"], ["top", 1]]);
+    expect(saved().bar_position).toBe("top");
+
+    localStorage.clear();
+    fireEvent.click(screen.getByRole("button", { name: /DELL U2720Q/ }));
+    expect(position).toHaveBeenLastCalledWith("top", 0);
+    expect(screen.getByRole("button", { name: /DELL U2720Q/ })).toHaveAttribute("aria-pressed", "true");
+    expect(saved()).toBeNull();
+  });
+
+  it("hides the monitor section while the list is empty", async () => {
+    vi.spyOn(dockApi, "listMonitors").mockResolvedValue([]);
+    render(<SettingsPanel isOpen isStandaloneWindow onClose={() => {}} />);
+    await vi.waitFor(() => expect(dockApi.listMonitors).toHaveBeenCalled());
+    expect(screen.queryByText("Monitor / Tela do Dock")).toBeNull();
+  });
+});
+
+describe("workspaces and widgets", () => {
+  it("lists the workspaces and chooses the one the catalogue edits, without saving", async () => {
+    await renderPanel();
+    openTab("Ambientes");
+    const work = screen.getByRole("button", { name: /Trabalho/ });
+    expect(work).toHaveTextContent("3 apps fixados · 6 widgets");
+    expect(within(work).getByText("Ativo")).toBeInTheDocument();
+    fireEvent.click(screen.getByRole("button", { name: /Pessoal/ }));
+    expect(useDockStore.getState().activeWorkspaceId).toBe("personal");
+    expect(saved()).toBeNull();
+
+    openTab("Widgets");
+    expect(screen.getByRole("button", { name: /Clima ao Vivo.*Ativo/ })).toBeInTheDocument();
+    fireEvent.click(screen.getByRole("button", { name: /Relógio & Calendário.*Adicionar/ }));
+    const personal = saved().workspaces.find((w) => w.id === "personal")!;
+    expect(personal.widgets.at(-1)).toMatchObject({ widget_type: "clock", size: "tile", title: "Relógio & Calendário" });
+    expect(screen.getByRole("button", { name: /Relógio & Calendário.*Ativo/ })).toBeInTheDocument();
+  });
+
+  it.each([
+    ["  ana  ", "Usuário do GitHub", { github_username: "ana" }],
+    ["  Recife ", "Cidade", { weather_city: "Recife" }],
+    ["", "Minutos do Pomodoro", { pomodoro_minutes: 25 }],
+    ["0", "Minutos do Pomodoro", { pomodoro_minutes: 25 }],
+    ["42.6", "Minutos do Pomodoro", { pomodoro_minutes: 43 }],
+    ["-10", "Minutos do Pomodoro", { pomodoro_minutes: 5 }],
+    ["300", "Minutos do Pomodoro", { pomodoro_minutes: 90 }],
+  ])("saves %j typed in the field %s", async (typed, field, expected) => {
+    await renderPanel();
+    openTab("Widgets");
+    const input = screen.getByRole(field === "Minutos do Pomodoro" ? "spinbutton" : "textbox", { name: field });
+    fireEvent.change(input, { target: { value: typed } });
+    expect(saved()).toBeNull();
+    fireEvent.click(within(input.closest("form")!).getByRole("button", { name: "Salvar" }));
+    expect(saved()).toMatchObject(expected);
+  });
+
+  it("shows the account's profile address and fills the fields from the configuration when it arrives", async () => {
+    useDockStore.setState(useDockStore.getInitialState(), true);
+    localStorage.setItem(
+      CONFIG_KEY,
+      JSON.stringify({ ...saved(), ...(await dockApi.loadConfig()), github_username: "bia", pomodoro_minutes: 50 }),
+    );
+    render(<SettingsPanel isOpen isStandaloneWindow onClose={() => {}} />);
+    openTab("Widgets");
+    expect(screen.getByRole("textbox", { name: "Usuário do GitHub" })).toHaveValue("quorin");
+    await act(() => useDockStore.getState().fetchWorkspaces());
+    expect(screen.getByRole("textbox", { name: "Usuário do GitHub" })).toHaveValue("bia");
+    expect(screen.getByRole("spinbutton", { name: "Minutos do Pomodoro" })).toHaveValue(50);
+    expect(screen.getByText("github.com/bia")).toBeInTheDocument();
+
+    // A later reload redraws what reads the store but leaves the fields as the user left them.
+    fireEvent.change(screen.getByRole("textbox", { name: "Usuário do GitHub" }), { target: { value: "rascunho" } });
+    await act(() => useDockStore.getState().fetchWorkspaces());
+    expect(screen.getByRole("textbox", { name: "Usuário do GitHub" })).toHaveValue("rascunho");
+  });
+});
+
+describe("shortcut capture", () => {
+  const row = (title: string) => screen.getByRole("button", { name: `Atalho: ${title}` });
+  const QUICK = "Quick Paste Anywhere (Colagem Rápida & OCR)";
+  const DOCK = "Exibir / Ocultar Barra do Dock";
+
+  it("records the pressed combination, saves it and confirms for 2.2 s", async () => {
+    await renderPanel();
+    openTab("Atalhos");
+    vi.useFakeTimers();
+    const otherHandler = vi.fn();
+    window.addEventListener("keydown", otherHandler);
+
+    fireEvent.click(row(QUICK));
+    expect(row(QUICK)).toHaveTextContent("Pressione as teclas...");
+    fireEvent.keyDown(document.body, { key: "Shift", code: "ShiftLeft", shiftKey: true });
+    expect(row(QUICK)).toHaveTextContent("Pressione as teclas...");
+    const press = fireEvent.keyDown(document.body, { key: "K", code: "KeyK", ctrlKey: true, shiftKey: true });
+
+    expect(press).toBe(false); // the default action was cancelled
+    expect(otherHandler).not.toHaveBeenCalled();
+    expect(row(QUICK)).toHaveTextContent("Ctrl+Shift+K");
+    expect(saved().shortcuts).toEqual({ ...DEFAULT_SHORTCUTS, quick_paste: "Ctrl+Shift+K" });
+    expect(screen.getByText("Atalho global atualizado e registrado no Windows imediatamente!")).toBeInTheDocument();
+
+    act(() => vi.advanceTimersByTime(2199));
+    expect(screen.getByText("Atalho global atualizado e registrado no Windows imediatamente!")).toBeInTheDocument();
+    act(() => vi.advanceTimersByTime(1));
+    expect(screen.queryByText("Atalho global atualizado e registrado no Windows imediatamente!")).toBeNull();
+
+    // The listener is gone once the capture ended.
+    fireEvent.keyDown(document.body, { key: "J", code: "KeyJ", ctrlKey: true });
+    expect(otherHandler).toHaveBeenCalledTimes(1);
+    window.removeEventListener("keydown", otherHandler);
+  });
+
+  it("ends a capture on Escape, a second click or another row, changing nothing", async () => {
+    await renderPanel();
+    openTab("Atalhos");
+    fireEvent.click(row(QUICK));
+    fireEvent.keyDown(document.body, { key: "Escape", code: "Escape" });
+    expect(row(QUICK)).toHaveTextContent("Ctrl+Alt+V");
+
+    fireEvent.click(row(QUICK));
+    fireEvent.click(row(QUICK));
+    expect(row(QUICK)).toHaveTextContent("Ctrl+Alt+V");
+
+    fireEvent.click(row(QUICK));
+    fireEvent.click(row(DOCK));
+    expect(row(QUICK)).toHaveTextContent("Ctrl+Alt+V");
+    fireEvent.keyDown(document.body, { key: "F9", code: "F9" });
+    expect(row(DOCK)).toHaveTextContent("F9");
+    expect(saved().shortcuts).toEqual({ ...DEFAULT_SHORTCUTS, toggle_dock: "F9" });
+    expect(screen.queryByText("Atalho global atualizado e registrado no Windows imediatamente!")).toBeInTheDocument();
+  });
+
+  it("shows a row's default while its text is empty and restores every default", async () => {
+    useDockStore.setState({ shortcuts: { ...DEFAULT_SHORTCUTS, settings: "", quick_paste: "Win+V" } });
+    await renderPanel();
+    openTab("Atalhos");
+    expect(row("Ajustes do Quorin Dock")).toHaveTextContent("Ctrl+Alt+S");
+    expect(screen.getByText("(Padrão: Ctrl+Alt+V)")).toBeInTheDocument();
+    fireEvent.click(row(QUICK));
+    fireEvent.click(screen.getByRole("button", { name: "Restaurar Padrões" }));
+    expect(row(QUICK)).toHaveTextContent("Ctrl+Alt+V");
+    expect(saved().shortcuts).toEqual(DEFAULT_SHORTCUTS);
+    expect(screen.getByText("Atalho global atualizado e registrado no Windows imediatamente!")).toBeInTheDocument();
+  });
+
+  it("opens the clipboard library", async () => {
+    const open = vi.spyOn(window, "open").mockReturnValue(null);
+    await renderPanel();
+    openTab("Atalhos");
+    await userEvent.click(screen.getByRole("button", { name: "Abrir Biblioteca" }));
+    expect(open).toHaveBeenCalledWith("/?view=clipboard-library", "_blank", "width=1020,height=640");
+  });
+});

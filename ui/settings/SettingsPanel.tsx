@@ -1,0 +1,117 @@
+import { Settings, X } from "lucide-react";
+import { useState, type ReactNode } from "react";
+import { useDockStore } from "../bridge/dockStore";
+import { AppearanceTab } from "./AppearanceTab";
+import { SecurityTab } from "./SecurityTab";
+import { SETTINGS_TABS, type SettingsTabId } from "./settingsTabs";
+import { ShortcutsTab } from "./ShortcutsTab";
+import { useMonitorChoice } from "./useMonitorChoice";
+import { useWidgetFields } from "./useWidgetFields";
+import { WidgetsTab } from "./WidgetsTab";
+import { WorkspacesTab } from "./WorkspacesTab";
+
+export interface SettingsPanelProps {
+  isOpen: boolean;
+  onClose: () => void;
+  isStandaloneWindow?: boolean;
+}
+
+function Frame({ isStandaloneWindow, children }: { isStandaloneWindow: boolean; children: ReactNode }) {
+  if (isStandaloneWindow) {
+    return <div className="flex h-screen w-screen flex-col bg-neutral-950 text-white">{children}</div>;
+  }
+  // Over the dock window only the close button closes the panel; a click beside the card does nothing.
+  return (
+    <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/60 p-4 backdrop-blur-sm">
+      <div
+        className="flex h-full max-h-[600px] w-full max-w-4xl flex-col overflow-hidden rounded-2xl border border-white/10 bg-neutral-900 text-white shadow-2xl"
+        onClick={(event) => event.stopPropagation()}
+      >
+        {children}
+      </div>
+    </div>
+  );
+}
+
+/** The settings: every change goes through the dock store, which saves the configuration at once. */
+export function SettingsPanel({ isOpen, onClose, isStandaloneWindow = false }: SettingsPanelProps) {
+  const [tab, setTab] = useState<SettingsTabId>("appearance");
+  const monitorChoice = useMonitorChoice(isOpen);
+  const widgetFields = useWidgetFields();
+  const updateOnOffer = useDockStore((state) => state.updateInfo?.has_update === true);
+
+  if (!isOpen) return null;
+
+  const content = () => {
+    switch (tab) {
+      case "appearance":
+        return (
+          <AppearanceTab
+            monitors={monitorChoice.monitors}
+            selectedMonitor={monitorChoice.selectedMonitor}
+            onSelectMonitor={monitorChoice.setSelectedMonitor}
+          />
+        );
+      case "workspaces":
+        return <WorkspacesTab />;
+      case "widgets":
+        return <WidgetsTab fields={widgetFields} />;
+      case "shortcuts":
+        return <ShortcutsTab />;
+      case "security":
+        return <SecurityTab />;
+      case "updates":
+        // The update tab's content draws here.
+        return null;
+    }
+  };
+
+  return (
+    <Frame isStandaloneWindow={isStandaloneWindow}>
+      <header className="flex items-center justify-between gap-4 border-b border-white/10 px-6 py-4">
+        <div className="flex items-center gap-3">
+          <span className="rounded-xl bg-cyan-500/15 p-2 text-cyan-400">
+            <Settings size={20} />
+          </span>
+          <div>
+            <h2 className="text-base font-semibold">Ajustes do Quorin Dock</h2>
+            <p className="text-xs text-white/50">Personalize temas, ambientes e preferências</p>
+          </div>
+        </div>
+        <button
+          type="button"
+          aria-label="Fechar"
+          onClick={onClose}
+          className="rounded-lg p-2 text-white/60 transition-colors hover:bg-white/10 hover:text-white"
+        >
+          <X size={18} />
+        </button>
+      </header>
+      <div className="flex min-h-0 flex-1">
+        <nav role="tablist" aria-orientation="vertical" className="w-44 shrink-0 space-y-1 border-r border-white/10 p-3">
+          {SETTINGS_TABS.map(({ id, label, Icon, iconClass }) => (
+            <button
+              key={id}
+              type="button"
+              role="tab"
+              aria-selected={tab === id}
+              onClick={() => setTab(id)}
+              className={`flex w-full items-center gap-2 rounded-xl px-3 py-2 text-left text-sm transition-colors ${
+                tab === id ? "bg-white/10 text-white" : "text-white/60 hover:bg-white/5 hover:text-white"
+              }`}
+            >
+              <Icon size={16} className={iconClass} />
+              <span className="flex-1">{label}</span>
+              {id === "updates" && updateOnOffer && (
+                <span data-testid="update-dot" className="h-2 w-2 animate-pulse rounded-full bg-cyan-400" />
+              )}
+            </button>
+          ))}
+        </nav>
+        <div role="tabpanel" className="min-h-0 flex-1 overflow-y-auto p-6">
+          {content()}
+        </div>
+      </div>
+    </Frame>
+  );
+}

@@ -1,0 +1,102 @@
+import { CheckCircle2, Library, RotateCcw } from "lucide-react";
+import { dockApi } from "../bridge/dockApi";
+import { DEFAULT_SHORTCUTS } from "../bridge/defaultShortcuts";
+import { useDockStore } from "../bridge/dockStore";
+import { SHORTCUT_ROWS } from "./catalogues";
+import { SectionHeading } from "./SectionHeading";
+import { useShortcutCapture, type ShortcutMember } from "./useShortcutCapture";
+
+function record(member: ShortcutMember, text: string) {
+  const { shortcuts, setShortcuts } = useDockStore.getState();
+  setShortcuts({ ...shortcuts, [member]: text });
+}
+
+function openLibrary() {
+  dockApi.openClipboardLibraryWindow().catch((error) => console.error("Falha ao abrir a biblioteca de clipboard:", error));
+}
+
+export function ShortcutsTab() {
+  const shortcuts = useDockStore((state) => state.shortcuts);
+  const resetShortcuts = useDockStore((state) => state.resetShortcuts);
+  const capture = useShortcutCapture(record);
+
+  const restoreDefaults = () => {
+    resetShortcuts();
+    capture.endCapture();
+    capture.showConfirmation();
+  };
+
+  return (
+    <section>
+      <SectionHeading
+        title="Atalhos Globais do Sistema"
+        text="Clique em qualquer atalho e pressione a combinação desejada no teclado (funciona em qualquer janela do Windows)"
+        aside={
+          <button
+            type="button"
+            title="Restaurar todos os atalhos para os valores padrão"
+            onClick={restoreDefaults}
+            className="flex shrink-0 items-center gap-1 rounded-lg bg-white/10 px-3 py-1.5 text-xs text-white hover:bg-white/20"
+          >
+            <RotateCcw size={14} />
+            Restaurar Padrões
+          </button>
+        }
+      />
+      {capture.confirmationShown && (
+        <p className="mb-3 flex items-center gap-2 rounded-lg border border-emerald-400/30 bg-emerald-500/10 px-3 py-2 text-xs text-emerald-300">
+          <CheckCircle2 size={14} />
+          Atalho global atualizado e registrado no Windows imediatamente!
+        </p>
+      )}
+      <div className="space-y-2">
+        {SHORTCUT_ROWS.map(({ member, title, description }) => {
+          const capturing = capture.capturing === member;
+          return (
+            <div key={member} className="flex items-center gap-4 rounded-xl border border-white/10 bg-white/5 p-4">
+              <div className="min-w-0 flex-1">
+                <p className="text-sm font-medium text-white">
+                  {title} <span className="text-xs font-normal text-white/40">{`(Padrão: ${DEFAULT_SHORTCUTS[member]})`}</span>
+                </p>
+                <p className="mt-1 text-xs text-white/50">{description}</p>
+              </div>
+              {member === "quick_paste" && (
+                <button
+                  type="button"
+                  title="Abrir Biblioteca de Clipboard agora"
+                  onClick={openLibrary}
+                  className="flex shrink-0 items-center gap-1 rounded-lg bg-white/10 px-3 py-2 text-xs text-white hover:bg-white/20"
+                >
+                  <Library size={14} />
+                  Abrir Biblioteca
+                </button>
+              )}
+              <button
+                type="button"
+                aria-pressed={capturing}
+                aria-label={`Atalho: ${title}`}
+                onClick={() => capture.toggleCapture(member)}
+                className={`min-w-[9rem] shrink-0 rounded-lg border px-3 py-2 font-mono text-xs ${
+                  capturing
+                    ? "animate-pulse border-cyan-400 bg-cyan-500/20 text-cyan-200"
+                    : "border-white/10 bg-black/30 text-white hover:border-white/30"
+                }`}
+              >
+                {capturing ? "Pressione as teclas..." : shortcuts[member] || DEFAULT_SHORTCUTS[member]}
+              </button>
+            </div>
+          );
+        })}
+      </div>
+      <div className="mt-6 rounded-xl border border-amber-400/20 bg-amber-500/10 p-4">
+        <p className="text-sm font-medium text-amber-200">💡 Dica: Inline Shortcuts (;atalhos)</p>
+        <p className="mt-2 text-xs leading-relaxed text-white/60">
+          Além dos atalhos de janela acima, você pode criar gatilhos rápidos iniciados por ponto-e-vírgula (como{" "}
+          <strong className="text-white">;welcome</strong> ou <strong className="text-white">;build</strong>) dentro da
+          Biblioteca de Clipboard. Ao digitar o gatilho + Espaço em qualquer aplicativo do Windows, o Quorin Dock
+          substitui automaticamente pelo seu texto salvo!
+        </p>
+      </div>
+    </section>
+  );
+}

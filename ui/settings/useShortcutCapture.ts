@@ -1,0 +1,53 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import type { ShortcutConfig } from "../bridge/records";
+import { readCapturedKey } from "./shortcutText";
+
+export type ShortcutMember = keyof ShortcutConfig;
+
+const CONFIRMATION_MS = 2200;
+
+/**
+ * Records a global shortcut for one row at a time. While a row is captured, every key press on
+ * the page goes to the capture first and nowhere else; the listener exists only meanwhile.
+ */
+export function useShortcutCapture(onRecorded: (member: ShortcutMember, text: string) => void) {
+  const [capturing, setCapturing] = useState<ShortcutMember | null>(null);
+  const [confirmationShown, setConfirmationShown] = useState(false);
+  const confirmationTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  const recorded = useRef(onRecorded);
+  recorded.current = onRecorded;
+
+  const showConfirmation = useCallback(() => {
+    setConfirmationShown(true);
+    clearTimeout(confirmationTimer.current);
+    confirmationTimer.current = setTimeout(() => setConfirmationShown(false), CONFIRMATION_MS);
+  }, []);
+  useEffect(() => () => clearTimeout(confirmationTimer.current), []);
+
+  useEffect(() => {
+    if (!capturing) return;
+    let ended = false;
+    const onKeyDown = (event: KeyboardEvent) => {
+      event.preventDefault();
+      event.stopImmediatePropagation();
+      const key = readCapturedKey(event);
+      if (key.kind === "ignore" || ended) return;
+      ended = true;
+      setCapturing(null);
+      if (key.kind === "shortcut") {
+        recorded.current(capturing, key.text);
+        showConfirmation();
+      }
+    };
+    window.addEventListener("keydown", onKeyDown, true);
+    return () => window.removeEventListener("keydown", onKeyDown, true);
+  }, [capturing, showConfirmation]);
+
+  /** Starts capturing this row, or ends the capture when this row is the one being captured. */
+  const toggleCapture = useCallback((member: ShortcutMember) => {
+    setCapturing((current) => (current === member ? null : member));
+  }, []);
+  const endCapture = useCallback(() => setCapturing(null), []);
+
+  return { capturing, toggleCapture, endCapture, confirmationShown, showConfirmation };
+}
