@@ -14,7 +14,7 @@ test.afterAll(async () => {
 async function openWindow(browser: Browser, label: string, page = "/index.html"): Promise<Page> {
   const tab = await browser.newPage();
   await tab.goto(`${dock.origin}${page}#window=${label}&token=${dock.token}`);
-  await expect(tab.locator("[data-view]")).toBeVisible();
+  await expect(tab.locator("[data-view]")).toHaveAttribute("data-view", label);
   return tab;
 }
 
