@@ -8,4 +8,7 @@ cd "$root"
 ./scripts/bootstrap.sh >&2
 cmake --preset release >/dev/null
 cmake --build --preset release >&2
+# The dock keeps its data in "quorin-dock" inside APPDATA (the current folder when unset); on
+# Linux that is the user's data folder unless the caller chose one.
+export APPDATA="${APPDATA:-${XDG_DATA_HOME:-$HOME/.local/share}}"
 exec ./build/release/quorin-dock "$@"

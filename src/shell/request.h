@@ -8,6 +8,7 @@
 #include <string>
 
 #include "records/command_args.h"
+#include "records/record.h"
 #include "shell/app_handle.h"
 #include "shell/window.h"
 
@@ -55,6 +56,24 @@ struct Request {
   // The calling window, when it still exists.
   std::optional<Window> window() const { return app.get_window(window_label); }
 };
+
+// Answers a call with a command's outcome: the compact JSON of its value, or its error text.
+template <class T>
+void answer(Responder& responder, const Expected<T>& outcome) {
+  if (outcome) {
+    responder.resolve(records::to_json(*outcome));
+  } else {
+    responder.reject(outcome.error());
+  }
+}
+// A command without a value answers null.
+inline void answer(Responder& responder, const Status& outcome) {
+  if (outcome) {
+    responder.resolve("null");
+  } else {
+    responder.reject(outcome.error());
+  }
+}
 
 // The application's command handler. It answers the call (now or from a task) and returns true,
 // or returns false for a name that is not one of its commands, leaving the responder untouched;

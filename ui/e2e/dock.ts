@@ -1,7 +1,8 @@
 // Starts a built executable of the dock on a free loopback port and stops it after the test.
 import { spawn, type ChildProcess } from "node:child_process";
 import { randomBytes } from "node:crypto";
-import { readdirSync } from "node:fs";
+import { mkdtempSync, readdirSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -15,6 +16,10 @@ export const E2E_HOST = join(build, "quorin-dock-e2e-host");
 export interface RunningDock {
   origin: string;
   token: string;
+  /** APPDATA of this run: the dock keeps its data files in its "quorin-dock" folder. */
+  appData: string;
+  /** Settles with the exit code once the process has ended. */
+  exited: Promise<number | null>;
   stop(): Promise<void>;
 }
 
@@ -24,10 +29,18 @@ export async function startDock(
   env: Record<string, string> = {},
 ): Promise<RunningDock> {
   const token = randomBytes(16).toString("hex");
+  const appData = mkdtempSync(join(tmpdir(), "quorin-e2e-"));
   const child: ChildProcess = spawn(executable, ["--headless", "--port", "0", ...args], {
-    env: { ...process.env, QUORIN_SHELL_TOKEN: token, XDG_STATE_HOME: join(build, "e2e-state"), ...env },
+    env: {
+      ...process.env,
+      QUORIN_SHELL_TOKEN: token,
+      XDG_STATE_HOME: join(build, "e2e-state"),
+      APPDATA: appData,
+      ...env,
+    },
     stdio: ["ignore", "pipe", "inherit"],
   });
+  const exited = new Promise<number | null>((done) => child.on("exit", (code) => done(code)));
   const origin = await new Promise<string>((done, fail) => {
     let seen = "";
     child.stdout!.on("data", (chunk: Buffer) => {
@@ -41,13 +54,25 @@ export async function startDock(
   return {
     origin,
     token,
-    stop: () =>
-      new Promise((done) => {
-        if (child.exitCode !== null) return done();
-        child.on("exit", () => done());
-        child.kill("SIGTERM");
-      }),
+    appData,
+    exited,
+    stop: async () => {
+      if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");
+      await exited;
+      rmSync(appData, { recursive: true, force: true });
+    },
   };
+}
+
+/** Runs an action of the simulated desktop's control routes (the dock runs with --sim-control). */
+export async function simAction(dock: RunningDock, action: string, args: object = {}, token = dock.token) {
+  const response = await fetch(`${dock.origin}/sim/${action}`, {
+    method: "POST",
+    headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
+    body: JSON.stringify(args),
+  });
+  const text = await response.text();
+  return { status: response.status, body: text ? (JSON.parse(text) as unknown) : undefined };
 }
 
 /** Path of a built asset of the interface, such as the shell's "core" module. */

@@ -30,7 +30,7 @@ test("commands and events need the secret", async () => {
   const json = { "Content-Type": "application/json" };
   expect(await send("/ipc/load_config", "POST", json)).toBe(401);
   expect(await send("/ipc/load_config", "POST", { ...json, Authorization: "Bearer wrong" })).toBe(401);
-  expect(await send("/ipc/load_config", "POST", { ...json, Authorization: `Bearer ${dock.token}` })).toBe(400);
+  expect(await send("/ipc/load_config", "POST", { ...json, Authorization: `Bearer ${dock.token}` })).toBe(200);
   expect(await send("/events?token=wrong", "GET", {})).toBe(401);
 });
 

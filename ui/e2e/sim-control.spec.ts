@@ -1,5 +1,5 @@
 import { expect, test } from "@playwright/test";
-import { DOCK, startDock, type RunningDock } from "./dock";
+import { DOCK, simAction, startDock, type RunningDock } from "./dock";
 
 let dock: RunningDock;
 let plain: RunningDock;
@@ -10,15 +10,7 @@ test.afterAll(async () => {
   await Promise.all([dock.stop(), plain.stop()]);
 });
 
-async function sim(target: RunningDock, action: string, args: object = {}, token = target.token) {
-  const response = await fetch(`${target.origin}/sim/${action}`, {
-    method: "POST",
-    headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
-    body: JSON.stringify(args),
-  });
-  const text = await response.text();
-  return { status: response.status, body: text ? JSON.parse(text) : undefined };
-}
+const sim = simAction;
 
 test("the simulated desktop is driven through the control routes", async () => {
   expect(await sim(dock, "set_clipboard_text", { text: "olá, área de transferência" })).toEqual({

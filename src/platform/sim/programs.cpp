@@ -76,13 +76,39 @@ ScriptOutcome run_reg(const Invocation& invocation) {
   return {0, "The operation completed successfully.\r\n\r\n"};
 }
 
+namespace {
+
+// The value of a !NAME! token as cmd's delayed expansion reads it: the child's added variables
+// over the dock's own environment.
+std::optional<std::string> delayed_value(const Invocation& invocation, std::string_view token) {
+  if (token.size() < 3 || token.front() != '!' || token.back() != '!') return std::nullopt;
+  const std::string name(token.substr(1, token.size() - 2));
+  for (const auto& variable : invocation.environment) {
+    if (upper_ascii(variable.name) == upper_ascii(name)) return variable.value;
+  }
+  return get_environment_variable(name);
+}
+
+}  // namespace
+
 ScriptOutcome run_cmd(const Invocation& invocation) {
   const auto& args = invocation.arguments;
   if (args.size() == 4 && lower_ascii(args[0]) == "/c" && lower_ascii(args[1]) == "start" &&
       args[2].empty()) {
     return {0, ""};  // the launch log holds what was started
   }
-  return not_served(invocation, "only cmd /C start \"\" <path> is simulated");
+  // cmd /V:ON /C start "" !NAME!: the variable's value, inserted after cmd has parsed the line,
+  // is what `start` reads; it starts one program when that is one double-quoted path.
+  if (args.size() == 5 && upper_ascii(args[0]) == "/V:ON" && lower_ascii(args[1]) == "/c" &&
+      lower_ascii(args[2]) == "start" && args[3].empty()) {
+    const auto value = delayed_value(invocation, args[4]);
+    if (value && value->size() >= 3 && value->front() == '"' && value->back() == '"' &&
+        value->find('"', 1) == value->size() - 1) {
+      return {0, ""};
+    }
+    return not_served(invocation, "start must receive exactly one double-quoted path");
+  }
+  return not_served(invocation, "only cmd [/V:ON] /C start \"\" <path> is simulated");
 }
 
 ScriptOutcome run_wsl(const Invocation& invocation) {

@@ -1,0 +1,68 @@
+#include "desktop/program_launch.h"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <array>
+
+#include "platform/text_encoding.h"
+
+namespace qd::desktop {
+namespace {
+
+// Characters that would let cmd see more than a path; the double quote is the one that delayed
+// expansion cannot carry (see the header).
+constexpr std::string_view kRefusedCharacters = "\n\r$&;<>`|\"";
+constexpr std::array<std::string_view, 4> kLaunchableExtensions{"exe", "lnk", "bat", "cmd"};
+
+std::string unicode_lower(std::string_view text) {
+  std::string lower;
+  icu::UnicodeString::fromUTF8(
+      icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
+      .toLower(icu::Locale::getRoot())
+      .toUTF8String(lower);
+  return lower;
+}
+
+}  // namespace
+
+std::optional<std::string_view> launch_extension(std::string_view path) {
+  while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.remove_suffix(1);
+  const auto separator = path.find_last_of("\\/");
+  const std::string_view name =
+      separator == std::string_view::npos ? path : path.substr(separator + 1);
+  if (name == "..") return std::nullopt;
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+  return name.substr(dot + 1);
+}
+
+platform::ChildCommand launch_command(std::string_view path) {
+  platform::ChildCommand command;
+  command.program = "cmd";
+  command.arguments = {"/V:ON", "/C", "start", "", "!" + std::string(kLaunchPathVariable) + "!"};
+  command.environment = {{std::string(kLaunchPathVariable), "\"" + std::string(path) + "\""}};
+  return command;
+}
+
+Expected<std::string> launch_app(std::string_view requested_path) {
+  const std::string_view path = platform::trim_unicode_whitespace(requested_path);
+  if (path.empty()) return unexpected(std::string("Caminho do executável não pode ser vazio"));
+  if (path.find_first_of(kRefusedCharacters) != std::string_view::npos) {
+    return unexpected(std::string("Caracteres ilegais detectados no comando"));
+  }
+  if (const auto extension = launch_extension(path)) {
+    const std::string lower = unicode_lower(*extension);
+    bool allowed = false;
+    for (std::string_view launchable : kLaunchableExtensions) allowed |= lower == launchable;
+    if (!allowed) {
+      return unexpected("Extensão de arquivo não permitida para execução: ." +
+                        std::string(*extension));
+    }
+  }
+  Status started = platform::start_child_process(launch_command(path));
+  if (!started) return unexpected("Falha ao iniciar aplicativo: " + started.error());
+  return "Aplicativo iniciado: " + std::string(path);
+}
+
+}  // namespace qd::desktop

@@ -1,0 +1,127 @@
+#include "lib/config/config_store.h"
+
+#include <mutex>
+#include <string>
+#include <system_error>
+
+#include "base/product_settings.h"
+#include "records/record.h"
+#include "storage/data_files.h"
+
+namespace qd::lib {
+namespace {
+
+using records::AppConfig;
+using records::DockWidget;
+using records::PinnedApp;
+using records::Workspace;
+
+// Serialises the store's own reads and writes inside the process, so that a load that finds no
+// usable file cannot write the defaults over a configuration that a save has just stored.
+std::mutex& store_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+Status write_locked(const AppConfig& config) {
+  auto path = config_file_path();
+  if (!path) return unexpected(std::move(path).error());
+  const std::string text = records::to_json_pretty(config);
+  Status written = storage::write_file_atomically(*path, text);
+  if (!written) {
+    return unexpected("Falha ao salvar arquivo de configuração: " + std::move(written).error());
+  }
+  return {};
+}
+
+// The file exists but cannot serve: move it aside, then store the defaults. When it cannot be
+// moved, leave it where it is and store nothing.
+void replace_unusable_file(const std::filesystem::path& path, const AppConfig& defaults) {
+  if (!storage::keep_aside(path)) return;
+  (void)write_locked(defaults);
+}
+
+}  // namespace
+
+records::ShortcutConfig default_shortcut_config() {
+  return {.quick_paste = "Ctrl+Alt+V",
+          .clipboard_library = "Ctrl+Alt+L",
+          .command_palette = "Ctrl+Alt+P",
+          .settings = "Ctrl+Alt+S",
+          .toggle_dock = "Ctrl+Alt+Space"};
+}
+
+AppConfig default_app_config() {
+  Workspace work{
+      .id = "work",
+      .name = "Trabalho",
+      .color = "#3b82f6",
+      .pinned_apps = {{"browser", "Navegador", "chrome.exe", "Globe", true},
+                      {"code", "VS Code", "code.exe", "Code2", true},
+                      {"terminal", "Terminal", "wt.exe", "Terminal", false}},
+      .widgets = {{"terminal-1", "terminal", "tile", "Mini Terminal"},
+                  {"clock-1", "clock", "tile", "Relógio"},
+                  {"sys-1", "system-stats", "tile", "Atividade"},
+                  {"github-1", "github", "wide", "GitHub"},
+                  {"pomodoro-1", "pomodoro", "tile", "Pomodoro"}},
+  };
+  Workspace personal{
+      .id = "personal",
+      .name = "Pessoal",
+      .color = "#10b981",
+      .pinned_apps = {{"browser", "Navegador", "chrome.exe", "Globe", false},
+                      {"music", "Spotify", "spotify.exe", "Music", true},
+                      {"chat", "Discord", "discord.exe", "MessageSquare", false}},
+      .widgets = {{"terminal-2", "terminal", "tile", "Mini Terminal"},
+                  {"weather-1", "weather", "wide", "Clima"},
+                  {"media-1", "media-player", "wide", "Tocando Agora"},
+                  {"drop-1", "drop-zone", "tile", "Prateleira"}},
+  };
+  return {.theme = "glass",
+          .auto_hide = false,
+          .bar_position = "bottom",
+          .icon_size = 48,
+          .autostart = false,
+          .github_username = std::string(DEFAULT_GITHUB_USERNAME),
+          .weather_city = "São Paulo",
+          .pomodoro_minutes = 25,
+          .pause_in_fullscreen = true,
+          .auto_update_on_restart = true,
+          .shortcuts = default_shortcut_config(),
+          .workspaces = {std::move(work), std::move(personal)}};
+}
+
+Expected<std::filesystem::path> config_file_path() {
+  auto folder = storage::resolve_data_folder();
+  if (!folder) {
+    return unexpected("Falha ao criar diretório de configuração: " + std::move(folder).error());
+  }
+  return *folder / "config.json";
+}
+
+AppConfig load_config() {
+  std::lock_guard lock(store_mutex());
+  auto path = config_file_path();
+  if (!path) return default_app_config();
+
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(*path, error);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    AppConfig defaults = default_app_config();
+    (void)write_locked(defaults);
+    return defaults;
+  }
+  if (auto text = storage::read_whole_file(*path)) {
+    if (auto config = records::from_json<AppConfig>(*text)) return std::move(*config);
+  }
+  AppConfig defaults = default_app_config();
+  replace_unusable_file(*path, defaults);
+  return defaults;
+}
+
+Status write_config_file(const AppConfig& config) {
+  std::lock_guard lock(store_mutex());
+  return write_locked(config);
+}
+
+}  // namespace qd::lib

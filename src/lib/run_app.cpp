@@ -1,0 +1,28 @@
+#include "lib/run_app.h"
+
+#include <utility>
+
+#include "lib/app_state.h"
+#include "lib/dispatcher.h"
+#include "lib/setup.h"
+#include "lib/window_events.h"
+#include "shell/fronts/browser/shell_main.h"
+#include "shell/logging.h"
+
+namespace qd::lib {
+
+int run_app(int argc, char** argv) {
+  shell::ShellParts parts;
+  parts.builder.manage(create_app_state());
+
+  shell::LogSettings logging;
+  logging.level = spdlog::level::info;
+  logging.file = shell::application_log_folder("com.quorin.dock") / "quorin-dock.log";
+  parts.builder.logging(std::move(logging))
+      .on_window_event(hide_on_close_request)
+      .setup(setup_app)
+      .invoke_handler(dispatch_command);
+  return shell::run_shell_main(argc, argv, std::move(parts));
+}
+
+}  // namespace qd::lib

@@ -1,0 +1,73 @@
+#include "lib/tray.h"
+
+#include "desktop/secondary_windows.h"
+#include "lib/config/config_store.h"
+#include "lib/dock_window.h"
+
+namespace qd::lib {
+namespace {
+
+void toggle_dock(const shell::AppHandle& app) {
+  const auto dock = app.get_window(kDockWindowLabel);
+  if (!dock) return;
+  const auto visible = dock->is_visible();
+  if (!visible) return;
+  if (*visible) {
+    (void)dock->hide();
+  } else {
+    (void)dock->show();
+    (void)dock->set_focus();
+  }
+}
+
+void open_quick_paste(const shell::AppHandle& app) {
+  if (const auto dock = app.get_window(kDockWindowLabel)) {
+    (void)dock->show();
+    (void)dock->unminimize();
+    (void)dock->set_focus();
+  }
+  (void)app.emit("global-hotkey", "\"quick-paste\"");
+}
+
+void quit(const shell::AppHandle& app) {
+  const records::AppConfig config = load_config();
+  if (config.auto_update_on_restart.value_or(true)) {
+    // The pending update is applied here before the exit, its outcome ignored:
+    //   (void)updater::apply_pending_update();
+  }
+  app.exit(0);
+}
+
+}  // namespace
+
+shell::TrayIcon build_tray_icon(const shell::AppHandle& app) {
+  shell::TrayIcon tray;
+  tray.id = std::string(kTrayIconId);
+  tray.icon = app.default_window_icon();
+  tray.tooltip = "Quorin Dock";
+  tray.menu = {{"show", "Exibir / Ocultar Dock"},
+               {"quick-paste", "Quick Paste Anywhere (Ctrl+Alt+V)"},
+               {"clipboard-library", "Biblioteca de Clipboard & OCR (Ctrl+Alt+L)"},
+               {"settings", "Ajustes do Quorin Dock..."},
+               {"quit", "Sair do Quorin Dock"}};
+  tray.show_menu_on_left_click = true;
+  tray.on_menu_event = on_tray_menu_event;
+  return tray;
+}
+
+void on_tray_menu_event(const shell::AppHandle& app, const shell::MenuEvent& event) {
+  const std::string_view id = event.id;
+  if (id == "show") {
+    toggle_dock(app);
+  } else if (id == "quick-paste") {
+    open_quick_paste(app);
+  } else if (id == "clipboard-library") {
+    desktop::tray_open_clipboard_library_task(app);
+  } else if (id == "settings") {
+    desktop::tray_open_settings_task(app);
+  } else if (id == "quit") {
+    quit(app);
+  }
+}
+
+}  // namespace qd::lib

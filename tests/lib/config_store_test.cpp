@@ -1,0 +1,155 @@
+#include "lib/config/config_store.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "records/record.h"
+#include "running_dock.h"
+
+namespace qd::lib {
+namespace {
+
+using testing::read_file;
+using testing::write_file;
+namespace fs = std::filesystem;
+
+class ConfigStore : public testing::DockTest {
+ protected:
+  // The names in the data folder other than config.json.
+  std::vector<std::string> other_files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(data_folder())) {
+      if (entry.path().filename() != "config.json") names.push_back(entry.path().filename());
+    }
+    return names;
+  }
+
+  static std::string default_text() {
+    return read_file(fs::path(QD_LIB_FIXTURES) / "default_config.json");
+  }
+};
+
+TEST_F(ConfigStore, FirstLoadWritesTheDefaultsInTheirPrettyForm) {
+  EXPECT_EQ(load_config(), default_app_config());
+  EXPECT_EQ(read_file(config_path()), default_text());
+  EXPECT_TRUE(other_files().empty());  // no temporary file is left behind
+
+  EXPECT_EQ(default_app_config().github_username, "quorin");
+  EXPECT_EQ(default_app_config().shortcuts, default_shortcut_config());
+}
+
+TEST_F(ConfigStore, TheDataFolderFallsBackToTheCurrentDirectory) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(appdata_);
+  for (const char* appdata : {static_cast<const char*>(nullptr), "\xff\xfe"}) {
+    SCOPED_TRACE(appdata ? "APPDATA not valid Unicode" : "APPDATA unset");
+    if (appdata) {
+      ::setenv("APPDATA", appdata, 1);
+    } else {
+      ::unsetenv("APPDATA");
+    }
+    EXPECT_EQ(*config_file_path(), fs::path(".") / "quorin-dock" / "config.json");
+  }
+  load_config();
+  fs::current_path(previous);
+  EXPECT_EQ(read_file(appdata_ / "quorin-dock" / "config.json"), default_text());
+}
+
+TEST_F(ConfigStore, AnUnusableFileIsKeptAsideBeforeTheDefaultsReplaceIt) {
+  records::AppConfig config = default_app_config();
+  config.theme = "neon";
+  const std::string valid = records::to_json_pretty(config);
+  const std::string without_workspaces =
+      R"({"theme":"glass","auto_hide":false,"bar_position":"top"})";
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"empty", ""},
+      {"empty object", "{}"},
+      {"trailing comma", valid.substr(0, valid.size() - 1) + ",}"},
+      {"no workspaces", without_workspaces},
+      {"byte-order mark", "\xEF\xBB\xBF" + valid},
+      {"not UTF-8", R"({"theme":"gl)"
+                    "\xC3\x28"
+                    R"(ss"})"},
+      {"wrong type", R"({"theme":1,"auto_hide":false,"bar_position":"top","workspaces":[]})"},
+      {"text after it", valid + " x"},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    fs::remove_all(data_folder());
+    write_file(config_path(), text);
+
+    EXPECT_EQ(load_config(), default_app_config());
+
+    EXPECT_EQ(read_file(config_path()), default_text());
+    const auto kept = other_files();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].starts_with("config.json.corrupt-")) << kept[0];
+    EXPECT_EQ(read_file(data_folder() / kept[0]), text);
+  }
+}
+
+TEST_F(ConfigStore, AValidFileIsAnsweredAsStoredAndNotRewritten) {
+  // Members may be absent or unknown; nothing is validated beyond the JSON form.
+  const std::string text =
+      R"({"theme":"qualquer","auto_hide":true,"bar_position":"left","workspaces":[],)"
+      R"("extra":{"kept":"no"}})";
+  write_file(config_path(), text);
+
+  const records::AppConfig config = load_config();
+  EXPECT_EQ(config.theme, "qualquer");
+  EXPECT_EQ(config.bar_position, "left");
+  EXPECT_FALSE(config.icon_size.has_value());
+  EXPECT_FALSE(config.shortcuts.has_value());
+  EXPECT_EQ(read_file(config_path()), text);
+  EXPECT_TRUE(other_files().empty());
+}
+
+TEST_F(ConfigStore, FailuresToStoreAreReportedAndDestroyNothing) {
+  // The data folder cannot be created: APPDATA names a file.
+  write_file(appdata_ / "plain-file", "x");
+  ::setenv("APPDATA", (appdata_ / "plain-file").c_str(), 1);
+  EXPECT_EQ(config_file_path().error(),
+            "Falha ao criar diretório de configuração: Not a directory (os error 20)");
+  EXPECT_EQ(load_config(), default_app_config());
+  EXPECT_EQ(write_config_file(default_app_config()).error(),
+            "Falha ao criar diretório de configuração: Not a directory (os error 20)");
+  EXPECT_EQ(read_file(appdata_ / "plain-file"), "x");
+
+  // The file cannot be replaced: config.json is a folder that holds something.
+  ::setenv("APPDATA", appdata_.c_str(), 1);
+  write_file(config_path() / "inside", "user data");
+  const Status written = write_config_file(default_app_config());
+  ASSERT_FALSE(written);
+  EXPECT_TRUE(written.error().starts_with("Falha ao salvar arquivo de configuração: "))
+      << written.error();
+  EXPECT_EQ(read_file(config_path() / "inside"), "user data");
+  EXPECT_EQ(other_files().size(), 0u);
+}
+
+TEST_F(ConfigStore, LoadsWhileAnotherThreadSavesNeverSeeHalfAFile) {
+  records::AppConfig first = default_app_config();
+  first.theme = "dark";
+  records::AppConfig second = default_app_config();
+  second.theme = "neon";
+  second.workspaces.resize(1);
+  ASSERT_TRUE(write_config_file(first));
+
+  std::thread saver([&] {
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(write_config_file(i % 2 ? first : second));
+  });
+  for (int i = 0; i < 200; ++i) {
+    const records::AppConfig loaded = load_config();
+    ASSERT_TRUE(loaded == first || loaded == second) << "load " << i << " gave " << loaded.theme;
+  }
+  saver.join();
+  EXPECT_TRUE(other_files().empty());
+}
+
+}  // namespace
+}  // namespace qd::lib
