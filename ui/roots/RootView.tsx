@@ -1,5 +1,5 @@
 import { resolveView, type ViewName } from "../bridge/resolveView";
-import { DockWindowRoot } from "./DockWindowRoot";
+import { DockWindowApp } from "../dock";
 import { SettingsWindowRoot } from "./SettingsWindowRoot";
 
 function WindowRoot({ view }: { view: ViewName }) {
@@ -11,7 +11,7 @@ function WindowRoot({ view }: { view: ViewName }) {
       // library view, which the clipboard feature provides.
       return null;
     default:
-      return <DockWindowRoot />;
+      return <DockWindowApp />;
   }
 }
 
