@@ -1,4 +1,4 @@
-/** Background, backdrop blur and border of the bar's panel by theme; "glass" for any unknown one. */
+/** The panel's background, backdrop and border by theme; "glass" for any unknown one. */
 export function barThemeClasses(theme: string): string {
   switch (theme) {
     case "dark":
