@@ -17,7 +17,7 @@ function QuotaEntry({ quota }: { quota: AiQuota }) {
     <li className="rounded-xl border border-white/10 bg-white/5 p-2.5">
       <div className="flex items-center justify-between gap-2">
         <span className="flex min-w-0 items-center gap-1 text-xs font-semibold">
-          <span className="truncate">{quota.name}</span>
+          <span>{quota.name}</span>
           {quota.status === "exceeded" && <TriangleAlert size={12} className="shrink-0 text-rose-400" />}
         </span>
         <span className="flex shrink-0 items-center gap-1.5">

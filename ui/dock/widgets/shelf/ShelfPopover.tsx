@@ -15,12 +15,12 @@ export function ShelfPopover({ files, onClear }: ShelfPopoverProps) {
   const launchApp = useDockStore((state) => state.launchApp);
   return (
     <WidgetPopover width="w-72">
-      <div className="mb-3 flex items-center justify-between">
-        <span className="flex items-center gap-2 text-sm font-semibold">
+      <div className="mb-3 flex items-center justify-between gap-2">
+        <span className="flex items-center gap-1.5 whitespace-nowrap text-[13px] font-semibold">
           <Archive size={16} className="text-amber-400" />
           Prateleira de Arquivos
         </span>
-        <span className="text-xs text-white/50">{files.length} item(ns)</span>
+        <span className="whitespace-nowrap text-[10px] text-white/50">{files.length} item(ns)</span>
       </div>
       <ul className="max-h-48 space-y-1.5 overflow-y-auto">
         {files.length === 0 && <li className="py-4 text-center text-xs text-white/50">Nenhum arquivo guardado no momento.</li>}

@@ -19,7 +19,7 @@ export function WeatherForecastPopover({ reading }: { reading: WeatherReading })
         </span>
         <span className="text-white/50">Brasil</span>
       </div>
-      <div className="mt-3 flex items-end justify-between">
+      <div className="mt-3 flex items-end justify-between gap-2">
         <div>
           <div className="text-4xl font-bold leading-none">
             {reading.temperature}
@@ -27,7 +27,7 @@ export function WeatherForecastPopover({ reading }: { reading: WeatherReading })
           </div>
           <div className="mt-1 text-xs text-amber-400">Céu limpo e ensolarado</div>
         </div>
-        <div className="space-y-1 text-right text-[11px] text-white/70">
+        <div className="shrink-0 space-y-1 whitespace-nowrap text-right text-[11px] text-white/70">
           <div className="flex items-center justify-end gap-1">
             <Droplets size={12} className="text-cyan-400" />
             65% umidade
