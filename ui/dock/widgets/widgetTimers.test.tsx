@@ -80,7 +80,7 @@ describe("clean-up", () => {
     await advance(0);
     // Open whatever the widget opens and start whatever it runs.
     for (const button of screen.queryAllByRole("button")) {
-      if (!/Anterior|Próxima|Reiniciar/.test(button.title + button.ariaLabel)) fireEvent.click(button);
+      if (!/Anterior|Próxima|Reiniciar/.test(button.title + button.getAttribute("aria-label"))) fireEvent.click(button);
     }
     await advance(10_000);
     act(() => view.unmount());

@@ -1,4 +1,4 @@
-import { useEffect, useRef } from "react";
+import { useEffect, useLayoutEffect, useRef } from "react";
 
 interface EveryOptions {
   /** Also run the task as soon as the timer starts. */
@@ -19,7 +19,9 @@ export function useEvery(
 ) {
   // The timer calls the latest task, so it sees the latest state without being restarted.
   const latestTask = useRef(task);
-  latestTask.current = task;
+  useLayoutEffect(() => {
+    latestTask.current = task;
+  });
 
   useEffect(() => {
     if (periodMs === null) return;
