@@ -166,6 +166,22 @@ describe("DockBar", () => {
     expect(store.fetchOpenWindows).toHaveBeenCalledTimes(asked);
   });
 
+  it("draws the workspace's widgets after a separator; an unknown type draws nothing; a right-click on one opens the bar's menu", () => {
+    const widgets = [
+      { id: "w1", widget_type: "clock", size: "tile", title: "" },
+      { id: "w2", widget_type: "calculator", size: "tile", title: "" },
+      { id: "w3", widget_type: "pet", size: "tile", title: "" },
+    ];
+    loadStore({ ...store, workspaces: [{ ...WORK, widgets }], updateMetrics: vi.fn(async () => {}) });
+    showBar();
+    const clock = screen.getByTitle("Clique para abrir o calendário");
+    const row = clock.closest(".gap-2")!;
+    expect(row.children).toHaveLength(2);
+    expect(row.children[1]).toHaveAttribute("title", expect.stringMatching(/^Mini Terminal/));
+    fireEvent.contextMenu(clock);
+    expect(onDockContextMenu).toHaveBeenCalledTimes(1);
+  });
+
   it.each<[string, Partial<UpdateCheckResult> | null, boolean, string | null]>([
     ["no badge without an update", { has_update: false }, false, null],
     ["a pulsing badge for an update on offer", { has_update: true }, false, "Nova atualização disponível"],
