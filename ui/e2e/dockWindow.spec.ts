@@ -102,6 +102,20 @@ test.describe("in the dock", () => {
   });
 });
 
+test("in a plain browser the settings open over the dock's page", async ({ page }) => {
+  const dock = await startDock(DOCK);
+  try {
+    await page.setViewportSize(VIEWPORT);
+    await page.goto(`${dock.origin}/index.html`);
+    await page.getByTitle("Ajustes do Quorin Dock").click();
+    await expect(page.getByRole("heading", { name: "Ajustes do Quorin Dock" })).toBeVisible();
+    await page.getByRole("button", { name: "Fechar" }).click();
+    await expect(page.getByRole("heading", { name: "Ajustes do Quorin Dock" })).toBeHidden();
+  } finally {
+    await dock.stop();
+  }
+});
+
 test("global-hotkey command-palette from the back end opens and closes the palette", async ({ page }) => {
   // The shell's test host emits any event; the page falls back to its built-in workspaces there.
   const host = await startDock(E2E_HOST);

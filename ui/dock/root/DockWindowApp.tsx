@@ -60,7 +60,7 @@ export function DockWindowApp() {
         onRemoveApp={removeAppFromWorkspace}
         onLaunchApp={(execPath) => void launchApp(execPath)}
       />
-      <SettingsPanel isOpen={state.settingsOverlayOpen} onClose={closeSettings} />
+      {!isInShell && <SettingsPanel isOpen={state.settingsOverlayOpen} onClose={closeSettings} />}
     </>
   );
 }
