@@ -23,6 +23,8 @@
 #include "lib/commands/config_commands.h"
 #include "lib/commands/desktop_commands.h"
 #include "lib/commands/system_commands.h"
+#include "lib/commands/update_commands.h"
+#include "lib/commands/widget_commands.h"
 #include "lib/commands/window_commands.h"
 
 namespace qd::lib {
@@ -31,15 +33,21 @@ namespace {
 using enum CommandMode;
 
 constexpr auto kCommands = std::to_array<CommandRow>({
+    {"check_for_updates", invoke_check_for_updates, kTask},
     {"check_fullscreen_app", invoke_check_fullscreen_app, kDirect},
     {"close_clipboard_library_window", invoke_close_clipboard_library_window, kDirect},
     {"close_settings_window", invoke_close_settings_window, kDirect},
     {"close_window", invoke_close_window, kDirect},
+    {"download_update_silent", invoke_download_update_silent, kTask},
     {"extract_icon", invoke_extract_icon, kDirect},
     {"focus_window", invoke_focus_window, kDirect},
+    {"get_ai_quotas", invoke_get_ai_quotas, kDirect},
     {"get_cursor_in_window", invoke_get_cursor_in_window, kDirect},
+    {"get_github_contributions", invoke_get_github_contributions, kTask},
+    {"get_media_track", invoke_get_media_track, kDirect},
     {"get_system_metrics", invoke_get_system_metrics, kDirect},
     {"get_workspaces", invoke_get_workspaces, kDirect},
+    {"install_update", invoke_install_update, kTask},
     {"launch_app", invoke_launch_app, kDirect},
     {"list_monitors", invoke_list_monitors, kDirect},
     {"list_open_windows", invoke_list_open_windows, kDirect},
@@ -48,8 +56,11 @@ constexpr auto kCommands = std::to_array<CommandRow>({
     {"open_settings_window", invoke_open_settings_window, kTask},
     {"position_dock_window", invoke_position_dock_window, kDirect},
     {"register_app_bar", invoke_register_app_bar, kDirect},
+    {"restart_and_update", invoke_restart_and_update, kDirect},
     {"save_config", invoke_save_config, kDirect},
     {"select_file", invoke_select_file, kDirect},
+    {"send_media_command", invoke_send_media_command, kDirect},
+    {"set_autostart", invoke_set_autostart, kDirect},
     {"set_ignore_cursor_events", invoke_set_ignore_cursor_events, kDirect},
     {"start_drag_window", invoke_start_drag_window, kDirect},
     {"unregister_app_bar", invoke_unregister_app_bar, kDirect},
