@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 
+#include "lib/commands/clipboard_commands.h"
 #include "lib/commands/config_commands.h"
 #include "lib/commands/desktop_commands.h"
 #include "lib/commands/system_commands.h"
@@ -38,8 +39,10 @@ constexpr auto kCommands = std::to_array<CommandRow>({
     {"close_clipboard_library_window", invoke_close_clipboard_library_window, kDirect},
     {"close_settings_window", invoke_close_settings_window, kDirect},
     {"close_window", invoke_close_window, kDirect},
+    {"copy_image_file_to_clipboard", invoke_copy_image_file_to_clipboard, kDirect},
     {"download_update_silent", invoke_download_update_silent, kTask},
     {"extract_icon", invoke_extract_icon, kDirect},
+    {"extract_image_ocr", invoke_extract_image_ocr, kTask},
     {"focus_window", invoke_focus_window, kDirect},
     {"get_ai_quotas", invoke_get_ai_quotas, kDirect},
     {"get_cursor_in_window", invoke_get_cursor_in_window, kDirect},
@@ -51,12 +54,17 @@ constexpr auto kCommands = std::to_array<CommandRow>({
     {"launch_app", invoke_launch_app, kDirect},
     {"list_monitors", invoke_list_monitors, kDirect},
     {"list_open_windows", invoke_list_open_windows, kDirect},
+    {"load_clipboard_library", invoke_load_clipboard_library, kDirect},
     {"load_config", invoke_load_config, kDirect},
     {"open_clipboard_library_window", invoke_open_clipboard_library_window, kTask},
     {"open_settings_window", invoke_open_settings_window, kTask},
+    {"paste_into_active_app", invoke_paste_into_active_app, kDirect},
     {"position_dock_window", invoke_position_dock_window, kDirect},
+    {"read_system_clipboard_text", invoke_read_system_clipboard_text, kDirect},
     {"register_app_bar", invoke_register_app_bar, kDirect},
     {"restart_and_update", invoke_restart_and_update, kDirect},
+    {"save_clipboard_image_for_wsl", invoke_save_clipboard_image_for_wsl, kDirect},
+    {"save_clipboard_library", invoke_save_clipboard_library, kDirect},
     {"save_config", invoke_save_config, kDirect},
     {"select_file", invoke_select_file, kDirect},
     {"send_media_command", invoke_send_media_command, kDirect},

@@ -1,5 +1,6 @@
 #include "lib/setup.h"
 
+#include "clipboard/app_bindings.h"
 #include "lib/config/config_store.h"
 #include "lib/dock_window.h"
 #include "lib/tray.h"
@@ -23,6 +24,7 @@ Status setup_app(const shell::AppHandle& app) {
   //      clipboard library once (filling the snippet table) and returns once its thread runs;
   //   2. the clipboard watcher: clipboard::start_clipboard_watcher(app), a detached thread that
   //      runs the clipboard library's watcher loop and sends its events through app.emit.
+  clipboard::start_clipboard_watcher(app);
   return {};
 }
 

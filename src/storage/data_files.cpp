@@ -1,14 +1,13 @@
 #include "storage/data_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 
 #include <fmt/format.h>
 
@@ -72,10 +71,27 @@ Expected<std::filesystem::path> resolve_data_folder() {
 }
 
 Expected<std::string> read_whole_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return unexpected(os_error_text(last_errno()));
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return unexpected(os_error_text(last_errno()));
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return unexpected(os_error_text(last_errno()));
+  // A few large reads into a buffer of the file's size (the file may still change size).
+  std::string bytes;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
+  std::error_code error;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got > 0) {
+      bytes.append(chunk, static_cast<size_t>(got));
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      error = last_errno();
+      break;
+    }
+  }
+  ::close(fd);
+  if (error) return unexpected(os_error_text(error));
   return bytes;
 }
 

@@ -1,0 +1,29 @@
+#include "clipboard/app_bindings.h"
+
+#include "clipboard/library_commands.h"
+#include "clipboard/watcher.h"
+
+namespace qd::clipboard {
+
+EventSink app_event_sink(const shell::AppHandle& app) {
+  return [app](std::string_view event, std::string payload_json) {
+    (void)app.emit(event, std::move(payload_json));
+  };
+}
+
+Status save_clipboard_library(const shell::AppHandle& app,
+                              const records::ClipboardLibraryData& data) {
+  return save_clipboard_library(data, app_event_sink(app));
+}
+
+Status paste_into_active_app(const shell::AppHandle& app, std::string_view text) {
+  return paste_into_active_app(text, [&app] {
+    if (auto window = app.get_window(kLibraryWindowLabel)) (void)window->hide();
+  });
+}
+
+void start_clipboard_watcher(const shell::AppHandle& app) {
+  start_clipboard_watcher(app_event_sink(app));
+}
+
+}  // namespace qd::clipboard

@@ -1,0 +1,24 @@
+#pragma once
+// Filing a copied text as the newest clip of the library.
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "records/clipboard_records.h"
+
+namespace qd::clipboard {
+
+// A captured text holds 1 to 8000 bytes after trimming.
+inline constexpr std::size_t kMaxClipBytes = 8000;
+// After a capture, at most this many clips remain that are neither pinned nor carry a shortcut.
+inline constexpr std::size_t kMaxHistoryClips = 100;
+
+// Trims the text, files it first (a clip of the same text keeps its id, type, pin and optional
+// fields and moves to the front of its group), keeps pinned clips and clips with a shortcut ahead
+// of the rest, cuts the rest to 100 and saves the library, all under the library lock. Answers
+// the saved library; none when the text is empty or too long, already the newest clip (or the
+// newest unpinned one), or the save failed.
+std::optional<records::ClipboardLibraryData> capture_clipboard_text(std::string_view text);
+
+}  // namespace qd::clipboard

@@ -1,0 +1,29 @@
+#pragma once
+// The Windows clipboard's text and typing into the application in front, through PowerShell
+// scripts (platform/scripts/clipboard_text.h).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/expected.h"
+
+namespace qd::clipboard {
+
+// The clipboard's text trimmed, when it holds 1 to 8000 bytes; none when the clipboard holds no
+// text, the script cannot run or fails, or the text is blank or longer (a longer text is not
+// cut). Waits for the script.
+std::optional<std::string> read_system_clipboard_text();
+
+// Puts the text on the clipboard and presses Ctrl+V in the application in front, in a script
+// that is started and left to run. An empty text starts nothing. Error: "Falha ao colar no
+// aplicativo ativo: <system text>" when the script cannot be started.
+Status paste_text_via_clipboard(std::string_view text);
+
+// Replaces a typed trigger: erases `backspaces` characters, then pastes the text, in a script
+// that is started and left to run. Does nothing for a count of 0 or an empty text; failures are
+// ignored. Called by the keyboard hook while it holds its trigger buffer.
+void paste_with_backspaces(std::uint32_t backspaces, std::string_view text);
+
+}  // namespace qd::clipboard

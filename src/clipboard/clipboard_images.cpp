@@ -1,0 +1,52 @@
+#include "clipboard/clipboard_images.h"
+
+#include <filesystem>
+
+#include "clipboard/script_options.h"
+#include "clipboard/unix_time.h"
+#include "clipboard/wsl_paths.h"
+#include "platform/environment.h"
+#include "platform/scripts/clipboard_images.h"
+
+namespace qd::clipboard {
+
+Expected<records::WslImageResult> save_clipboard_image_for_wsl() {
+  const auto millis = unix_time_millis();
+  const auto folder = platform::temp_directory() / kSavedImagesFolder;
+  std::error_code ignored;  // a missing folder makes the script's save fail instead
+  std::filesystem::create_directories(folder, ignored);
+  const std::string windows_path =
+      platform::path_to_utf8(folder / ("clip-" + std::to_string(millis) + ".png"));
+
+  auto run =
+      platform::run_powershell(platform::scripts::kClipboardImageSaveScript,
+                               clipboard_script_options({{"QUORIN_CLIP_DEST", windows_path}}));
+  if (!run) return unexpected("Falha ao acessar clipboard: " + run.error());
+  if (run->exit_code != 0) {
+    return unexpected(
+        std::string("Nenhuma imagem encontrada na área de transferência do Windows."));
+  }
+
+  records::WslImageResult result;
+  result.windows_path = windows_path;
+  result.wsl_path = windows_to_wsl_path(windows_path);
+  const std::string& line = run->output;  // decoded and trimmed by the runner
+  if (const auto bar = line.find('|'); bar != std::string::npos) {
+    result.dimensions = line.substr(0, bar);
+    result.data_url = line.substr(bar + 1);
+  } else {
+    result.dimensions = "Imagem";
+  }
+  return result;
+}
+
+Status copy_image_file_to_clipboard(std::string_view windows_path) {
+  auto run = platform::run_powershell(
+      platform::scripts::kImageCopyScript,
+      clipboard_script_options({{"QUORIN_IMG_PATH", wsl_to_windows_path(windows_path)}}));
+  if (!run) return unexpected("Erro ao copiar imagem para o clipboard: " + run.error());
+  if (run->exit_code != 0) return unexpected(std::string("Arquivo de imagem não encontrado."));
+  return {};
+}
+
+}  // namespace qd::clipboard

@@ -1,0 +1,52 @@
+#pragma once
+// The clipboard library file, clipboard_library.json in the data folder. Nothing of the library is
+// kept in memory: every reader loads the file anew and every writer writes it whole, and each load
+// and write rebuilds the snippet table from the library it answers or writes.
+//
+// Inside the process every load, change and save goes through one lock, so a capture on the
+// watcher thread and a save from a window never interleave. Writes replace the file atomically,
+// and a file that exists but does not read as a library is kept aside before the defaults replace
+// it: a crash in the middle of a write, or a damaged file, never loses the history.
+
+#include <filesystem>
+#include <mutex>
+#include <string_view>
+
+#include "base/expected.h"
+#include "records/clipboard_records.h"
+
+namespace qd::clipboard {
+
+inline constexpr std::string_view kLibraryFileName = "clipboard_library.json";
+
+// Proof that the caller holds the library lock, for a load-change-save that must not be split.
+// The lock is not recursive: while holding one, call only the overloads that take it.
+class LibraryLock {
+ public:
+  LibraryLock();
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+};
+
+// The file's path; the data folder is created on every call. Error: "Falha ao criar diretório da
+// biblioteca de clipboard: <system text>".
+Expected<std::filesystem::path> clipboard_library_path();
+
+// The library of a first start: three clips and three collections.
+records::ClipboardLibraryData default_clipboard_library();
+
+// The stored library, or the defaults when the file is missing or damaged (a damaged file is kept
+// aside, then the defaults are written; nothing is written when the data folder cannot be made).
+// Never fails.
+records::ClipboardLibraryData load_clipboard_library();
+records::ClipboardLibraryData load_clipboard_library(const LibraryLock& lock);
+
+// Rebuilds the snippet table from `library` first, whatever follows, then replaces the file with
+// its pretty JSON. Error: the folder's sentence, or "Falha ao salvar biblioteca de clipboard:
+// <system text>".
+Status write_clipboard_library(const records::ClipboardLibraryData& library);
+Status write_clipboard_library(const LibraryLock& lock,
+                               const records::ClipboardLibraryData& library);
+
+}  // namespace qd::clipboard

@@ -1,0 +1,36 @@
+#include "clipboard/watcher.h"
+
+#include <exception>
+#include <thread>
+
+#include "clipboard/capture.h"
+#include "clipboard/clipboard_bridge.h"
+
+namespace qd::clipboard {
+
+void ClipboardWatcher::check_clipboard() {
+  auto text = read_system_clipboard_text();
+  if (!text || *text == last_text_) return;
+  last_text_ = std::move(*text);
+  if (auto library = capture_clipboard_text(last_text_)) emit_library_updated(emit_, *library);
+}
+
+void clipboard_watcher_loop(EventSink emit) {
+  ClipboardWatcher watcher(std::move(emit));
+  for (bool first = true;; first = false) {
+    if (!first) std::this_thread::sleep_for(kWatcherPeriod);
+    // No step reports an error; a failure (memory, say) costs this cycle, never the thread.
+    try {
+      watcher.check_clipboard();
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+void clipboard_watcher_thread_entry(EventSink emit) { clipboard_watcher_loop(std::move(emit)); }
+
+void start_clipboard_watcher(EventSink emit) {
+  std::thread(clipboard_watcher_thread_entry, std::move(emit)).detach();
+}
+
+}  // namespace qd::clipboard

@@ -1,0 +1,37 @@
+#pragma once
+// The clipboard watcher: a thread that reads the clipboard's text every 700 ms for the life of
+// the process, files each new text into the library and tells every window.
+
+#include <chrono>
+#include <string>
+
+#include "clipboard/events.h"
+
+namespace qd::clipboard {
+
+// The pause between the end of one read and the start of the next.
+inline constexpr std::chrono::milliseconds kWatcherPeriod{700};
+
+// One watcher's memory of the last text it read, and its step.
+class ClipboardWatcher {
+ public:
+  explicit ClipboardWatcher(EventSink emit) : emit_(std::move(emit)) {}
+
+  // Reads the clipboard once. A text other than the last one read becomes the last text, goes
+  // to the capture, and a library the capture saved is sent as clipboard-library-updated. No
+  // text (an image, an empty clipboard, a failed read) leaves the last text as it was.
+  void check_clipboard();
+
+ private:
+  EventSink emit_;
+  std::string last_text_;
+};
+
+// The body of the watcher thread: reads at once, then every kWatcherPeriod; never returns.
+[[noreturn]] void clipboard_watcher_loop(EventSink emit);
+// The thread's entry; only calls the loop.
+[[noreturn]] void clipboard_watcher_thread_entry(EventSink emit);
+// Starts the watcher thread, detached; nothing joins or stops it. Called once at start-up.
+void start_clipboard_watcher(EventSink emit);
+
+}  // namespace qd::clipboard

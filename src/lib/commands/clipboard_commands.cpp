@@ -1,0 +1,49 @@
+#include "lib/commands/clipboard_commands.h"
+
+#include "clipboard/app_bindings.h"
+#include "clipboard/clipboard_bridge.h"
+#include "clipboard/clipboard_images.h"
+#include "clipboard/library_store.h"
+#include "lib/commands/arguments.h"
+#include "records/clipboard_records.h"
+#include "records/result_records.h"
+
+namespace qd::lib {
+
+void invoke_load_clipboard_library(shell::Request& request) {
+  request.responder.resolve(records::to_json(clipboard::load_clipboard_library()));
+}
+
+void invoke_save_clipboard_library(shell::Request& request) {
+  auto data = record_arg<records::ClipboardLibraryData>(request, "data");
+  if (!data) return request.responder.reject(data.error());
+  shell::answer(request.responder, clipboard::save_clipboard_library(request.app, *data));
+}
+
+void invoke_read_system_clipboard_text(shell::Request& request) {
+  request.responder.resolve(records::to_json(clipboard::read_system_clipboard_text()));
+}
+
+void invoke_paste_into_active_app(shell::Request& request) {
+  auto text = text_arg(request, "text");
+  if (!text) return request.responder.reject(text.error());
+  shell::answer(request.responder, clipboard::paste_into_active_app(request.app, *text));
+}
+
+void invoke_copy_image_file_to_clipboard(shell::Request& request) {
+  auto windows_path = text_arg(request, "windowsPath");
+  if (!windows_path) return request.responder.reject(windows_path.error());
+  shell::answer(request.responder, clipboard::copy_image_file_to_clipboard(*windows_path));
+}
+
+void invoke_save_clipboard_image_for_wsl(shell::Request& request) {
+  shell::answer(request.responder, clipboard::save_clipboard_image_for_wsl());
+}
+
+void invoke_extract_image_ocr(shell::Request& request) {
+  auto windows_path = text_arg(request, "windowsPath");
+  if (!windows_path) return request.responder.reject(windows_path.error());
+  shell::answer(request.responder, clipboard::extract_image_ocr(*windows_path));
+}
+
+}  // namespace qd::lib

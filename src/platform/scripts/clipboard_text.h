@@ -1,0 +1,43 @@
+#pragma once
+// The scripts through which the dock reads the text on the Windows clipboard and types into the
+// application in front. They use the Windows Forms clipboard and key-sending classes, so they run
+// with -STA. Values arrive only through environment variables of the child:
+//   QUORIN_CLIP_TEXT  the text to paste;
+//   QUORIN_BS_SEQ     the backspaces to send first, in SendKeys notation ("{BS 9}").
+// The texts hold no double quotes, so they pass through the command line unchanged.
+
+#include <string_view>
+
+namespace qd::platform::scripts {
+
+// Writes the clipboard's text as UTF-8 (without a byte-order mark), or nothing when the clipboard
+// holds no text.
+inline constexpr std::string_view kClipboardReadScript =
+    "[Console]::OutputEncoding = [System.Text.UTF8Encoding]::new($false); "
+    "Add-Type -AssemblyName System.Windows.Forms; "
+    "if ([System.Windows.Forms.Clipboard]::ContainsText()) "
+    "{ [Console]::Out.Write([System.Windows.Forms.Clipboard]::GetText()) }";
+
+// Puts QUORIN_CLIP_TEXT on the clipboard, lets the clipboard settle, then presses Ctrl+V.
+inline constexpr std::string_view kPasteScript =
+    "Add-Type -AssemblyName System.Windows.Forms; "
+    "$text = $env:QUORIN_CLIP_TEXT; "
+    "if (-not [string]::IsNullOrEmpty($text)) { "
+    "[System.Windows.Forms.Clipboard]::SetText($text); "
+    "Start-Sleep -Milliseconds 140; "
+    "[System.Windows.Forms.SendKeys]::SendWait('^v') }";
+
+// Replaces a typed snippet trigger: puts QUORIN_CLIP_TEXT on the clipboard, erases the trigger
+// with the backspaces of QUORIN_BS_SEQ, then presses Ctrl+V.
+inline constexpr std::string_view kPasteWithBackspacesScript =
+    "Add-Type -AssemblyName System.Windows.Forms; "
+    "$keys = $env:QUORIN_BS_SEQ; "
+    "$text = $env:QUORIN_CLIP_TEXT; "
+    "if (-not [string]::IsNullOrEmpty($text)) { "
+    "[System.Windows.Forms.Clipboard]::SetText($text); "
+    "Start-Sleep -Milliseconds 40; "
+    "[System.Windows.Forms.SendKeys]::SendWait($keys); "
+    "Start-Sleep -Milliseconds 40; "
+    "[System.Windows.Forms.SendKeys]::SendWait('^v') }";
+
+}  // namespace qd::platform::scripts

@@ -1,0 +1,141 @@
+// The library file: defaults on first use, damaged files kept aside, atomic writes, and the
+// snippet table following every load and write.
+
+#include <fstream>
+#include <thread>
+
+#include "base/product_settings.h"
+#include "clipboard/capture.h"
+#include "clipboard/snippet_table.h"
+#include "clipboard_fixture.h"
+
+namespace qd::clipboard {
+namespace {
+
+using LibraryStore = testing::ClipboardTest;
+using records::ClipboardLibraryData;
+using testing::clip;
+
+void write_bytes(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::filesystem::path> kept_aside(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().find(".corrupt-") != std::string::npos) {
+      found.push_back(entry.path());
+    }
+  }
+  return found;
+}
+
+TEST_F(LibraryStore, MissingFileGivesTheDefaultsWrittenBackAndTheirSnippets) {
+  const ClipboardLibraryData library = load_clipboard_library();
+
+  EXPECT_EQ(library, default_clipboard_library());
+  ASSERT_EQ(library.clips.size(), 3u);
+  EXPECT_EQ(library.clips[0].content, "Olá! Seja muito bem-vindo ao Quorin Dock. Acesse: " +
+                                          std::string(PROJECT_REPOSITORY_URL));
+  for (const auto& item : library.clips) EXPECT_EQ(item.is_sensitive, false) << item.id;
+  EXPECT_EQ(*storage::read_whole_file(library_file()), records::to_json_pretty(library));
+  EXPECT_EQ(snippet_table().keys(), (std::vector<std::string>{";build", ";cyan", ";welcome"}));
+}
+
+TEST_F(LibraryStore, DamagedFileIsKeptAsideBeforeTheDefaultsReplaceIt) {
+  const std::string valid = records::to_json_pretty(ClipboardLibraryData{{clip("a")}, {}});
+  const std::string no_timestamp =
+      R"({"clips":[{"id":"1","content":"a","clip_type":"text","pinned":false}],"collections":[]})";
+  const std::vector<std::string> damaged{
+      "", " \n\t ", valid + "x", R"({"clips":[]})", no_timestamp, "{\"clips\":[],\"x\":\"\xff\"}"};
+  for (const std::string& bytes : damaged) {
+    SCOPED_TRACE(bytes);
+    std::filesystem::remove_all(data_folder());
+    write_bytes(library_file(), bytes);
+
+    EXPECT_EQ(load_clipboard_library(), default_clipboard_library());
+
+    EXPECT_EQ(stored(), default_clipboard_library());
+    const auto aside = kept_aside(data_folder());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(*storage::read_whole_file(aside[0]), bytes);
+  }
+}
+
+TEST_F(LibraryStore, ArrayFormAndUnknownMembersReadAndAreWrittenBackAsTheObjectForm) {
+  write_bytes(library_file(),
+              R"([[{"id":"1","content":"a","clip_type":"text","pinned":true,"timestamp":"Agora",)"
+              R"("mood":"happy"}],[{"id":"c","name":"C","color":"#FFF"}]])");
+  const ClipboardLibraryData library = load_clipboard_library();
+  ASSERT_EQ(library.clips.size(), 1u);
+  EXPECT_EQ(library.clips[0].content, "a");
+  EXPECT_EQ(library.collections[0].name, "C");
+  EXPECT_TRUE(kept_aside(data_folder()).empty());
+
+  ASSERT_TRUE(write_clipboard_library(library));
+  const std::string text = *storage::read_whole_file(library_file());
+  EXPECT_TRUE(text.starts_with("{\n  \"clips\": [")) << text;
+  EXPECT_EQ(text.find("mood"), std::string::npos);
+}
+
+TEST_F(LibraryStore, WithoutAppdataTheFileLivesBelowTheCurrentDirectory) {
+  ::unsetenv("APPDATA");
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(root_);
+  load_clipboard_library();
+  std::filesystem::current_path(previous);
+  EXPECT_TRUE(std::filesystem::exists(library_file()));
+}
+
+TEST_F(LibraryStore, FolderThatCannotBeMadeGivesTheDefaultsAndTheWriteError) {
+  write_bytes(root_ / "not-a-folder", "");
+  ::setenv("APPDATA", (root_ / "not-a-folder").c_str(), 1);
+
+  EXPECT_EQ(load_clipboard_library(), default_clipboard_library());
+
+  ClipboardLibraryData library{{clip("x")}, {}};
+  library.clips[0].shortcut = ";new";
+  const Status written = write_clipboard_library(library);
+  ASSERT_FALSE(written);
+  EXPECT_TRUE(written.error().starts_with("Falha ao criar diretório da biblioteca de clipboard: "))
+      << written.error();
+  // The snippets follow the library that was meant to be saved.
+  EXPECT_EQ(lookup_snippet(";new"), "x");
+}
+
+TEST_F(LibraryStore, FailedWriteKeepsTheOldFileAndStillRebuildsTheSnippets) {
+  store({{clip("old")}, {}});
+  // A folder in the file's place makes the rename fail.
+  std::filesystem::remove(library_file());
+  std::filesystem::create_directories(library_file() / "blocker");
+
+  ClipboardLibraryData library{{clip("new")}, {}};
+  library.clips[0].shortcut = ";new";
+  const Status written = write_clipboard_library(library);
+  ASSERT_FALSE(written);
+  EXPECT_TRUE(written.error().starts_with("Falha ao salvar biblioteca de clipboard: "))
+      << written.error();
+  EXPECT_EQ(lookup_snippet(";new"), "new");
+  EXPECT_TRUE(std::filesystem::exists(library_file() / "blocker"));
+}
+
+TEST_F(LibraryStore, CapturesRacingSavesNeverLoseThePinnedHistory) {
+  ClipboardLibraryData saved{{clip("keep me", true)}, {}};
+  for (int i = 0; i < 60; ++i) saved.clips.push_back(clip("saved " + std::to_string(i)));
+  store(saved);
+
+  std::thread saves([&] {
+    for (int i = 0; i < 150; ++i) ASSERT_TRUE(write_clipboard_library(saved));
+  });
+  for (int i = 0; i < 150; ++i) capture_clipboard_text("copied " + std::to_string(i));
+  saves.join();
+
+  EXPECT_TRUE(kept_aside(data_folder()).empty());
+  const auto library = load_clipboard_library();
+  ASSERT_FALSE(library.clips.empty());
+  EXPECT_EQ(library.clips[0].content, "keep me");
+}
+
+}  // namespace
+}  // namespace qd::clipboard

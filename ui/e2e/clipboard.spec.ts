@@ -1,0 +1,51 @@
+import { expect, test } from "@playwright/test";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { assetPath, DOCK, simAction, startDock, type RunningDock } from "./dock";
+
+// The clipboard watcher reads the clipboard, then waits this long before the next read.
+const WATCHER_PERIOD_MS = 700;
+
+let dock: RunningDock;
+test.beforeAll(async () => {
+  dock = await startDock(DOCK, ["--sim-control"]);
+});
+test.afterAll(async () => {
+  await dock.stop();
+});
+
+interface Library {
+  clips: Array<{ content: string; clip_type: string; timestamp: string; is_sensitive: boolean | null }>;
+  collections: unknown[];
+}
+
+test("a text copied on the desktop is filed and reaches the pages within two watcher periods", async ({ page }) => {
+  await page.goto(`${dock.origin}/index.html?view=clipboard-library#window=clipboard-library&token=${dock.token}`);
+  await expect(page.locator("[data-view]")).toHaveAttribute("data-view", "clipboard-library");
+  await page.evaluate(async (module) => {
+    const { listen } = await import(module);
+    const seen: Array<{ at: number; payload: unknown }> = [];
+    (window as unknown as { __updates: typeof seen }).__updates = seen;
+    await listen("clipboard-library-updated", (e: { payload: unknown }) =>
+      seen.push({ at: performance.now(), payload: e.payload }),
+    );
+  }, assetPath("event"));
+
+  const copied = "Reunião às 9h05 — sala três";
+  const copiedAt = await page.evaluate(() => performance.now());
+  expect((await simAction(dock, "set_clipboard_text", { text: `  ${copied}\n` })).status).toBe(200);
+
+  await page.waitForFunction(() => (window as unknown as { __updates: unknown[] }).__updates.length > 0);
+  const [update] = await page.evaluate(
+    () => (window as unknown as { __updates: Array<{ at: number; payload: unknown }> }).__updates,
+  );
+  expect(update.at - copiedAt).toBeLessThan(2 * WATCHER_PERIOD_MS);
+
+  const announced = update.payload as Library;
+  const clip = announced.clips.find((c) => c.content === copied);
+  expect(clip).toMatchObject({ clip_type: "text", timestamp: "Agora", is_sensitive: false });
+  const stored = JSON.parse(
+    readFileSync(join(dock.appData, "quorin-dock", "clipboard_library.json"), "utf8"),
+  ) as Library;
+  expect(stored).toEqual(announced);
+});
