@@ -1,7 +1,7 @@
 import { expect, test, type Browser, type Page } from "@playwright/test";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { assetPath, DOCK, simAction, startDock, type RunningDock } from "./dock";
+import { assetPath, DOCK, invoke, simAction, startDock, type RunningDock } from "./dock";
 
 let dock: RunningDock;
 test.beforeAll(async () => {
@@ -16,20 +16,6 @@ async function openWindow(browser: Browser, label: string, page = "/index.html")
   await tab.goto(`${dock.origin}${page}#window=${label}&token=${dock.token}`);
   await expect(tab.locator("[data-view]")).toHaveAttribute("data-view", label);
   return tab;
-}
-
-/** Calls a command from the page, as the interface does; settles with its value or its error. */
-function invoke(tab: Page, command: string, args: Record<string, unknown> = {}) {
-  return tab.evaluate(
-    async ({ module, command, args }) => {
-      const { invoke } = await import(module);
-      return invoke(command, args).then(
-        (value: unknown) => ({ value }),
-        (error: unknown) => ({ error }),
-      );
-    },
-    { module: assetPath("core"), command, args },
-  );
 }
 
 /** Starts recording the event in the page (window.__events). */

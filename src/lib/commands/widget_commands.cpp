@@ -27,9 +27,8 @@ void invoke_get_github_contributions(shell::Request& request) {
   auto username = optional_text_arg(request, "username");
   if (!username) return request.responder.reject(username.error());
   // The configuration is read only when the argument names no account.
-  shell::answer(request.responder, desktop::get_github_contributions(*username, [] {
-                  return load_config().github_username;
-                }));
+  shell::answer(request.responder, desktop::get_github_contributions(
+                                       *username, [] { return load_config().github_username; }));
 }
 
 }  // namespace qd::lib
