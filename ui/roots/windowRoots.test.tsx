@@ -6,7 +6,7 @@ import { listenToShell } from "../bridge/shellEvents";
 import { ClipboardLibraryWindowRoot, type ClipboardLibraryViewProps } from "./ClipboardLibraryWindowRoot";
 import { RootView } from "./RootView";
 import { SettingsWindowRoot } from "./SettingsWindowRoot";
-import { useReloadOnEvents } from "./useReloadOnEvents";
+import { useReloadOnEvents } from "../bridge/useReloadOnEvents";
 
 vi.mock("../bridge/isInShell", () => ({ isInShell: true }));
 
