@@ -110,24 +110,25 @@ export function QuickPasteOverlay({ isOpen, onClose }: QuickPasteOverlayProps) {
         </header>
 
         <div className="grid h-[290px] grid-cols-12">
-          <ul className="col-span-7 space-y-1 overflow-y-auto border-r border-white/10 p-2">
-            {results.map((clip, position) => (
-              <QuickPasteRow
-                key={clip.id}
-                clip={clip}
-                position={position}
-                selected={position === index}
-                onSelect={() => setSelectedIndex(position)}
-                onPaste={() => void paste(clip.content)}
-              />
-            ))}
-            {results.length === 0 && (
-              <li className="flex h-full flex-col items-center justify-center gap-2 text-white/40">
-                <Clipboard size={28} className="opacity-40" />
-                Nenhum clip ou texto OCR encontrado
-              </li>
-            )}
-          </ul>
+          {results.length ? (
+            <ul role="listbox" aria-label="Clips" className="col-span-7 space-y-1 overflow-y-auto border-r border-white/10 p-2">
+              {results.map((clip, position) => (
+                <QuickPasteRow
+                  key={clip.id}
+                  clip={clip}
+                  position={position}
+                  selected={position === index}
+                  onSelect={() => setSelectedIndex(position)}
+                  onPaste={() => void paste(clip.content)}
+                />
+              ))}
+            </ul>
+          ) : (
+            <div className="col-span-7 flex flex-col items-center justify-center gap-2 border-r border-white/10 text-white/40">
+              <Clipboard size={28} className="opacity-40" />
+              Nenhum clip ou texto OCR encontrado
+            </div>
+          )}
           <QuickPastePreview clip={selected} justPasted={justPasted} onPaste={(text) => void paste(text)} />
         </div>
 

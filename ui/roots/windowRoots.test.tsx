@@ -124,4 +124,10 @@ describe("RootView", () => {
     expect(screen.getByRole("heading", { name: "Ajustes do Quorin Dock" })).toBeInTheDocument();
     await subscribed();
   });
+
+  it("draws the clipboard-library window's root with the library view", async () => {
+    render(<RootView view="clipboard-library" />);
+    expect(screen.getByRole("heading", { name: "Biblioteca de Clipboard, OCR & Inline Shortcuts" })).toBeInTheDocument();
+    await vi.waitFor(() => expect(handlers.size).toBe(2));
+  });
 });

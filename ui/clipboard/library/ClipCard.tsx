@@ -37,6 +37,7 @@ export function ClipCard({ clip, selected, onSelect, notify }: ClipCardProps) {
   return (
     <li
       onClick={onSelect}
+      role="option"
       aria-selected={selected}
       className={`cursor-pointer rounded-xl border p-3 text-xs ${
         selected ? "border-indigo-500/60 bg-indigo-500/10" : "border-white/10 bg-white/5 hover:border-white/20"

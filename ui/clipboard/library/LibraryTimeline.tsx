@@ -30,7 +30,7 @@ export function LibraryTimeline({ listed, selectedId, searchText, onSearch, onSe
           Nenhum item encontrado nesta visualização
         </div>
       ) : (
-        <ul className="space-y-2">
+        <ul role="listbox" aria-label="Timeline" className="space-y-2">
           {listed.map((clip) => (
             <ClipCard key={clip.id} clip={clip} selected={clip.id === selectedId} onSelect={() => onSelect(clip.id)} notify={notify} />
           ))}

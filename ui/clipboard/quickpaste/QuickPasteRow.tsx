@@ -21,6 +21,7 @@ export function QuickPasteRow({ clip, position, selected, onSelect, onPaste }: Q
   return (
     <li
       ref={row}
+      role="option"
       aria-selected={selected}
       onMouseEnter={onSelect}
       onClick={onPaste}

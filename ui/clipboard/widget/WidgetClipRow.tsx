@@ -116,7 +116,6 @@ export function WidgetClipRow({ clip, position, widget: w }: { clip: ClipItem; p
           }}
         >
           <input
-            autoFocus
             value={w.editor!.draft}
             onChange={(event) => w.setEditorDraft(event.target.value)}
             placeholder=";atalho"
