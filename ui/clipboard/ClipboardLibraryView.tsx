@@ -67,14 +67,14 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
         </span>
         <div className="min-w-0 flex-1">
           <h1 className="truncate text-sm font-bold">Biblioteca de Clipboard, OCR & Inline Shortcuts</h1>
-          <p className="truncate text-xs text-white/50">
+          <p className="text-xs text-white/50">
             Gerencie sua timeline visual, extraia textos de capturas de tela e configure atalhos rápidos (;welcome)
           </p>
         </div>
         <button
           type="button"
           onClick={() => void capture()}
-          className="flex shrink-0 items-center gap-1.5 rounded-lg border border-cyan-500/30 bg-cyan-500/10 px-3 py-1.5 text-xs text-cyan-300 hover:bg-cyan-500/20"
+          className="flex shrink-0 items-center gap-1.5 rounded-lg border border-cyan-500/30 bg-cyan-500/15 px-3 py-1.5 text-xs text-cyan-300 hover:bg-cyan-500/25"
         >
           <Image size={14} /> + Capturar Print do Ctrl+V
         </button>

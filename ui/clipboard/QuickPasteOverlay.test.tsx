@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi, type Mock, type MockInstance } from "vitest";
 import { dockApi } from "../bridge/dockApi";
 import { useDockStore } from "../bridge/dockStore";
 import { useClipboardStore } from "./clipboardStore";
@@ -12,15 +12,15 @@ const secret = clip({ content: "ghp_A1b2C3d4E5f6G7h8I9j0", is_sensitive: true })
 const shot = clip({ content: "/mnt/c/t/shot.png", clip_type: "image", ocr_text: "docker ps -a" });
 const CLIPS = [welcome, secret, shot];
 
-let paste: ReturnType<typeof vi.fn>;
-let onClose: ReturnType<typeof vi.fn>;
+let paste: MockInstance<(text: string) => Promise<void>>;
+let onClose: Mock<() => void>;
 beforeEach(() => {
   vi.useFakeTimers();
   paste = vi.spyOn(dockApi, "pasteIntoActiveApp").mockResolvedValue();
   vi.spyOn(dockApi, "readSystemClipboardText").mockResolvedValue(null);
   vi.spyOn(dockApi, "loadClipboardLibrary").mockImplementation(async () => ({ clips: CLIPS, collections: [] }));
   useClipboardStore.setState({ clips: CLIPS, collections: [] });
-  onClose = vi.fn();
+  onClose = vi.fn<() => void>();
 });
 afterEach(() => {
   vi.useRealTimers();

@@ -16,7 +16,7 @@ function CardBody({ clip }: { clip: ClipItem }) {
       <div className="relative">
         <img src={clip.image_preview} alt="Screenshot" className="h-24 w-full rounded-lg object-cover" />
         {clip.dimensions && (
-          <span className="absolute bottom-1 right-1 rounded bg-black/70 px-1.5 text-[10px] text-white/80">{clip.dimensions}</span>
+          <span className="absolute bottom-1 right-1 rounded bg-black/60 px-1.5 text-[10px] text-white/80">{clip.dimensions}</span>
         )}
       </div>
     );

@@ -90,14 +90,14 @@ export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; no
   return (
     <section className="col-span-4 flex flex-col gap-4 overflow-y-auto p-4">
       <div className="flex items-center justify-between gap-2">
-        <h2 className="flex items-center gap-1.5 text-sm font-semibold">
+        <h2 className="flex shrink-0 items-center gap-1.5 whitespace-nowrap text-sm font-semibold">
           <FileText size={15} className="text-indigo-300" /> Inspeção do Clip
         </h2>
         <select
           aria-label="Coleção"
           value={clip.collection_id ?? ""}
           onChange={(event) => void store.updateClip(clip.id, { collection_id: event.target.value || undefined })}
-          className="max-w-[50%] rounded-lg border border-white/10 bg-slate-900 px-2 py-1 text-xs outline-none"
+          className="min-w-0 rounded-lg border border-white/10 bg-slate-900 px-2 py-1 text-xs outline-none"
         >
           <option value="">Sem pasta</option>
           {collections.map((collection) => (
@@ -191,7 +191,7 @@ export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; no
               void store.updateClip(clip.id, { ocr_text: ocrDraft });
               notify("Texto do OCR atualizado!");
             }}
-            className="rounded-md bg-white/10 px-2 py-1 text-[11px] hover:bg-white/15"
+            className="rounded-md bg-white/10 px-2 py-1 text-[11px] hover:bg-white/20"
           >
             Salvar Nota/OCR
           </button>
@@ -214,7 +214,7 @@ export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; no
         ) : (
           <>
             <WideButton
-              className="bg-white/10 hover:bg-white/15"
+              className="bg-white/10 hover:bg-white/20"
               onClick={() => copy(clip.content, "Copiado para a área de transferência!")}
             >
               <Copy size={14} /> Copiar Clip

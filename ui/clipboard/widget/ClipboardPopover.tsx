@@ -24,7 +24,7 @@ function HeaderButton({ title, onClick, children }: { title: string; onClick: ()
       type="button"
       title={title}
       onClick={onClick}
-      className="flex items-center gap-1 rounded-md bg-white/5 px-1.5 py-1 text-white/70 hover:bg-white/10 hover:text-white"
+      className="flex shrink-0 items-center gap-1 whitespace-nowrap rounded-md bg-white/5 px-1.5 py-1 text-[11px] text-white/70 hover:bg-white/10 hover:text-white"
     >
       {children}
     </button>
@@ -48,9 +48,10 @@ export function ClipboardPopover({ widget: w }: { widget: ClipboardWidgetModel }
         event.stopPropagation();
       }}
     >
-      <header className="mb-2 flex items-center gap-1">
-        <Clipboard size={14} className="text-amber-400" />
-        <span className="mr-auto font-semibold">Clipboard Inteligente</span>
+      <header className="mb-2 flex flex-wrap items-center gap-1">
+        <h2 className="flex w-full items-center gap-1.5 pb-1 text-sm font-semibold">
+          <Clipboard size={14} className="text-amber-400" /> Clipboard Inteligente
+        </h2>
         <HeaderButton
           title="Abrir Quick Paste Anywhere"
           onClick={() => {
@@ -75,6 +76,7 @@ export function ClipboardPopover({ widget: w }: { widget: ClipboardWidgetModel }
         >
           <Image size={12} className="text-cyan-400" /> {w.captureStatus ?? "+ Print"}
         </HeaderButton>
+        <span className="ml-auto" />
         <HeaderButton title="Limpar itens não fixados" onClick={() => void clearUnpinnedClips()}>
           <Trash2 size={12} className="text-rose-400" />
         </HeaderButton>

@@ -16,8 +16,8 @@ function RowButton(props: { title: string; shown: boolean; active?: boolean; onC
       type="button"
       title={props.title}
       onClick={stopThen(props.onClick)}
-      className={`rounded p-1 hover:bg-white/10 ${props.active ? "text-amber-400" : "text-white/50"} ${
-        props.shown ? "" : "opacity-0 group-hover:opacity-100"
+      className={`shrink-0 rounded p-1 hover:bg-white/10 ${props.active ? "text-amber-400" : "text-white/50"} ${
+        props.shown ? "" : "hidden group-hover:block"
       }`}
     >
       {props.children}
@@ -63,7 +63,7 @@ export function WidgetClipRow({ clip, position, widget: w }: { clip: ClipItem; p
     >
       <div className="flex items-center gap-2">
         {position <= 9 && (
-          <span className="flex h-4 w-4 shrink-0 items-center justify-center rounded bg-white/10 text-[9px] text-white/60">
+          <span className="flex h-4 w-4 shrink-0 items-center justify-center rounded bg-white/10 text-[10px] text-white/60">
             {position}
           </span>
         )}
@@ -74,7 +74,7 @@ export function WidgetClipRow({ clip, position, widget: w }: { clip: ClipItem; p
           </span>
         )}
         <div className="min-w-0 flex-1">
-          <p className={`truncate text-white/90 ${contentFace(clip)}`}>{shownContent(clip)}</p>
+          <p className={`truncate text-white/80 ${contentFace(clip)}`}>{shownContent(clip)}</p>
           {isImage && (
             <p className="text-[10px] text-white/40">
               Print {clip.dimensions || "PNG"}
