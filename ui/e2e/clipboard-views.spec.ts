@@ -1,12 +1,42 @@
 import { expect, test, type Page } from "@playwright/test";
-import { dirname, join } from "node:path";
-import { fileURLToPath } from "node:url";
-import { createServer, type ViteDevServer } from "vite";
 import { DOCK, simAction, startDock, type RunningDock } from "./dock";
+import { buildWidgetPage, openWidgetPage } from "./widgetPage";
 
-// The clipboard views. The library window runs in the shell against the real back end; the
-// widget and the quick-paste overlay, which the dock window hosts, are drawn on a page of their
-// own outside the shell, where the bridge keeps the library in local storage.
+// The clipboard views against the real back end on the simulated desktop: the library window,
+// and the widget and quick-paste overlay, which the dock window hosts, on a test page of its own.
+
+const BUILD_COMMAND = "cmake --preset release && cmake --build --preset release";
+// A screenshot clip with recognised text and a secret join clips like the built-in ones.
+const PREVIEW = `data:image/svg+xml;base64,${Buffer.from(
+  `<svg xmlns="http://www.w3.org/2000/svg" width="320" height="120"><rect width="320" height="120" fill="#0b1020"/>` +
+    `<text x="12" y="40" fill="#22d3ee" font-family="monospace" font-size="16">$ docker ps -a</text>` +
+    `<text x="12" y="70" fill="#fb7185" font-family="monospace" font-size="14">Error: EACCES</text></svg>`,
+).toString("base64")}`;
+const clip = (id: string, content: string, clip_type: string, extra: object = {}) => ({
+  id,
+  content,
+  clip_type,
+  pinned: false,
+  timestamp: "14:32",
+  ...extra,
+});
+const LIBRARY = {
+  clips: [
+    clip("w", "Olá! Seja muito bem-vindo ao Quorin Dock.", "text", { pinned: true, shortcut: ";welcome", timestamp: "Fixo" }),
+    clip("b", BUILD_COMMAND, "code", { shortcut: ";build" }),
+    clip("s", "/mnt/c/Users/ana/AppData/Local/Temp/quorin-clips/clip-5.png", "image", {
+      image_preview: PREVIEW,
+      windows_path: "C:\\Users\\ana\\AppData\\Local\\Temp\\quorin-clips\\clip-5.png",
+      wsl_path: "/mnt/c/Users/ana/AppData/Local/Temp/quorin-clips/clip-5.png",
+      dimensions: "1920x1080",
+      ocr_text: "$ docker ps -a\nError: EACCES",
+    }),
+    clip("k", "ghp_A1b2C3d4E5f6G7h8I9j0K1l2", "text", { is_sensitive: true }),
+    clip("c", "#06B6D4", "color"),
+    clip("l", "https://quorin.dev/docs", "link"),
+  ],
+  collections: [],
+};
 
 interface SimWindow {
   hwnd: number;
@@ -88,74 +118,31 @@ test.describe("the clipboard-library window", () => {
   });
 });
 
-test.describe("the dock window's clipboard views, outside the shell", () => {
-  let server: ViteDevServer;
-  let harness: string;
+test.describe("the dock window's clipboard views", () => {
+  let dock: RunningDock;
+  let builtPage: string;
   test.beforeAll(async () => {
-    const ui = join(dirname(fileURLToPath(import.meta.url)), "..");
-    server = await createServer({
-      root: ui,
-      configFile: join(ui, "vite.config.ts"),
-      logLevel: "error",
-      server: { host: "127.0.0.1", port: 0, hmr: false },
-    });
-    await server.listen();
-    const address = server.httpServer!.address() as { port: number };
-    harness = `http://127.0.0.1:${address.port}/e2e/harness/clipboard-views.html`;
+    [dock, builtPage] = await Promise.all([startDock(DOCK, ["--sim-control"]), buildWidgetPage("clipboardPage")]);
+    await ipc(dock, "save_clipboard_library", { data: LIBRARY });
   });
   test.afterAll(async () => {
-    await server.close();
+    await dock.stop();
   });
-
-  // A screenshot clip with recognised text and a secret join the built-in library.
-  const PREVIEW = `data:image/svg+xml;base64,${Buffer.from(
-    `<svg xmlns="http://www.w3.org/2000/svg" width="320" height="120"><rect width="320" height="120" fill="#0b1020"/>` +
-      `<text x="12" y="40" fill="#22d3ee" font-family="monospace" font-size="16">$ docker ps -a</text>` +
-      `<text x="12" y="70" fill="#fb7185" font-family="monospace" font-size="14">Error: EACCES</text></svg>`,
-  ).toString("base64")}`;
-  test.beforeEach(async ({ page }) => {
-    await page.setViewportSize({ width: 900, height: 640 });
-    await page.addInitScript((preview) => {
-      if (localStorage.getItem("quorin_clipboard_library")) return;
-      const clip = (id: string, content: string, clip_type: string, extra = {}) => ({
-        id, content, clip_type, pinned: false, timestamp: "14:32", ...extra,
-      });
-      localStorage.setItem(
-        "quorin_clipboard_library",
-        JSON.stringify({
-          clips: [
-            clip("w", "Olá! Seja muito bem-vindo ao Quorin Dock.", "text", { pinned: true, shortcut: ";welcome", timestamp: "Fixo" }),
-            clip("b", "cmake --preset release && cmake --build --preset release", "code", { shortcut: ";build" }),
-            clip("s", "/mnt/c/Users/ana/AppData/Local/Temp/quorin-clips/clip-5.png", "image", {
-              image_preview: preview,
-              windows_path: "C:\\Users\\ana\\AppData\\Local\\Temp\\quorin-clips\\clip-5.png",
-              wsl_path: "/mnt/c/Users/ana/AppData/Local/Temp/quorin-clips/clip-5.png",
-              dimensions: "1920x1080",
-              ocr_text: "$ docker ps -a\nError: EACCES",
-            }),
-            clip("k", "ghp_A1b2C3d4E5f6G7h8I9j0K1l2", "text", { is_sensitive: true }),
-            clip("c", "#06B6D4", "color"),
-            clip("l", "https://quorin.dev/docs", "link"),
-          ],
-          collections: [],
-        }),
-      );
-    }, PREVIEW);
-  });
-
-  test("the widget's popover lists the library and copies by number", async ({ page, context }) => {
+  test.beforeEach(async ({ page, context }) => {
     await context.grantPermissions(["clipboard-read", "clipboard-write"]);
-    await page.goto(harness);
+    await page.setViewportSize({ width: 900, height: 640 });
+    await openWidgetPage(page, dock, builtPage, "clipboardPage");
     await page.getByTitle(/^Clipboard Inteligente, OCR/).click();
+  });
+
+  test("the widget's popover lists the library, masks the secret and copies by number", async ({ page }) => {
     const popover = page.locator("[data-dock-interactive=true]");
-    await expect(popover.getByRole("listitem")).toHaveCount(6);
+    await expect(popover.getByRole("listitem")).toHaveCount(LIBRARY.clips.length);
     await expect(popover).toContainText("•".repeat(20));
     await expect(popover).not.toContainText("ghp_");
     await page.screenshot({ path: test.info().outputPath("widget-popover.png"), animations: "disabled" });
     await page.keyboard.press("2");
-    expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(
-      "cmake --preset release && cmake --build --preset release",
-    );
+    expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(BUILD_COMMAND);
 
     await popover.getByRole("button", { name: "Imagens & OCR" }).click();
     await popover.getByRole("button", { name: "Ver OCR" }).click();
@@ -165,9 +152,13 @@ test.describe("the dock window's clipboard views, outside the shell", () => {
     await page.screenshot({ path: test.info().outputPath("widget-popover-image.png"), animations: "disabled" });
   });
 
-  test("the quick-paste overlay navigates with the arrows and pastes with Enter", async ({ page, context }) => {
-    await context.grantPermissions(["clipboard-read", "clipboard-write"]);
-    await page.goto(`${harness}?show=overlay`);
+  test("the quick-paste overlay opened from the widget pastes a typed trigger into the application in front", async ({ page }) => {
+    const added = await simAction(dock, "add_window", { title: "Terminal", visible: true, rect: { left: 0, top: 0, right: 800, bottom: 500 } });
+    const { hwnd } = added.body as { hwnd: number };
+    await simAction(dock, "set_foreground", { hwnd });
+    await ipc(dock, "list_open_windows");
+
+    await page.getByRole("button", { name: "Quick Paste", exact: true }).click();
     const search = page.getByPlaceholder(/^Quick Paste:/);
     await expect(search).toBeFocused();
     await page.keyboard.press("ArrowDown");
@@ -176,13 +167,9 @@ test.describe("the dock window's clipboard views, outside the shell", () => {
     await expect(page.getByRole("img", { name: "Preview" })).toBeVisible();
     await page.screenshot({ path: test.info().outputPath("quick-paste-overlay.png"), animations: "disabled" });
 
-    await page.keyboard.press("ArrowUp");
-    await page.keyboard.press("Enter");
-    await expect(page.getByRole("button", { name: "Colado com Sucesso!" })).toBeVisible();
-    await expect(page.locator("body")).toHaveAttribute("data-overlay-closed", "true");
-    // Outside the shell a paste only puts the text on the page's clipboard.
-    expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(
-      "cmake --preset release && cmake --build --preset release",
-    );
+    await search.pressSequentially(";BUILD ");
+    await expect(search).toBeHidden();
+    const windows = async () => (await simAction(dock, "list_windows")).body as SimWindow[];
+    await expect.poll(async () => (await windows()).find((w) => w.hwnd === hwnd)!.typed_text).toBe(BUILD_COMMAND);
   });
 });

@@ -1,5 +1,6 @@
 import { Clipboard, Image, Maximize2, Search, Sparkles, Trash2, Zap } from "lucide-react";
 import type { ReactNode } from "react";
+import { createPortal } from "react-dom";
 import { useDockStore } from "../../bridge/dockStore";
 import { useClipboardStore } from "../clipboardStore";
 import type { ClipFilter } from "../clipFilters";
@@ -138,7 +139,8 @@ export function ClipboardPopover({ widget: w }: { widget: ClipboardWidgetModel }
         </span>
       </footer>
 
-      {w.clipMenu && <ClipContextMenu menu={w.clipMenu} widget={w} />}
+      {/* On the page itself: the popover's blur would make it the frame of a fixed menu. */}
+      {w.clipMenu && createPortal(<ClipContextMenu menu={w.clipMenu} widget={w} />, document.body)}
     </div>
   );
 }
