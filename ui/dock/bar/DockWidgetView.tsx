@@ -1,5 +1,6 @@
 import type { ComponentType } from "react";
 import type { DockWidget } from "../../bridge/records";
+import { ClipboardWidget } from "../../clipboard";
 import {
   AiQuotaWidget,
   ClockWidget,
@@ -24,6 +25,7 @@ const WIDGET_VIEWS: Readonly<Record<string, ComponentType>> = {
   terminal: MiniTerminalWidget,
   pet: MiniTerminalWidget,
   "ai-quota": AiQuotaWidget,
+  clipboard: ClipboardWidget,
 };
 
 export function DockWidgetView({ widget }: { widget: DockWidget }) {

@@ -1,7 +1,9 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { dockApi } from "../../bridge/dockApi";
 import { useDockStore } from "../../bridge/dockStore";
+import { useClipboardStore } from "../../clipboard";
 import { loadStore } from "../testFixtures";
 import { DockWindowApp } from "./DockWindowApp";
 
@@ -21,9 +23,13 @@ const emit = (event: string, payload: unknown = null) => act(() => handlers.get(
 const fetchWorkspaces = vi.fn(async () => {});
 const store = { fetchWorkspaces, fetchOpenWindows: vi.fn(async () => {}), checkForUpdates: vi.fn(async () => null) };
 
+const loadLibrary = vi.fn(async () => {});
+const WELCOME = { id: "c1", content: "Olá, seja bem-vindo!", clip_type: "text", pinned: true, timestamp: "Fixo", shortcut: ";welcome" };
+
 let cursor: [number, number] | null;
 beforeEach(() => {
   vi.clearAllMocks();
+  useClipboardStore.setState({ clips: [WELCOME], loadLibrary, syncSystemClipboard: vi.fn(async () => {}) });
   cursor = null;
   vi.spyOn(dockApi, "getCursorInWindow").mockImplementation(async () => cursor);
   vi.spyOn(dockApi, "setIgnoreCursorEvents").mockResolvedValue();
@@ -50,6 +56,7 @@ describe("DockWindowApp", () => {
     loadStore({ ...store, isLoading: true });
     await showDockWindow();
     expect(fetchWorkspaces).toHaveBeenCalledTimes(1);
+    expect(loadLibrary).toHaveBeenCalledTimes(1);
     expect(screen.getByText("Carregando Quorin Dock...")).toBeInTheDocument();
     expect(screen.queryByTitle("Ajustes do Quorin Dock")).toBeNull();
     act(() => useDockStore.setState({ isLoading: false }));
@@ -66,6 +73,35 @@ describe("DockWindowApp", () => {
     expect(palette()).toBeInTheDocument();
     emit("global-hotkey", "command-palette");
     expect(palette()).toBeNull();
+  });
+
+  it("global-hotkey quick-paste and the clipboard widget's page event open the quick paste in place of the palette", async () => {
+    await showDockWindow();
+    const quickPaste = () => screen.queryByPlaceholderText(/^Quick Paste: busque texto/);
+    emit("global-hotkey", "command-palette");
+    emit("global-hotkey", "quick-paste");
+    expect(quickPaste()).toBeInTheDocument();
+    expect(palette()).toBeNull();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(quickPaste()).toBeNull();
+    act(() => void window.dispatchEvent(new Event("open-quick-paste")));
+    expect(quickPaste()).toBeInTheDocument();
+  });
+
+  it("reloads the library on clipboard-library-updated and on another page's save of it", async () => {
+    await showDockWindow();
+    emit("clipboard-library-updated");
+    act(() => void window.dispatchEvent(new StorageEvent("storage", { key: "quorin_dock_config" })));
+    act(() => void window.dispatchEvent(new StorageEvent("storage", { key: "quorin_clipboard_library" })));
+    expect(loadLibrary).toHaveBeenCalledTimes(3);
+  });
+
+  it("expands a clip's trigger typed into the palette", async () => {
+    await showDockWindow();
+    emit("global-hotkey", "command-palette");
+    const field = screen.getByRole("textbox");
+    await userEvent.type(field, "x ;welcome ");
+    expect(field).toHaveValue("x Olá, seja bem-vindo! ");
   });
 
   it.each<[string, string, string, Partial<KeyboardEventInit>]>([

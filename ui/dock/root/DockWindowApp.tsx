@@ -3,6 +3,7 @@ import { dockApi } from "../../bridge/dockApi";
 import { useDockStore } from "../../bridge/dockStore";
 import { isInShell } from "../../bridge/isInShell";
 import type { PinnedApp } from "../../bridge/records";
+import { QuickPasteOverlay, useClipboardStore } from "../../clipboard";
 import { SettingsPanel } from "../../settings/SettingsPanel";
 import { DockBar } from "../bar/DockBar";
 import { DockContextMenu } from "../menu/DockContextMenu";
@@ -12,9 +13,8 @@ import { dockWindowReducer, INITIAL_DOCK_WINDOW_STATE } from "./dockWindowState"
 import { LoadingScreen } from "./LoadingScreen";
 import { useClickThrough } from "./useClickThrough";
 import { useDockWindowEvents } from "./useDockWindowEvents";
+import { useInlineSnippetExpansion } from "./useInlineSnippetExpansion";
 import { useInWindowShortcuts } from "./useInWindowShortcuts";
-
-const noLibrary = () => {};
 
 /** The dock window's view: the bar, and everything that covers the window. */
 export function DockWindowApp() {
@@ -23,6 +23,8 @@ export function DockWindowApp() {
   const barOnTop = useDockStore((store) => store.barPosition === "top");
   const autoHide = useDockStore((store) => store.autoHide);
   const { togglePinApp, removeAppFromWorkspace, launchApp } = useDockStore.getState();
+  const clips = useClipboardStore((store) => store.clips);
+  const loadLibrary = useClipboardStore((store) => store.loadLibrary);
 
   // Inside the shell the settings have their own window; in a plain browser they cover this page.
   const openSettings = useCallback(() => {
@@ -38,11 +40,13 @@ export function DockWindowApp() {
     dispatch({ type: "open-context-menu", request: { type: "dock", x: event.clientX, y: event.clientY } });
   }, []);
   const closePalette = useCallback(() => dispatch({ type: "close", overlay: "palette" }), []);
+  const closeQuickPaste = useCallback(() => dispatch({ type: "close", overlay: "quick-paste" }), []);
   const closeContextMenu = useCallback(() => dispatch({ type: "close", overlay: "context-menu" }), []);
   const closeSettings = useCallback(() => dispatch({ type: "close", overlay: "settings" }), []);
 
-  useDockWindowEvents(dispatch, noLibrary);
+  useDockWindowEvents(dispatch, loadLibrary);
   useInWindowShortcuts(dispatch, openSettings);
+  useInlineSnippetExpansion(clips);
   useClickThrough(state);
 
   if (isLoading) return <LoadingScreen />;
@@ -52,6 +56,7 @@ export function DockWindowApp() {
         <DockBar onOpenSettings={openSettings} onAppContextMenu={onAppContextMenu} onDockContextMenu={onDockContextMenu} />
       </BarRow>
       <CommandPalette isOpen={state.paletteOpen} onClose={closePalette} onOpenSettings={openSettings} />
+      <QuickPasteOverlay isOpen={state.quickPasteOpen} onClose={closeQuickPaste} />
       <DockContextMenu
         data={state.contextMenuRequest}
         onClose={closeContextMenu}

@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useRef } from "react";
-import { isInShell } from "../bridge/isInShell";
-import { useShellEvents } from "../bridge/useShellEvents";
+import { isInShell } from "./isInShell";
+import { useShellEvents } from "./useShellEvents";
 
 /**
  * Runs `reload` when the view is first drawn and, inside the shell, again on each arrival of one
