@@ -77,6 +77,15 @@ test.describe("in the dock", () => {
     await expect(field).toBeHidden();
   });
 
+  test("the tray's quick paste opens the quick paste over the dock window", async ({ page }) => {
+    await showDockWindow(page, dock);
+    expect((await simAction(dock, "tray_menu", { id: "quick-paste" })).status).toBe(200);
+    const search = page.getByPlaceholder(/^Quick Paste: busque texto/);
+    await expect(search).toBeFocused();
+    await page.keyboard.press("Escape");
+    await expect(search).toBeHidden();
+  });
+
   test("right-clicks open the application's menu and the bar's", async ({ page }) => {
     await showDockWindow(page, dock);
     await page.getByRole("button", { name: "VS Code", exact: true }).click({ button: "right" });
