@@ -1,7 +1,7 @@
 import type { ComponentType } from "react";
 import { dockApi } from "../bridge/dockApi";
 import { closeWindowWith } from "./closeWindow";
-import { useReloadOnEvents } from "./useReloadOnEvents";
+import { useReloadOnEvents } from "../bridge/useReloadOnEvents";
 
 export interface ClipboardLibraryViewProps {
   isStandaloneWindow: boolean;

@@ -1,5 +1,5 @@
 import { useDockStore } from "../bridge/dockStore";
-import { useReloadOnEvents } from "./useReloadOnEvents";
+import { useReloadOnEvents } from "../bridge/useReloadOnEvents";
 
 // Every save, from any window, comes back as config-updated.
 const RELOAD_EVENTS = ["config-updated"] as const;

@@ -1,15 +1,16 @@
 import { resolveView, type ViewName } from "../bridge/resolveView";
+import { ClipboardLibraryView, useClipboardStore } from "../clipboard";
+import { ClipboardLibraryWindowRoot } from "./ClipboardLibraryWindowRoot";
 import { DockWindowRoot } from "./DockWindowRoot";
 import { SettingsWindowRoot } from "./SettingsWindowRoot";
 
 function WindowRoot({ view }: { view: ViewName }) {
+  const loadLibrary = useClipboardStore((state) => state.loadLibrary);
   switch (view) {
     case "settings":
       return <SettingsWindowRoot />;
     case "clipboard-library":
-      // ClipboardLibraryWindowRoot draws here with the clipboard store's loadLibrary and the
-      // library view, which the clipboard feature provides.
-      return null;
+      return <ClipboardLibraryWindowRoot loadLibrary={loadLibrary} LibraryView={ClipboardLibraryView} />;
     default:
       return <DockWindowRoot />;
   }

@@ -2,7 +2,7 @@ import { dockApi } from "../bridge/dockApi";
 import { useDockStore } from "../bridge/dockStore";
 import { SettingsPanel } from "../settings/SettingsPanel";
 import { closeWindowWith } from "./closeWindow";
-import { useReloadOnEvents } from "./useReloadOnEvents";
+import { useReloadOnEvents } from "../bridge/useReloadOnEvents";
 
 // What another window saves reaches this window when it is brought forward again.
 const RELOAD_EVENTS = ["settings-opened"] as const;

@@ -6,7 +6,7 @@ import { listenToShell } from "../bridge/shellEvents";
 import { ClipboardLibraryWindowRoot, type ClipboardLibraryViewProps } from "./ClipboardLibraryWindowRoot";
 import { RootView } from "./RootView";
 import { SettingsWindowRoot } from "./SettingsWindowRoot";
-import { useReloadOnEvents } from "./useReloadOnEvents";
+import { useReloadOnEvents } from "../bridge/useReloadOnEvents";
 
 vi.mock("../bridge/isInShell", () => ({ isInShell: true }));
 
@@ -123,5 +123,11 @@ describe("RootView", () => {
     render(<RootView view="settings" />);
     expect(screen.getByRole("heading", { name: "Ajustes do Quorin Dock" })).toBeInTheDocument();
     await subscribed();
+  });
+
+  it("draws the clipboard-library window's root with the library view", async () => {
+    render(<RootView view="clipboard-library" />);
+    expect(screen.getByRole("heading", { name: "Biblioteca de Clipboard, OCR & Inline Shortcuts" })).toBeInTheDocument();
+    await vi.waitFor(() => expect(handlers.size).toBe(2));
   });
 });

@@ -86,9 +86,10 @@ std::string windows_json() {
   std::vector<std::string> windows;
   for (const sim::WindowInfo& w : sim::list_windows()) {
     windows.push_back(fmt::format(
-        R"({{"hwnd":{},"title":{},"process_id":{},"visible":{},"minimized":{},"ignore_cursor":{},"shell_window":{},"rect":{}}})",
+        R"({{"hwnd":{},"title":{},"process_id":{},"visible":{},"minimized":{},"ignore_cursor":{},"shell_window":{},"rect":{},"typed_text":{}}})",
         w.hwnd, records::json_quote(platform::utf8_from_utf16(w.title)), w.process_id, w.visible,
-        w.minimized, w.ignore_cursor, w.shell_window, json_rect(w.rect)));
+        w.minimized, w.ignore_cursor, w.shell_window, json_rect(w.rect),
+        records::json_quote(w.typed_text)));
   }
   return json_list(windows);
 }

@@ -1,6 +1,6 @@
 import { useEffect, useRef } from "react";
-import { isInShell } from "../bridge/isInShell";
-import { listenToShell } from "../bridge/shellEvents";
+import { isInShell } from "./isInShell";
+import { listenToShell } from "./shellEvents";
 
 /**
  * Runs `reload` when the view is first drawn and, inside the shell, again on each arrival of one

@@ -1,0 +1,162 @@
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { dockApi } from "../bridge/dockApi";
+import type { ClipItem } from "../bridge/records";
+import { useClipboardStore } from "./clipboardStore";
+import { ClipboardLibraryView } from "./ClipboardLibraryView";
+import { clip, stubPageClipboard } from "./testing";
+
+const welcome = clip({ content: "Olá! Seja bem-vindo", shortcut: ";welcome", pinned: true, collection_id: "templates" });
+const build = clip({ content: "cmake --build build", clip_type: "code", shortcut: ";build", collection_id: "wsl" });
+const link = clip({ content: "https://quorin.dev", clip_type: "link" });
+const shot = clip({ content: "/mnt/c/t/s.png", clip_type: "image", ocr_text: "Erro: EACCES", windows_path: "C:\\t\\s.png" });
+const COLLECTIONS = [
+  { id: "wsl", name: "Comandos WSL & Dev", color: "#06B6D4" },
+  { id: "templates", name: "Respostas & Templates", color: "#F59E0B" },
+];
+
+beforeEach(() => {
+  vi.spyOn(dockApi, "loadClipboardLibrary").mockImplementation(async () => ({
+    clips: [welcome, build, link, shot],
+    collections: COLLECTIONS,
+  }));
+  stubPageClipboard();
+});
+afterEach(() => vi.restoreAllMocks());
+
+async function show() {
+  render(<ClipboardLibraryView isStandaloneWindow />);
+  await screen.findByText("4 itens salvos");
+}
+const cards = () => {
+  const timeline = screen.queryByRole("listbox", { name: "Timeline" });
+  return timeline ? within(timeline).getAllByRole("option") : [];
+};
+const listed = () => cards().map((card) => card.textContent);
+const view = (label: string) => screen.getByRole("button", { name: new RegExp(`^${label}`) });
+const search = (text: string) =>
+  fireEvent.change(screen.getByPlaceholderText(/^Buscar por texto/), { target: { value: text } });
+const stored = (id: string) => useClipboardStore.getState().clips.find((c: ClipItem) => c.id === id)!;
+
+describe("ClipboardLibraryView", () => {
+  it("filters the timeline by view and search while the counts stay those of the whole library", async () => {
+    await show();
+    expect(listed()).toHaveLength(4);
+    expect(view("Inline Shortcuts")).toHaveTextContent("2");
+    fireEvent.click(view("Inline Shortcuts"));
+    expect(listed()).toEqual([expect.stringContaining(";welcome"), expect.stringContaining(";build")]);
+    search("  EACCES ");
+    expect(listed()).toEqual([]);
+    expect(screen.getByText("Nenhum item encontrado nesta visualização")).toBeInTheDocument();
+    fireEvent.click(view("Screenshots & OCR"));
+    expect(listed()).toEqual([expect.stringContaining("OCR Disponível")]);
+    expect(view("Inline Shortcuts")).toHaveTextContent("2");
+    search(";BUILD");
+    fireEvent.click(view("Timeline Visual"));
+    expect(listed()).toEqual([expect.stringContaining("cmake")]);
+  });
+
+  it("a collection lists its clips, and removing it leaves the timeline empty until another view is chosen", async () => {
+    await show();
+    fireEvent.click(screen.getByRole("button", { name: "Comandos WSL & Dev" }));
+    expect(listed()).toEqual([expect.stringContaining("cmake")]);
+    fireEvent.click(screen.getAllByTitle("Excluir coleção")[0]);
+    expect(listed()).toEqual([]);
+    expect(stored(build.id).collection_id).toBeUndefined();
+    fireEvent.click(view("Snippets de Código"));
+    expect(listed()).toHaveLength(1);
+  });
+
+  it("the selection falls back to the first listed clip and returns when its clip is listed again", async () => {
+    await show();
+    fireEvent.click(cards()[2]);
+    expect(screen.getByLabelText("Conteúdo do Clip")).toHaveValue(link.content);
+    fireEvent.click(view("Itens Fixados"));
+    expect(screen.getByLabelText("Conteúdo do Clip")).toHaveValue(welcome.content);
+    fireEvent.click(view("Timeline Visual"));
+    expect(screen.getByLabelText("Conteúdo do Clip")).toHaveValue(link.content);
+  });
+
+  it("the inspector saves triggers, keeps a link's type when its content changes, and pastes", async () => {
+    const paste = vi.spyOn(dockApi, "pasteIntoActiveApp").mockResolvedValue();
+    await show();
+    fireEvent.click(cards()[2]);
+    const trigger = screen.getByPlaceholderText(";meuatalho");
+    const saveTrigger = (text: string) => {
+      fireEvent.change(trigger, { target: { value: text } });
+      fireEvent.click(screen.getByRole("button", { name: "Salvar" }));
+    };
+    saveTrigger(" site ");
+    expect(stored(link.id).shortcut).toBe(";site");
+    expect(screen.getByRole("status")).toHaveTextContent("✓ Atalho ;site salvo!");
+    saveTrigger(";");
+    expect(stored(link.id).shortcut).toBe(";");
+    saveTrigger("  ");
+    expect(stored(link.id).shortcut).toBeUndefined();
+    expect(screen.getByRole("status")).toHaveTextContent("Atalho removido");
+
+    const content = screen.getByLabelText("Conteúdo do Clip");
+    fireEvent.change(content, { target: { value: "agora só prosa" } });
+    fireEvent.blur(content);
+    expect(stored(link.id)).toMatchObject({ content: "agora só prosa", clip_type: "link" });
+
+    fireEvent.click(screen.getByRole("button", { name: /Colar no App/ }));
+    expect(paste).toHaveBeenCalledWith("agora só prosa");
+    expect(await screen.findByText("✓ Enviado para colagem!")).toBeInTheDocument();
+  });
+
+  it("the trigger tester expands an exact trigger typed at the end of the text only", async () => {
+    await show();
+    const tester = screen.getByPlaceholderText(/^Digite ;welcome/);
+    const type = (text: string) => fireEvent.change(tester, { target: { value: text } });
+    type("rode ;Build ");
+    expect(tester).toHaveValue("rode ;Build ");
+    type("rode ;build e saia");
+    expect(tester).toHaveValue("rode ;build e saia");
+    type("rode ;build ");
+    expect(tester).toHaveValue("rode cmake --build build ");
+    expect(screen.getByRole("status")).toHaveTextContent("Atalho ;build expandido automaticamente!");
+  });
+
+  it("a new snippet is filed pinned; a lone ';' gives no trigger and a blank content files nothing", async () => {
+    await show();
+    const openDialog = () => fireEvent.click(screen.getByRole("button", { name: /Novo Snippet/ }));
+    const fill = (trigger: string, content: string) => {
+      const dialog = screen.getByRole("dialog");
+      fireEvent.change(within(dialog).getByPlaceholderText(";welcome"), { target: { value: trigger } });
+      fireEvent.change(within(dialog).getByPlaceholderText(/^Digite o texto completo/), { target: { value: content } });
+      fireEvent.submit(dialog);
+    };
+    openDialog();
+    fill("assinatura", "   ");
+    expect(useClipboardStore.getState().clips).toHaveLength(4);
+    fireEvent.change(within(screen.getByRole("dialog")).getByRole("combobox"), { target: { value: "wsl" } });
+    fill("assinatura", "  Att, Ana  ");
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(useClipboardStore.getState().clips[0]).toMatchObject({
+      content: "Att, Ana",
+      shortcut: ";assinatura",
+      collection_id: "wsl",
+      pinned: true,
+    });
+    openDialog();
+    expect(within(screen.getByRole("dialog")).getByPlaceholderText(";welcome")).toHaveValue(";");
+    fill(";", "sem gatilho");
+    expect(useClipboardStore.getState().clips[0]).toMatchObject({ content: "sem gatilho", pinned: true, collection_id: "wsl" });
+    expect(useClipboardStore.getState().clips[0].shortcut).toBeUndefined();
+  });
+
+  it("a captured screenshot is selected under Screenshots & OCR; a failed capture says there was no image", async () => {
+    vi.spyOn(dockApi, "saveClipboardImageForWsl")
+      .mockRejectedValueOnce("Nenhuma imagem encontrada na área de transferência do Windows.")
+      .mockResolvedValueOnce({ windows_path: "C:\\t\\n.png", wsl_path: "/mnt/c/t/n.png", data_url: "", dimensions: "800x600" });
+    await show();
+    const capture = screen.getByRole("button", { name: /Capturar Print/ });
+    await act(async () => fireEvent.click(capture));
+    expect(screen.getByRole("status")).toHaveTextContent("Nenhuma imagem encontrada no Ctrl+V do Windows");
+    await act(async () => fireEvent.click(capture));
+    expect(view("Screenshots & OCR")).toHaveAttribute("aria-pressed", "true");
+    expect(cards().find((card) => card.getAttribute("aria-selected") === "true")).toHaveTextContent("/mnt/c/t/n.png");
+    expect(screen.getByRole("status")).toHaveTextContent("Print capturado e adicionado à biblioteca!");
+  });
+});

@@ -1,0 +1,118 @@
+import { Clipboard, Image, Plus, X } from "lucide-react";
+import { useEffect, useState } from "react";
+import { useClipboardStore } from "./clipboardStore";
+import { listClips } from "./clipFilters";
+import { ClipInspector } from "./library/ClipInspector";
+import { LibrarySidebar } from "./library/LibrarySidebar";
+import { LibraryTimeline } from "./library/LibraryTimeline";
+import { SnippetDialog, type SnippetDraft } from "./library/SnippetDialog";
+import { toTrigger } from "./toTrigger";
+import { useTimedText } from "./useTimedText";
+
+export interface ClipboardLibraryViewProps {
+  isStandaloneWindow?: boolean;
+  onClose?: () => void;
+}
+
+const TOAST_MS = 2400;
+
+/** The whole clipboard library: views and collections, a timeline with search, and an inspector. */
+export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: ClipboardLibraryViewProps) {
+  const clips = useClipboardStore((state) => state.clips);
+  const [activeFilter, setActiveFilter] = useState("all");
+  const [searchText, setSearchText] = useState("");
+  const [selectedClipId, setSelectedClipId] = useState<string | null>(null);
+  const [toastText, showToast] = useTimedText();
+  const [snippetDialogOpen, setSnippetDialogOpen] = useState(false);
+  const [snippet, setSnippet] = useState<SnippetDraft>({ trigger: ";", collectionId: "", content: "" });
+
+  useEffect(() => void useClipboardStore.getState().loadLibrary(), []);
+
+  const notify = (message: string) => showToast(message, TOAST_MS);
+  const listed = listClips(clips, searchText, activeFilter);
+  // A clip that drops out of the list gives way to the first, and is chosen again when it returns.
+  const selected = listed.find((clip) => clip.id === selectedClipId) ?? listed[0];
+
+  const capture = async () => {
+    try {
+      const clip = await useClipboardStore.getState().captureImageFromClipboard();
+      setSelectedClipId(clip.id);
+      setActiveFilter("image");
+      notify("Print capturado e adicionado à biblioteca!");
+    } catch {
+      notify("Nenhuma imagem encontrada no Ctrl+V do Windows");
+    }
+  };
+
+  const saveSnippet = () => {
+    const content = snippet.content.trim();
+    if (!content) return;
+    const shortcut = toTrigger(snippet.trigger);
+    void useClipboardStore.getState().addCustomClip({
+      content,
+      shortcut: shortcut || undefined,
+      collection_id: snippet.collectionId || undefined,
+      pinned: true,
+    });
+    setSnippet({ ...snippet, trigger: ";", content: "" });
+    setSnippetDialogOpen(false);
+    notify("Novo snippet / atalho adicionado!");
+  };
+
+  return (
+    <div className="flex h-screen w-screen select-none flex-col bg-slate-950 text-white">
+      <header className="flex items-center gap-3 border-b border-white/10 bg-slate-900 px-5 py-3">
+        <span className="flex h-8 w-8 shrink-0 items-center justify-center rounded-lg bg-amber-500/15 text-amber-400">
+          <Clipboard size={16} />
+        </span>
+        <div className="min-w-0 flex-1">
+          <h1 className="truncate text-sm font-bold">Biblioteca de Clipboard, OCR & Inline Shortcuts</h1>
+          <p className="text-xs text-white/50">
+            Gerencie sua timeline visual, extraia textos de capturas de tela e configure atalhos rápidos (;welcome)
+          </p>
+        </div>
+        <button
+          type="button"
+          onClick={() => void capture()}
+          className="flex shrink-0 items-center gap-1.5 rounded-lg border border-cyan-500/30 bg-cyan-500/15 px-3 py-1.5 text-xs text-cyan-300 hover:bg-cyan-500/25"
+        >
+          <Image size={14} /> + Capturar Print do Ctrl+V
+        </button>
+        <button
+          type="button"
+          onClick={() => setSnippetDialogOpen(true)}
+          className="flex shrink-0 items-center gap-1.5 rounded-lg bg-amber-500 px-3 py-1.5 text-xs font-semibold text-neutral-950 hover:bg-amber-400"
+        >
+          <Plus size={14} /> Novo Snippet / ;Atalho
+        </button>
+        {!isStandaloneWindow && onClose && (
+          <button type="button" aria-label="Fechar" onClick={onClose} className="rounded-lg p-1.5 text-white/50 hover:bg-white/10 hover:text-white">
+            <X size={16} />
+          </button>
+        )}
+      </header>
+
+      <div className="grid min-h-0 flex-1 grid-cols-12">
+        <LibrarySidebar activeFilter={activeFilter} onChoose={setActiveFilter} notify={notify} />
+        <LibraryTimeline
+          listed={listed}
+          selectedId={selected?.id}
+          searchText={searchText}
+          onSearch={setSearchText}
+          onSelect={setSelectedClipId}
+          notify={notify}
+        />
+        <ClipInspector clip={selected} notify={notify} />
+      </div>
+
+      {snippetDialogOpen && (
+        <SnippetDialog draft={snippet} onDraft={setSnippet} onSubmit={saveSnippet} onClose={() => setSnippetDialogOpen(false)} />
+      )}
+      {toastText && (
+        <div role="status" className="fixed bottom-5 left-1/2 z-50 -translate-x-1/2 rounded-xl bg-emerald-500 px-4 py-2 text-xs font-bold text-neutral-950 shadow-xl">
+          ✓ {toastText}
+        </div>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,172 @@
+// The clipboard store: this page's copy of the clipboard library. Every change is applied to the
+// state at once and then saved whole, clips and collections together, through the bridge.
+import { create } from "zustand";
+import { dockApi, type DockApi } from "../bridge/dockApi";
+import type { ClipCollection, ClipItem } from "../bridge/records";
+import { arrangeClips } from "./arrangeClips";
+import { classifyClip } from "./classifyClip";
+import { clipTimestamp, newId } from "./clipStamps";
+
+/** A clip the user makes; what is left out takes the store's defaults. */
+export interface NewClip {
+  content: string;
+  clip_type?: string;
+  pinned?: boolean;
+  shortcut?: string;
+  collection_id?: string;
+  ocr_text?: string;
+}
+
+/** Changes to a clip; a member set to undefined is cleared (and so sent absent). */
+export type ClipChanges = Partial<Omit<ClipItem, "id">>;
+
+export interface ClipboardState {
+  clips: ClipItem[];
+  collections: ClipCollection[];
+  /** The clip whose text recognition is running. */
+  isExtractingOcrId: string | null;
+
+  loadLibrary(): Promise<void>;
+  syncSystemClipboard(): Promise<void>;
+  captureImageFromClipboard(): Promise<ClipItem>;
+  extractOcrForClip(clipId: string): Promise<string>;
+  addCustomClip(clip: NewClip): Promise<void>;
+  updateClip(clipId: string, changes: ClipChanges): Promise<void>;
+  togglePinClip(clipId: string): Promise<void>;
+  removeClip(clipId: string): Promise<void>;
+  clearUnpinnedClips(): Promise<void>;
+  addCollection(name: string, color: string): Promise<void>;
+  removeCollection(collectionId: string): Promise<void>;
+}
+
+/** Texts of 8,000 UTF-16 units and more are not filed. */
+const MAX_SYNCED_LENGTH = 7999;
+
+export function createClipboardStore(api: DockApi) {
+  return create<ClipboardState>()((set, get) => {
+    const save = () => {
+      const { clips, collections } = get();
+      return api.saveClipboardLibrary({ clips, collections });
+    };
+    /** Sets the arranged clip list, then saves the whole library. */
+    const saveClips = (clips: ClipItem[]) => {
+      set({ clips: arrangeClips(clips) });
+      return save();
+    };
+    const editClip = (clipId: string, edit: (clip: ClipItem) => ClipItem) =>
+      saveClips(get().clips.map((clip) => (clip.id === clipId ? edit(clip) : clip)));
+
+    return {
+      clips: [],
+      collections: [],
+      isExtractingOcrId: null,
+
+      async loadLibrary() {
+        try {
+          const library = await api.loadClipboardLibrary();
+          set({ clips: arrangeClips(library.clips ?? []), collections: library.collections ?? [] });
+        } catch (error) {
+          console.error("Erro ao carregar biblioteca de clipboard:", error);
+        }
+      },
+
+      async syncSystemClipboard() {
+        try {
+          const text = (await api.readSystemClipboardText())?.trim() ?? "";
+          if (text.length < 1 || text.length > MAX_SYNCED_LENGTH) return;
+          const { clips } = get();
+          if (clips[0]?.content === text) return;
+          if (clips.find((clip) => !clip.pinned)?.content === text) return;
+          const { clip_type, is_sensitive } = classifyClip(text);
+          const existing = clips.find((clip) => clip.content === text);
+          const clip: ClipItem = {
+            ...existing,
+            id: existing?.id ?? newId("clip-"),
+            content: text,
+            clip_type: existing?.clip_type ?? clip_type,
+            pinned: existing?.pinned ?? false,
+            timestamp: clipTimestamp(),
+            is_sensitive,
+          };
+          await saveClips([clip, ...clips.filter((other) => other.content !== text)]);
+        } catch {
+          // A clipboard that cannot be read files nothing.
+        }
+      },
+
+      async captureImageFromClipboard() {
+        const image = await api.saveClipboardImageForWsl();
+        await navigator.clipboard.writeText(image.wsl_path);
+        const clip: ClipItem = {
+          id: newId("clip-img-"),
+          content: image.wsl_path,
+          wsl_path: image.wsl_path,
+          clip_type: "image",
+          pinned: false,
+          timestamp: clipTimestamp(),
+          image_preview: image.data_url || undefined,
+          windows_path: image.windows_path,
+          dimensions: image.dimensions || "PNG",
+        };
+        const others = get().clips.filter((c) => c.wsl_path !== image.wsl_path && c.content !== image.wsl_path);
+        await saveClips([clip, ...others]);
+        return clip;
+      },
+
+      async extractOcrForClip(clipId) {
+        const clip = get().clips.find((c) => c.id === clipId);
+        if (!clip) throw new Error("Item não encontrado");
+        set({ isExtractingOcrId: clipId });
+        let text: string;
+        try {
+          text = await api.extractImageOcr(clip.windows_path || clip.content);
+        } finally {
+          set({ isExtractingOcrId: null });
+        }
+        await editClip(clipId, (c) => ({ ...c, ocr_text: text }));
+        return text;
+      },
+
+      async addCustomClip({ content, clip_type, pinned, shortcut, collection_id, ocr_text }) {
+        const classified = classifyClip(content);
+        const clip: ClipItem = {
+          id: newId("clip-"),
+          content,
+          clip_type: clip_type || classified.clip_type,
+          pinned: pinned ?? true,
+          timestamp: clipTimestamp(),
+          is_sensitive: classified.is_sensitive,
+          shortcut: shortcut?.trim() || undefined,
+          collection_id,
+          ocr_text,
+        };
+        await saveClips([clip, ...get().clips]);
+      },
+
+      updateClip: (clipId, changes) => editClip(clipId, (clip) => ({ ...clip, ...changes })),
+
+      togglePinClip: (clipId) => editClip(clipId, (clip) => ({ ...clip, pinned: !clip.pinned })),
+
+      removeClip: (clipId) => saveClips(get().clips.filter((clip) => clip.id !== clipId)),
+
+      clearUnpinnedClips: () => saveClips(get().clips.filter((clip) => clip.pinned || !!clip.shortcut)),
+
+      addCollection(name, color) {
+        set({ collections: [...get().collections, { id: newId("col-"), name: name.trim(), color }] });
+        return save();
+      },
+
+      removeCollection(collectionId) {
+        set({
+          collections: get().collections.filter((collection) => collection.id !== collectionId),
+          clips: get().clips.map((clip) =>
+            clip.collection_id === collectionId ? { ...clip, collection_id: undefined } : clip,
+          ),
+        });
+        return save();
+      },
+    };
+  });
+}
+
+export const useClipboardStore = createClipboardStore(dockApi);

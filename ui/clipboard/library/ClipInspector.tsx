@@ -1,0 +1,230 @@
+import { Check, Copy, FileText, Image, ScanText, Terminal, Zap } from "lucide-react";
+import { useEffect, useState, type ReactNode } from "react";
+import { dockApi } from "../../bridge/dockApi";
+import type { ClipItem } from "../../bridge/records";
+import { useClipboardStore } from "../clipboardStore";
+import { copyText } from "../pageClipboard";
+import { toTrigger } from "../toTrigger";
+
+const FIELD = "w-full rounded-lg border border-white/10 bg-black/30 p-2 font-mono text-xs outline-none focus:border-indigo-500/60";
+const LINK_BUTTON = "flex items-center gap-1 text-[11px] text-indigo-300 hover:text-indigo-200";
+
+function Label({ children }: { children: ReactNode }) {
+  return <span className="flex items-center gap-1.5 text-[11px] font-semibold text-white/60">{children}</span>;
+}
+
+function WideButton({ className, onClick, children }: { className: string; onClick: () => unknown; children: ReactNode }) {
+  return (
+    <button
+      type="button"
+      onClick={() => void onClick()}
+      className={`flex flex-1 items-center justify-center gap-1.5 rounded-xl py-2 text-xs font-semibold ${className}`}
+    >
+      {children}
+    </button>
+  );
+}
+
+/** Edits and uses the selected clip: its collection, trigger, content and recognised text. */
+export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; notify(message: string): void }) {
+  const collections = useClipboardStore((state) => state.collections);
+  const extracting = useClipboardStore((state) => !!clip && state.isExtractingOcrId === clip.id);
+  const [contentDraft, setContentDraft] = useState("");
+  const [shortcutDraft, setShortcutDraft] = useState("");
+  const [ocrDraft, setOcrDraft] = useState("");
+
+  useEffect(() => setContentDraft(clip?.content ?? ""), [clip?.id, clip?.content]);
+  useEffect(() => setShortcutDraft(clip?.shortcut ?? ""), [clip?.id, clip?.shortcut]);
+  useEffect(() => setOcrDraft(clip?.ocr_text ?? ""), [clip?.id, clip?.ocr_text]);
+
+  if (!clip) {
+    return (
+      <section className="col-span-4 flex items-center justify-center p-6 text-center text-xs text-white/40">
+        Selecione um item na timeline para inspecionar
+      </section>
+    );
+  }
+
+  const store = useClipboardStore.getState();
+  const isImage = clip.clip_type === "image";
+  const copy = (text: string, message: string) => {
+    copyText(text);
+    notify(message);
+  };
+
+  const saveShortcut = () => {
+    const shortcut = toTrigger(shortcutDraft, true);
+    void store.updateClip(clip.id, { shortcut: shortcut || undefined });
+    setShortcutDraft(shortcut);
+    notify(shortcut ? `Atalho ${shortcut} salvo!` : "Atalho removido");
+  };
+
+  const recognise = async () => {
+    try {
+      setOcrDraft(await store.extractOcrForClip(clip.id));
+      notify("Texto extraído da imagem via OCR!");
+    } catch {
+      notify("Falha ao extrair OCR desta imagem.");
+    }
+  };
+
+  const copyPixels = async () => {
+    if (!clip.windows_path) return;
+    try {
+      await dockApi.copyImageFileToClipboard(clip.windows_path);
+      notify("Imagem em pixels copiada para o Ctrl+V!");
+    } catch (error) {
+      console.error("Falha ao copiar a imagem:", error);
+    }
+  };
+
+  const pasteIntoApp = async () => {
+    try {
+      await dockApi.pasteIntoActiveApp(clip.content);
+      notify("Enviado para colagem!");
+    } catch (error) {
+      console.error("Falha ao colar no aplicativo ativo:", error);
+    }
+  };
+
+  return (
+    <section className="col-span-4 flex flex-col gap-4 overflow-y-auto p-4">
+      <div className="flex items-center justify-between gap-2">
+        <h2 className="flex shrink-0 items-center gap-1.5 whitespace-nowrap text-sm font-semibold">
+          <FileText size={15} className="text-indigo-300" /> Inspeção do Clip
+        </h2>
+        <select
+          aria-label="Coleção"
+          value={clip.collection_id ?? ""}
+          onChange={(event) => void store.updateClip(clip.id, { collection_id: event.target.value || undefined })}
+          className="min-w-0 rounded-lg border border-white/10 bg-slate-900 px-2 py-1 text-xs outline-none"
+        >
+          <option value="">Sem pasta</option>
+          {collections.map((collection) => (
+            <option key={collection.id} value={collection.id}>
+              📁 {collection.name}
+            </option>
+          ))}
+        </select>
+      </div>
+
+      <form
+        className="space-y-1.5"
+        onSubmit={(event) => {
+          event.preventDefault();
+          saveShortcut();
+        }}
+      >
+        <Label>
+          <Zap size={12} className="text-amber-400" /> Inline Shortcut (ex: ;welcome, ;wsl):
+        </Label>
+        <div className="flex gap-2">
+          <input
+            value={shortcutDraft}
+            onChange={(event) => setShortcutDraft(event.target.value)}
+            placeholder=";meuatalho"
+            data-no-shortcut-expand="true"
+            className={FIELD}
+          />
+          <button type="submit" className="rounded-lg bg-amber-500 px-3 text-xs font-semibold text-neutral-950 hover:bg-amber-400">
+            Salvar
+          </button>
+        </div>
+      </form>
+
+      <div className="space-y-1.5">
+        <div className="flex items-center justify-between">
+          <Label>Conteúdo do Clip:</Label>
+          <button type="button" onClick={() => copy(contentDraft || clip.content, "Conteúdo copiado para o Ctrl+V!")} className={LINK_BUTTON}>
+            <Copy size={11} /> Copiar
+          </button>
+        </div>
+        <textarea
+          rows={4}
+          aria-label="Conteúdo do Clip"
+          value={contentDraft}
+          onChange={(event) => setContentDraft(event.target.value)}
+          onBlur={() => {
+            if (contentDraft !== clip.content) void store.updateClip(clip.id, { content: contentDraft });
+          }}
+          className={FIELD}
+        />
+      </div>
+
+      <div className="space-y-1.5 border-t border-white/10 pt-4">
+        <div className="flex items-center justify-between">
+          <Label>
+            <ScanText size={12} className="text-emerald-400" /> Texto Reconhecido na Imagem (OCR):
+          </Label>
+          {isImage && (
+            <button
+              type="button"
+              disabled={extracting}
+              onClick={() => void recognise()}
+              className="rounded-md bg-emerald-500/15 px-2 py-0.5 text-[11px] text-emerald-300 hover:bg-emerald-500/25 disabled:opacity-60"
+            >
+              {extracting ? "Extraindo..." : "🔍 Extrair Texto (OCR)"}
+            </button>
+          )}
+        </div>
+        <textarea
+          rows={4}
+          aria-label="Texto Reconhecido na Imagem (OCR)"
+          value={ocrDraft}
+          onChange={(event) => setOcrDraft(event.target.value)}
+          placeholder={
+            isImage
+              ? 'Clique em "Extrair Texto (OCR)" para ler qualquer texto dentro deste print...'
+              : "Notas ou texto complementar para busca..."
+          }
+          className={FIELD}
+        />
+        <div className="flex justify-end gap-3">
+          {ocrDraft && (
+            <button type="button" onClick={() => copy(ocrDraft, "Texto do OCR copiado!")} className={LINK_BUTTON}>
+              Copiar Texto OCR
+            </button>
+          )}
+          <button
+            type="button"
+            onClick={() => {
+              void store.updateClip(clip.id, { ocr_text: ocrDraft });
+              notify("Texto do OCR atualizado!");
+            }}
+            className="rounded-md bg-white/10 px-2 py-1 text-[11px] hover:bg-white/20"
+          >
+            Salvar Nota/OCR
+          </button>
+        </div>
+      </div>
+
+      <div className="mt-auto flex gap-2">
+        {isImage ? (
+          <>
+            <WideButton
+              className="bg-cyan-500/15 text-cyan-300 hover:bg-cyan-500/25"
+              onClick={() => copy(clip.wsl_path || clip.content, "Caminho Linux (/mnt/c/...) copiado para o WSL!")}
+            >
+              <Terminal size={14} /> Copiar p/ WSL
+            </WideButton>
+            <WideButton className="bg-purple-500/15 text-purple-300 hover:bg-purple-500/25" onClick={copyPixels}>
+              <Image size={14} /> Copiar Imagem
+            </WideButton>
+          </>
+        ) : (
+          <>
+            <WideButton
+              className="bg-white/10 hover:bg-white/20"
+              onClick={() => copy(clip.content, "Copiado para a área de transferência!")}
+            >
+              <Copy size={14} /> Copiar Clip
+            </WideButton>
+            <WideButton className="bg-indigo-500 hover:bg-indigo-400" onClick={pasteIntoApp}>
+              <Check size={14} /> Colar no App
+            </WideButton>
+          </>
+        )}
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,41 @@
+import { Clipboard, Search } from "lucide-react";
+import type { ClipItem } from "../../bridge/records";
+import { ClipCard } from "./ClipCard";
+
+interface LibraryTimelineProps {
+  listed: ClipItem[];
+  selectedId: string | undefined;
+  searchText: string;
+  onSearch(text: string): void;
+  onSelect(clipId: string): void;
+  notify(message: string): void;
+}
+
+export function LibraryTimeline({ listed, selectedId, searchText, onSearch, onSelect, notify }: LibraryTimelineProps) {
+  return (
+    <section className="col-span-5 overflow-y-auto border-r border-white/10 p-4">
+      <label className="mb-3 flex items-center gap-2 rounded-xl border border-white/10 bg-black/30 px-3 py-2">
+        <Search size={14} className="shrink-0 text-white/40" />
+        <input
+          value={searchText}
+          onChange={(event) => onSearch(event.target.value)}
+          placeholder="Buscar por texto, código, texto reconhecido por OCR ou ;atalho..."
+          data-no-shortcut-expand="true"
+          className="w-full bg-transparent text-xs outline-none placeholder:text-white/30"
+        />
+      </label>
+      {listed.length === 0 ? (
+        <div className="flex flex-col items-center gap-2 py-16 text-xs text-white/40">
+          <Clipboard size={32} className="opacity-30" />
+          Nenhum item encontrado nesta visualização
+        </div>
+      ) : (
+        <ul role="listbox" aria-label="Timeline" className="space-y-2">
+          {listed.map((clip) => (
+            <ClipCard key={clip.id} clip={clip} selected={clip.id === selectedId} onSelect={() => onSelect(clip.id)} notify={notify} />
+          ))}
+        </ul>
+      )}
+    </section>
+  );
+}

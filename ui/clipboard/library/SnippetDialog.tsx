@@ -1,0 +1,91 @@
+import { X } from "lucide-react";
+import type { ReactNode } from "react";
+import { useClipboardStore } from "../clipboardStore";
+
+export interface SnippetDraft {
+  trigger: string;
+  collectionId: string;
+  content: string;
+}
+
+interface SnippetDialogProps {
+  draft: SnippetDraft;
+  onDraft(draft: SnippetDraft): void;
+  onSubmit(): void;
+  onClose(): void;
+}
+
+const FIELD = "w-full rounded-lg border border-white/10 bg-black/30 px-3 py-2 text-xs outline-none focus:border-amber-500/60";
+
+function Field({ label, children }: { label: string; children: ReactNode }) {
+  return (
+    <label className="block space-y-1">
+      <span className="text-[11px] font-semibold text-white/60">{label}</span>
+      {children}
+    </label>
+  );
+}
+
+export function SnippetDialog({ draft, onDraft, onSubmit, onClose }: SnippetDialogProps) {
+  const collections = useClipboardStore((state) => state.collections);
+  const edit = (change: Partial<SnippetDraft>) => onDraft({ ...draft, ...change });
+
+  return (
+    <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/60 p-4 backdrop-blur-sm" onClick={onClose}>
+      <form
+        role="dialog"
+        aria-label="Criar Novo Snippet ou Inline Shortcut (;atalho)"
+        className="w-full max-w-md space-y-4 rounded-2xl border border-white/10 bg-slate-900 p-5 shadow-2xl"
+        onClick={(event) => event.stopPropagation()}
+        onSubmit={(event) => {
+          event.preventDefault();
+          onSubmit();
+        }}
+      >
+        <div className="flex items-center justify-between gap-3">
+          <h2 className="text-sm font-semibold">Criar Novo Snippet ou Inline Shortcut (;atalho)</h2>
+          <button type="button" aria-label="Fechar" onClick={onClose} className="rounded p-1 text-white/50 hover:bg-white/10 hover:text-white">
+            <X size={16} />
+          </button>
+        </div>
+        <Field label="Gatilho Rápido (ex: ;welcome, ;assinatura, ;wsl):">
+          <input
+            value={draft.trigger}
+            onChange={(event) => edit({ trigger: event.target.value })}
+            placeholder=";welcome"
+            data-no-shortcut-expand="true"
+            className={`${FIELD} font-mono`}
+          />
+        </Field>
+        <Field label="Coleção / Pasta:">
+          <select value={draft.collectionId} onChange={(event) => edit({ collectionId: event.target.value })} className={FIELD}>
+            <option value="">Geral</option>
+            {collections.map((collection) => (
+              <option key={collection.id} value={collection.id}>
+                {collection.name}
+              </option>
+            ))}
+          </select>
+        </Field>
+        <Field label="Conteúdo do Texto, Template ou Comando:">
+          <textarea
+            required
+            rows={4}
+            value={draft.content}
+            onChange={(event) => edit({ content: event.target.value })}
+            placeholder="Digite o texto completo que será inserido..."
+            className={FIELD}
+          />
+        </Field>
+        <div className="flex justify-end gap-2">
+          <button type="button" onClick={onClose} className="rounded-lg px-3 py-1.5 text-xs text-white/60 hover:bg-white/10">
+            Cancelar
+          </button>
+          <button type="submit" className="rounded-lg bg-amber-500 px-3 py-1.5 text-xs font-semibold text-neutral-950 hover:bg-amber-400">
+            Salvar Snippet
+          </button>
+        </div>
+      </form>
+    </div>
+  );
+}

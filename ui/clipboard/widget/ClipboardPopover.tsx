@@ -1,0 +1,146 @@
+import { Clipboard, Image, Maximize2, Search, Sparkles, Trash2, Zap } from "lucide-react";
+import type { ReactNode } from "react";
+import { createPortal } from "react-dom";
+import { useDockStore } from "../../bridge/dockStore";
+import { useClipboardStore } from "../clipboardStore";
+import type { ClipFilter } from "../clipFilters";
+import { openLibraryWindow } from "../openLibraryWindow";
+import { ClipContextMenu } from "./ClipContextMenu";
+import type { ClipboardWidgetModel } from "./useClipboardWidget";
+import { WidgetClipRow } from "./WidgetClipRow";
+
+const FILTERS: [ClipFilter, string][] = [
+  ["all", "Todos"],
+  ["image", "Imagens & OCR"],
+  ["shortcuts", ";Atalhos"],
+  ["pinned", "Fixos"],
+  ["code", "Código"],
+  ["link", "Links"],
+  ["color", "Cores"],
+];
+
+function HeaderButton({ title, onClick, children }: { title: string; onClick: () => void; children: ReactNode }) {
+  return (
+    <button
+      type="button"
+      title={title}
+      onClick={onClick}
+      className="flex shrink-0 items-center gap-1 whitespace-nowrap rounded-md bg-white/5 px-1.5 py-1 text-[11px] text-white/70 hover:bg-white/10 hover:text-white"
+    >
+      {children}
+    </button>
+  );
+}
+
+export function ClipboardPopover({ widget: w }: { widget: ClipboardWidgetModel }) {
+  const atTop = useDockStore((state) => state.barPosition === "top");
+  const clearUnpinnedClips = useClipboardStore((state) => state.clearUnpinnedClips);
+
+  return (
+    <div
+      data-dock-interactive="true"
+      className={`fixed right-6 ${atTop ? "top-20" : "bottom-20"} z-50 w-[375px] rounded-2xl border border-white/10 bg-neutral-900/95 p-3 text-xs text-white shadow-2xl backdrop-blur-xl`}
+      onClick={(event) => {
+        event.stopPropagation();
+        w.setClipMenu(null);
+      }}
+      onContextMenu={(event) => {
+        event.preventDefault();
+        event.stopPropagation();
+      }}
+    >
+      <header className="mb-2 flex flex-wrap items-center gap-1">
+        <h2 className="flex w-full items-center gap-1.5 pb-1 text-sm font-semibold">
+          <Clipboard size={14} className="text-amber-400" /> Clipboard Inteligente
+        </h2>
+        <HeaderButton
+          title="Abrir Quick Paste Anywhere"
+          onClick={() => {
+            w.setPopoverOpen(false);
+            window.dispatchEvent(new Event("open-quick-paste"));
+          }}
+        >
+          <Zap size={12} className="text-amber-400" /> Quick Paste
+        </HeaderButton>
+        <HeaderButton
+          title="Abrir Janela Completa da Biblioteca de Clipboard & OCR"
+          onClick={() => {
+            w.setPopoverOpen(false);
+            openLibraryWindow();
+          }}
+        >
+          <Maximize2 size={12} /> Biblioteca
+        </HeaderButton>
+        <HeaderButton
+          title="Captura a imagem/print atual do Ctrl+V, exibe miniatura e gera o caminho pronto para colar no terminal WSL"
+          onClick={() => void w.capture()}
+        >
+          <Image size={12} className="text-cyan-400" /> {w.captureStatus ?? "+ Print"}
+        </HeaderButton>
+        <span className="ml-auto" />
+        <HeaderButton title="Limpar itens não fixados" onClick={() => void clearUnpinnedClips()}>
+          <Trash2 size={12} className="text-rose-400" />
+        </HeaderButton>
+      </header>
+
+      <label className="mb-2 flex items-center gap-2 rounded-lg border border-white/10 bg-black/30 px-2 py-1.5">
+        <Search size={13} className="text-white/40" />
+        <input
+          value={w.searchText}
+          onChange={(event) => w.setSearchText(event.target.value)}
+          placeholder="Buscar texto, texto OCR em print, ;atalho ou cor..."
+          data-no-shortcut-expand="true"
+          className="w-full bg-transparent outline-none placeholder:text-white/30"
+        />
+      </label>
+
+      <div className="mb-2 flex gap-1 overflow-x-auto pb-1">
+        {FILTERS.map(([filter, label]) => (
+          <button
+            key={filter}
+            type="button"
+            aria-pressed={w.activeFilter === filter}
+            onClick={() => w.setActiveFilter(filter)}
+            className={`shrink-0 whitespace-nowrap rounded-full px-2 py-0.5 ${
+              w.activeFilter === filter ? "bg-amber-500 font-semibold text-neutral-950" : "bg-white/5 text-white/60 hover:bg-white/10"
+            }`}
+          >
+            {label}
+          </button>
+        ))}
+      </div>
+
+      <ul className="max-h-64 space-y-1 overflow-y-auto">
+        {w.visibleClips.map((clip, index) => (
+          <WidgetClipRow key={clip.id} clip={clip} position={index + 1} widget={w} />
+        ))}
+        {w.visibleClips.length === 0 && (
+          <li className="py-6 text-center text-white/40">
+            Nenhum item encontrado nesta categoria
+            {w.activeFilter === "image" && (
+              <button
+                type="button"
+                onClick={() => void w.capture()}
+                className="mx-auto mt-2 block rounded-lg bg-cyan-500/15 px-3 py-1.5 text-cyan-300 hover:bg-cyan-500/25"
+              >
+                Capturar imagem atual do Ctrl+V
+              </button>
+            )}
+          </li>
+        )}
+      </ul>
+
+      <footer className="mt-2 flex items-center justify-between border-t border-white/10 pt-2 text-[10px] text-white/40">
+        <span>
+          Quick Paste: <b className="text-white/70">Ctrl+Alt+V</b>
+        </span>
+        <span className="flex items-center gap-1">
+          <Sparkles size={10} className="text-emerald-400" /> OCR & ;Atalhos Ativos
+        </span>
+      </footer>
+
+      {/* On the page itself: the popover's blur would make it the frame of a fixed menu. */}
+      {w.clipMenu && createPortal(<ClipContextMenu menu={w.clipMenu} widget={w} />, document.body)}
+    </div>
+  );
+}

@@ -1,0 +1,107 @@
+// The clipboard widget's state and actions, shared by its button, popover, rows and menu.
+import { useState } from "react";
+import { dockApi } from "../../bridge/dockApi";
+import type { ClipItem } from "../../bridge/records";
+import { useClipboardStore } from "../clipboardStore";
+import { listClips, type ClipFilter } from "../clipFilters";
+import { copyText } from "../pageClipboard";
+import { toTrigger } from "../toTrigger";
+import { useTimedText } from "../useTimedText";
+import { useCopyMark, type CopyKind } from "./useCopyMark";
+
+export interface ClipMenu {
+  clip: ClipItem;
+  left: number;
+  top: number;
+}
+
+export function useClipboardWidget() {
+  const clips = useClipboardStore((state) => state.clips);
+  const [popoverOpen, setPopoverOpen] = useState(false);
+  const [searchText, setSearchText] = useState("");
+  const [activeFilter, setActiveFilter] = useState<ClipFilter>("all");
+  const [captureStatus, showCaptureStatus] = useTimedText();
+  const [ocrShown, setOcrShown] = useState<Record<string, boolean>>({});
+  const [editor, setEditor] = useState<{ clipId: string; draft: string } | null>(null);
+  const [clipMenu, setClipMenu] = useState<ClipMenu | null>(null);
+  const { mark, markCopied } = useCopyMark();
+  const store = useClipboardStore.getState;
+
+  const visibleClips = listClips(clips, searchText, activeFilter);
+
+  const copy = (clip: ClipItem, text: string, kind: CopyKind = null) => {
+    copyText(text);
+    markCopied(clip.id, kind);
+  };
+
+  return {
+    visibleClips,
+    popoverOpen,
+    searchText,
+    setSearchText,
+    activeFilter,
+    setActiveFilter,
+    captureStatus,
+    ocrShown,
+    editor,
+    clipMenu,
+    setClipMenu,
+    copied: (clip: ClipItem, kind: CopyKind) => mark?.clipId === clip.id && mark.kind === kind,
+    copiedClip: (clip: ClipItem) => mark?.clipId === clip.id,
+
+    setPopoverOpen(open: boolean) {
+      if (open && !popoverOpen) void store().syncSystemClipboard();
+      if (!open) {
+        setClipMenu(null);
+        setEditor(null);
+      }
+      setPopoverOpen(open);
+    },
+
+    copy,
+    /** Puts the image's pixels on the clipboard; when that fails, its content goes as text. */
+    async copyPixels(clip: ClipItem) {
+      if (!clip.windows_path) return;
+      try {
+        await dockApi.copyImageFileToClipboard(clip.windows_path);
+        markCopied(clip.id, "img");
+      } catch {
+        copy(clip, clip.content);
+      }
+    },
+
+    async capture() {
+      showCaptureStatus("Capturando...");
+      try {
+        await store().captureImageFromClipboard();
+        setActiveFilter("image");
+        showCaptureStatus("Caminho WSL copiado!", 2500);
+      } catch {
+        showCaptureStatus("Sem imagem no Ctrl+V", 2500);
+      }
+    },
+
+    async recognise(clip: ClipItem) {
+      try {
+        await store().extractOcrForClip(clip.id);
+        setOcrShown((shown) => ({ ...shown, [clip.id]: true }));
+      } catch {
+        showCaptureStatus("Erro no OCR", 2000);
+      }
+    },
+    toggleOcrPanel: (clip: ClipItem) => setOcrShown((shown) => ({ ...shown, [clip.id]: !shown[clip.id] })),
+
+    openEditor: (clip: ClipItem) => setEditor({ clipId: clip.id, draft: clip.shortcut || ";" }),
+    toggleEditor: (clip: ClipItem) =>
+      setEditor((open) => (open?.clipId === clip.id ? null : { clipId: clip.id, draft: clip.shortcut || ";" })),
+    setEditorDraft: (draft: string) => setEditor((open) => open && { ...open, draft }),
+    closeEditor: () => setEditor(null),
+    saveShortcut() {
+      if (!editor) return;
+      void store().updateClip(editor.clipId, { shortcut: toTrigger(editor.draft) || undefined });
+      setEditor(null);
+    },
+  };
+}
+
+export type ClipboardWidgetModel = ReturnType<typeof useClipboardWidget>;

@@ -1,0 +1,175 @@
+import { expect, test, type Page } from "@playwright/test";
+import { DOCK, simAction, startDock, type RunningDock } from "./dock";
+import { buildWidgetPage, openWidgetPage } from "./widgetPage";
+
+// The clipboard views against the real back end on the simulated desktop: the library window,
+// and the widget and quick-paste overlay, which the dock window hosts, on a test page of its own.
+
+const BUILD_COMMAND = "cmake --preset release && cmake --build --preset release";
+// A screenshot clip with recognised text and a secret join clips like the built-in ones.
+const PREVIEW = `data:image/svg+xml;base64,${Buffer.from(
+  `<svg xmlns="http://www.w3.org/2000/svg" width="320" height="120"><rect width="320" height="120" fill="#0b1020"/>` +
+    `<text x="12" y="40" fill="#22d3ee" font-family="monospace" font-size="16">$ docker ps -a</text>` +
+    `<text x="12" y="70" fill="#fb7185" font-family="monospace" font-size="14">Error: EACCES</text></svg>`,
+).toString("base64")}`;
+const clip = (id: string, content: string, clip_type: string, extra: object = {}) => ({
+  id,
+  content,
+  clip_type,
+  pinned: false,
+  timestamp: "14:32",
+  ...extra,
+});
+const LIBRARY = {
+  clips: [
+    clip("w", "Olá! Seja muito bem-vindo ao Quorin Dock.", "text", { pinned: true, shortcut: ";welcome", timestamp: "Fixo" }),
+    clip("b", BUILD_COMMAND, "code", { shortcut: ";build" }),
+    clip("s", "/mnt/c/Users/ana/AppData/Local/Temp/quorin-clips/clip-5.png", "image", {
+      image_preview: PREVIEW,
+      windows_path: "C:\\Users\\ana\\AppData\\Local\\Temp\\quorin-clips\\clip-5.png",
+      wsl_path: "/mnt/c/Users/ana/AppData/Local/Temp/quorin-clips/clip-5.png",
+      dimensions: "1920x1080",
+      ocr_text: "$ docker ps -a\nError: EACCES",
+    }),
+    clip("k", "ghp_A1b2C3d4E5f6G7h8I9j0K1l2", "text", { is_sensitive: true }),
+    clip("c", "#06B6D4", "color"),
+    clip("l", "https://quorin.dev/docs", "link"),
+  ],
+  collections: [],
+};
+
+interface SimWindow {
+  hwnd: number;
+  title: string;
+  visible: boolean;
+  shell_window: boolean;
+  typed_text: string;
+}
+
+async function ipc(dock: RunningDock, command: string, args: object = {}) {
+  const response = await fetch(`${dock.origin}/ipc/${command}`, {
+    method: "POST",
+    headers: { Authorization: `Bearer ${dock.token}`, "Content-Type": "application/json" },
+    body: JSON.stringify(args),
+  });
+  expect(response.status).toBe(200);
+}
+
+const timeline = (page: Page) => page.getByRole("listbox", { name: "Timeline" }).getByRole("option");
+
+test.describe("the clipboard-library window", () => {
+  let dock: RunningDock;
+  test.beforeAll(async () => {
+    dock = await startDock(DOCK, ["--sim-control"]);
+  });
+  test.afterAll(async () => {
+    await dock.stop();
+  });
+
+  async function openLibraryWindow(page: Page) {
+    await page.setViewportSize({ width: 1020, height: 640 });
+    await page.goto(`${dock.origin}/index.html#window=clipboard-library&token=${dock.token}`);
+    await expect(page.locator("[data-view]")).toHaveAttribute("data-view", "clipboard-library");
+  }
+
+  test("lists the default clips, and a text copied on the desktop appears once the back end has filed it", async ({ page }) => {
+    await openLibraryWindow(page);
+    await expect(timeline(page)).toHaveCount(3);
+    await expect(timeline(page).nth(0)).toContainText(";welcome");
+    await expect(timeline(page).nth(1)).toContainText(";build");
+    await expect(timeline(page).nth(2)).toContainText("#06B6D4");
+    await expect(page.getByRole("button", { name: /^Comandos WSL & Dev/ })).toBeVisible();
+    await page.screenshot({ path: test.info().outputPath("library-window.png"), animations: "disabled" });
+
+    const filed = page.waitForRequest((request) => request.url().endsWith("/ipc/load_clipboard_library"));
+    expect((await simAction(dock, "set_clipboard_text", { text: "  Reunião às 15h na sala Atlas\n" })).status).toBe(200);
+    await filed;
+    await expect(timeline(page)).toHaveCount(4);
+    await expect(timeline(page).nth(3)).toContainText("Reunião às 15h na sala Atlas");
+    await expect(page.getByText("4 itens salvos")).toBeVisible();
+  });
+
+  test("pasting a clip from the window types it into the application that was in front", async ({ page }) => {
+    const added = await simAction(dock, "add_window", {
+      title: "Bloco de Notas",
+      visible: true,
+      rect: { left: 40, top: 40, right: 640, bottom: 440 },
+    });
+    const { hwnd } = added.body as { hwnd: number };
+    await simAction(dock, "set_foreground", { hwnd });
+    // The dock notes the application in front whenever it lists the open windows, as its bar does.
+    await ipc(dock, "list_open_windows");
+
+    await openLibraryWindow(page);
+    await timeline(page).filter({ hasText: ";welcome" }).click();
+    const welcome = await page.getByLabel("Conteúdo do Clip").inputValue();
+    expect(welcome).toMatch(/^Olá! Seja muito bem-vindo ao Quorin Dock\. Acesse: /);
+    await page.getByRole("button", { name: "Colar no App" }).click();
+    await expect(page.getByRole("status")).toHaveText("✓ Enviado para colagem!");
+
+    await expect
+      .poll(async () => ((await simAction(dock, "log")).body as { pasted_texts: string[] }).pasted_texts)
+      .toContain(welcome);
+    const windows = (await simAction(dock, "list_windows")).body as SimWindow[];
+    expect(windows.find((w) => w.hwnd === hwnd)!.typed_text).toBe(welcome);
+    // The library window stands aside for the paste.
+    const library = windows.find((w) => w.shell_window && w.title.startsWith("Biblioteca de Clipboard"))!;
+    expect(library.visible).toBe(false);
+  });
+});
+
+test.describe("the dock window's clipboard views", () => {
+  let dock: RunningDock;
+  let builtPage: string;
+  test.beforeAll(async () => {
+    [dock, builtPage] = await Promise.all([startDock(DOCK, ["--sim-control"]), buildWidgetPage("clipboardPage")]);
+    await ipc(dock, "save_clipboard_library", { data: LIBRARY });
+  });
+  test.afterAll(async () => {
+    await dock.stop();
+  });
+  test.beforeEach(async ({ page, context }) => {
+    await context.grantPermissions(["clipboard-read", "clipboard-write"]);
+    await page.setViewportSize({ width: 900, height: 640 });
+    await openWidgetPage(page, dock, builtPage, "clipboardPage");
+    await page.getByTitle(/^Clipboard Inteligente, OCR/).click();
+  });
+
+  test("the widget's popover lists the library, masks the secret and copies by number", async ({ page }) => {
+    const popover = page.locator("[data-dock-interactive=true]");
+    await expect(popover.getByRole("listitem")).toHaveCount(LIBRARY.clips.length);
+    await expect(popover).toContainText("•".repeat(20));
+    await expect(popover).not.toContainText("ghp_");
+    await page.screenshot({ path: test.info().outputPath("widget-popover.png"), animations: "disabled" });
+    await page.keyboard.press("2");
+    expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(BUILD_COMMAND);
+
+    await popover.getByRole("button", { name: "Imagens & OCR" }).click();
+    await popover.getByRole("button", { name: "Ver OCR" }).click();
+    await expect(popover).toContainText("🔍 Texto Extraído (OCR):");
+    await popover.getByRole("listitem").first().click({ button: "right" });
+    await expect(page.getByRole("menu")).toContainText("Opções do Clip");
+    await page.screenshot({ path: test.info().outputPath("widget-popover-image.png"), animations: "disabled" });
+  });
+
+  test("the quick-paste overlay opened from the widget pastes a typed trigger into the application in front", async ({ page }) => {
+    const added = await simAction(dock, "add_window", { title: "Terminal", visible: true, rect: { left: 0, top: 0, right: 800, bottom: 500 } });
+    const { hwnd } = added.body as { hwnd: number };
+    await simAction(dock, "set_foreground", { hwnd });
+    await ipc(dock, "list_open_windows");
+
+    await page.getByRole("button", { name: "Quick Paste", exact: true }).click();
+    const search = page.getByPlaceholder(/^Quick Paste:/);
+    await expect(search).toBeFocused();
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("ArrowDown");
+    await expect(page.getByRole("option", { selected: true })).toContainText("clip-5.png");
+    await expect(page.getByRole("img", { name: "Preview" })).toBeVisible();
+    await page.screenshot({ path: test.info().outputPath("quick-paste-overlay.png"), animations: "disabled" });
+
+    await search.pressSequentially(";BUILD ");
+    await expect(search).toBeHidden();
+    const windows = async () => (await simAction(dock, "list_windows")).body as SimWindow[];
+    await expect.poll(async () => (await windows()).find((w) => w.hwnd === hwnd)!.typed_text).toBe(BUILD_COMMAND);
+  });
+});
