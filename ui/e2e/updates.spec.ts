@@ -1,5 +1,5 @@
 import { expect, test, type Page, type Route } from "@playwright/test";
-import { DOCK, startDock, type RunningDock } from "./dock";
+import { DOCK, PRODUCT, simAction, startDock, type RunningDock } from "./dock";
 
 // The update tab of the settings window, inside the shell.
 
@@ -39,7 +39,7 @@ async function holdCalls(page: Page, command: string, respond: (route: Route) =>
 }
 
 test("the tab's states, drawn from canned answers of the update commands", async ({ page }) => {
-  const pageUrl = "https://releases.quorin.dev/stable/quorin-dock/";
+  const pageUrl = PRODUCT.UPDATE_PAGE_URL;
   const offer = {
     current_version: "0.4.1",
     latest_version: "0.5.0",
@@ -97,4 +97,27 @@ test("the tab's states, drawn from canned answers of the update commands", async
   await releaseCheck();
   await expect(page.getByRole("link", { name: "Baixar na página de downloads" })).toHaveAttribute("href", pageUrl);
   await shot(page, "update-without-installer");
+});
+
+test("a refused manifest shows the tab's general line and leaves the refusal in the console", async ({ page }) => {
+  await simAction(dock, "http", {
+    url: `${PRODUCT.UPDATE_PAGE_URL}latest.json`,
+    status: 200,
+    body: JSON.stringify({ schema: 2, app: "quorin-dock", version: "9.0.0", assets: [] }),
+  });
+  const consoleErrors: string[] = [];
+  page.on("console", (message) => {
+    if (message.type() === "error") consoleErrors.push(message.text());
+  });
+  await openUpdatesTab(page);
+
+  await page.getByRole("button", { name: "Buscar Atualizações" }).click();
+  await expect(page.getByRole("alert")).toHaveText("Não foi possível verificar atualizações no momento.");
+  expect(consoleErrors).toContainEqual(
+    expect.stringContaining("Erro na checagem de atualizações: Error: Arquivo de versão com schema 2 não suportado; ignorado."),
+  );
+  // No result came, so the tab still shows the state before any check.
+  await expect(page.getByText("v0.1.0")).toBeVisible();
+  await expect(page.getByText("Atualizado")).toBeVisible();
+  await shot(page, "refused-manifest");
 });
