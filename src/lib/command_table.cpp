@@ -24,6 +24,8 @@
 #include "lib/commands/config_commands.h"
 #include "lib/commands/desktop_commands.h"
 #include "lib/commands/system_commands.h"
+#include "lib/commands/update_commands.h"
+#include "lib/commands/widget_commands.h"
 #include "lib/commands/window_commands.h"
 
 namespace qd::lib {
@@ -32,17 +34,23 @@ namespace {
 using enum CommandMode;
 
 constexpr auto kCommands = std::to_array<CommandRow>({
+    {"check_for_updates", invoke_check_for_updates, kTask},
     {"check_fullscreen_app", invoke_check_fullscreen_app, kDirect},
     {"close_clipboard_library_window", invoke_close_clipboard_library_window, kDirect},
     {"close_settings_window", invoke_close_settings_window, kDirect},
     {"close_window", invoke_close_window, kDirect},
     {"copy_image_file_to_clipboard", invoke_copy_image_file_to_clipboard, kDirect},
+    {"download_update_silent", invoke_download_update_silent, kTask},
     {"extract_icon", invoke_extract_icon, kDirect},
     {"extract_image_ocr", invoke_extract_image_ocr, kTask},
     {"focus_window", invoke_focus_window, kDirect},
+    {"get_ai_quotas", invoke_get_ai_quotas, kDirect},
     {"get_cursor_in_window", invoke_get_cursor_in_window, kDirect},
+    {"get_github_contributions", invoke_get_github_contributions, kTask},
+    {"get_media_track", invoke_get_media_track, kDirect},
     {"get_system_metrics", invoke_get_system_metrics, kDirect},
     {"get_workspaces", invoke_get_workspaces, kDirect},
+    {"install_update", invoke_install_update, kTask},
     {"launch_app", invoke_launch_app, kDirect},
     {"list_monitors", invoke_list_monitors, kDirect},
     {"list_open_windows", invoke_list_open_windows, kDirect},
@@ -54,10 +62,13 @@ constexpr auto kCommands = std::to_array<CommandRow>({
     {"position_dock_window", invoke_position_dock_window, kDirect},
     {"read_system_clipboard_text", invoke_read_system_clipboard_text, kDirect},
     {"register_app_bar", invoke_register_app_bar, kDirect},
+    {"restart_and_update", invoke_restart_and_update, kDirect},
     {"save_clipboard_image_for_wsl", invoke_save_clipboard_image_for_wsl, kDirect},
     {"save_clipboard_library", invoke_save_clipboard_library, kDirect},
     {"save_config", invoke_save_config, kDirect},
     {"select_file", invoke_select_file, kDirect},
+    {"send_media_command", invoke_send_media_command, kDirect},
+    {"set_autostart", invoke_set_autostart, kDirect},
     {"set_ignore_cursor_events", invoke_set_ignore_cursor_events, kDirect},
     {"start_drag_window", invoke_start_drag_window, kDirect},
     {"unregister_app_bar", invoke_unregister_app_bar, kDirect},

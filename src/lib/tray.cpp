@@ -1,8 +1,10 @@
 #include "lib/tray.h"
 
 #include "desktop/secondary_windows.h"
+#include "lib/app_state.h"
 #include "lib/config/config_store.h"
 #include "lib/dock_window.h"
+#include "updater/installer.h"
 
 namespace qd::lib {
 namespace {
@@ -30,11 +32,7 @@ void open_quick_paste(const shell::AppHandle& app) {
 }
 
 void quit(const shell::AppHandle& app) {
-  const records::AppConfig config = load_config();
-  if (config.auto_update_on_restart.value_or(true)) {
-    // The pending update is applied here before the exit, its outcome ignored:
-    //   (void)updater::apply_pending_update();
-  }
+  updater::apply_pending_update_at_quit(load_config(), app.state<AppState>()->update_trust);
   app.exit(0);
 }
 

@@ -1,5 +1,6 @@
 #include "manifest/app_manifest.h"
 
+#include "base/product_settings.h"
 #include "manifest/default_icon.h"
 #include "manifest/security_policy.h"
 #include "platform/constants.h"
@@ -10,7 +11,7 @@ namespace qd::manifest {
 AppManifest build_app_manifest(AssetTable assets) {
   AppManifest manifest;
   manifest.product_name = "quorin-dock";
-  manifest.version = "0.4.1";
+  manifest.version = std::string(APP_VERSION);
   manifest.identifier = "com.quorin.dock";
   manifest.windows = application_windows();
   manifest.security.csp = std::string(kContentSecurityPolicy);
@@ -19,7 +20,7 @@ AppManifest build_app_manifest(AssetTable assets) {
   manifest.bundle.icon = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
                           "icons/icon.icns", "icons/icon.ico"};
   manifest.package_info.name = "quorin-dock";
-  manifest.package_info.version = {0, 4, 1, "", ""};
+  manifest.package_info.version = {APP_VERSION_MAJOR, APP_VERSION_MINOR, APP_VERSION_PATCH, "", ""};
   manifest.package_info.authors = "Quorin";
   manifest.package_info.description =
       "Quorin Dock - Dock moderno de alta performance para Windows e macOS";

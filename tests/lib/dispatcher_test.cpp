@@ -7,11 +7,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "base/product_settings.h"
 #include "lib/app_state.h"
 #include "lib/command_table.h"
 #include "lib/commands/system_commands.h"
 #include "platform/sim/control.h"
 #include "running_dock.h"
+#include "updater/update_trust.h"
 
 namespace qd::lib {
 namespace {
@@ -32,7 +34,6 @@ TEST_F(Dispatcher, MatchesOnlyExactNamesWithoutAllocating) {
   RunningDock dock;
   EXPECT_EQ(dock.call("Load_config").body, "Command Load_config not found");
   EXPECT_EQ(dock.call("load_config ").body, "Command load_config  not found");
-  EXPECT_FALSE(dock.call("restart_and_update").ok);  // the updater's, not built here
 }
 
 TEST_F(Dispatcher, ArgumentsAreDecodedInOrderAndTheFirstFailureIsAnswered) {
@@ -71,15 +72,36 @@ TEST_F(Dispatcher, ArgumentsAreDecodedInOrderAndTheFirstFailureIsAnswered) {
        "`-1`, expected usize"},
       {"save_config", R"({"config":{}})",
        "invalid args `config` for command `save_config`: missing field `theme`"},
+      {"send_media_command", "{}",
+       "invalid args `command` for command `send_media_command`: command send_media_command "
+       "missing required key command"},
+      {"set_autostart", R"({"enable":"yes"})",
+       "invalid args `enable` for command `set_autostart`: invalid type: string \"yes\", "
+       "expected a boolean"},
+      {"set_autostart", R"({"enable":null})",
+       "invalid args `enable` for command `set_autostart`: invalid type: null, expected a "
+       "boolean"},
+      {"download_update_silent", R"({"downloadUrl":null})",
+       "invalid args `downloadUrl` for command `download_update_silent`: invalid type: null, "
+       "expected a string"},
+      {"install_update", R"({"appHandle":"x"})",
+       "invalid args `downloadUrl` for command `install_update`: command install_update missing "
+       "required key downloadUrl"},
+      {"get_github_contributions", R"({"username":["octo"]})",
+       "invalid args `username` for command `get_github_contributions`: invalid type: sequence, "
+       "expected a string"},
   };
   for (const auto& [command, arguments, error] : cases) {
     const shell::Answer answer = dock.call(command, arguments);
     EXPECT_FALSE(answer.ok) << command << " " << arguments;
     EXPECT_EQ(answer.body, error);
   }
-  // No body ran: nothing was launched and no app bar was registered.
+  // No body ran: nothing was launched, broadcast or written to the registry, no app bar was
+  // registered and the configuration was not read.
   EXPECT_TRUE(platform::sim::log().launches.empty());
   EXPECT_TRUE(platform::sim::log().app_bar_messages.empty());
+  EXPECT_TRUE(platform::sim::log().broadcasts.empty());
+  EXPECT_TRUE(platform::sim::log().registry_writes.empty());
   EXPECT_FALSE(std::filesystem::exists(config_path()));
 
   const shell::Answer bytes = dock.call_with_bytes("extract_icon");
@@ -102,6 +124,12 @@ TEST_F(Dispatcher, AcceptsTheLimitsAndOptionalArgumentsAndIgnoresInjectedKeys) {
 }
 
 TEST_F(Dispatcher, EveryCommandAnswersItsCallItselfDirectOnesBeforeReturning) {
+  // The commands that fetch get canned answers: nothing here reaches the network.
+  platform::sim::set_web_answer(updater::manifest_url(updater::product_update_trust()),
+                                {404, "Not Found"});
+  platform::sim::set_web_answer("https://" + std::string(CONTRIBUTIONS_HOST) + "/v4/" +
+                                    std::string(DEFAULT_GITHUB_USERNAME) + "?y=last",
+                                {200, "{}"});
   RunningDock dock;
   for (const CommandRow& row : command_table()) {
     SCOPED_TRACE(row.name);
@@ -126,23 +154,45 @@ TEST_F(Dispatcher, EveryCommandAnswersItsCallItselfDirectOnesBeforeReturning) {
 }
 
 TEST_F(Dispatcher, TaskCommandsAnswerFromAWorkerThreadArgumentErrorsIncluded) {
+  platform::sim::set_web_answer(updater::manifest_url(updater::product_update_trust()),
+                                {200, R"({"schema":2,"app":"quorin-dock","version":"9.0.0"})"});
   RunningDock dock;
   std::thread::id loop_thread;
   ASSERT_TRUE(dock.app().run_on_main_thread([&] { loop_thread = std::this_thread::get_id(); }));
-  const CommandRow* open = find_command("open_settings_window");
-  ASSERT_NE(open, nullptr);
-  EXPECT_EQ(open->mode, CommandMode::kTask);
 
-  std::promise<std::thread::id> answered_on;
-  shell::Request request{"open_settings_window",
-                         records::CommandPayload(*records::parse_json_value("{}")),
-                         shell::Responder([&](shell::Answer answer) {
-                           EXPECT_EQ(answer.body, "null");
-                           answered_on.set_value(std::this_thread::get_id());
-                         }),
-                         "main", dock.app()};
-  ASSERT_TRUE(dock.app().run_on_main_thread([&] { EXPECT_TRUE(dispatch_command(request)); }));
-  EXPECT_NE(answered_on.get_future().get(), loop_thread);
+  const struct {
+    const char* command;
+    const char* arguments;
+    const char* answer;
+  } cases[] = {
+      {"open_settings_window", "{}", "null"},
+      {"check_for_updates", "{}", "Arquivo de versão com schema 2 não suportado; ignorado."},
+      {"install_update", "{}",
+       "invalid args `downloadUrl` for command `install_update`: command install_update missing "
+       "required key downloadUrl"},
+      {"download_update_silent", R"({"downloadUrl":1})",
+       "invalid args `downloadUrl` for command `download_update_silent`: invalid type: integer "
+       "`1`, expected a string"},
+      {"get_github_contributions", R"({"username":false})",
+       "invalid args `username` for command `get_github_contributions`: invalid type: boolean "
+       "`false`, expected a string"},
+  };
+  for (const auto& [command, arguments, expected] : cases) {
+    SCOPED_TRACE(command);
+    const CommandRow* row = find_command(command);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->mode, CommandMode::kTask);
+
+    std::promise<std::thread::id> answered_on;
+    shell::Request request{command, records::CommandPayload(*records::parse_json_value(arguments)),
+                           shell::Responder([&](shell::Answer answer) {
+                             EXPECT_EQ(answer.body, expected);
+                             answered_on.set_value(std::this_thread::get_id());
+                           }),
+                           "main", dock.app()};
+    ASSERT_TRUE(dock.app().run_on_main_thread([&] { EXPECT_TRUE(dispatch_command(request)); }));
+    EXPECT_NE(answered_on.get_future().get(), loop_thread);
+  }
 }
 
 TEST_F(Dispatcher, SystemMetricsAreRefusedOnceATaskFailedHoldingTheState) {

@@ -28,7 +28,7 @@ RunningDock::RunningDock(DockOptions options) {
     if (options.adjust_manifest) options.adjust_manifest(manifest);
     auto desktop = options.desktop ? options.desktop : std::make_shared<shell::PlatformDesktop>();
     shell::AppBuilder builder;
-    builder.manage(create_app_state())
+    builder.manage(create_app_state(options.update_trust.value_or(updater::product_update_trust())))
         .on_window_event(hide_on_close_request)
         .invoke_handler(dispatch_command)
         .setup([&started, run_setup = options.run_setup](const shell::AppHandle& app) {
@@ -101,12 +101,19 @@ void DockTest::SetUp() {
   std::random_device random;
   appdata_ = std::filesystem::temp_directory_path() /
              ("quorin-lib-test-" + std::to_string(random()) + std::to_string(random()));
-  std::filesystem::create_directories(appdata_);
+  std::filesystem::create_directories(temp_folder());
   ::setenv("APPDATA", appdata_.c_str(), 1);
+  if (const char* tmpdir = std::getenv("TMPDIR")) saved_tmpdir_ = tmpdir;
+  ::setenv("TMPDIR", temp_folder().c_str(), 1);
 }
 
 void DockTest::TearDown() {
   ::unsetenv("APPDATA");
+  if (saved_tmpdir_) {
+    ::setenv("TMPDIR", saved_tmpdir_->c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
   std::error_code ignored;
   std::filesystem::remove_all(appdata_, ignored);
   platform::sim::reset();

@@ -1,7 +1,7 @@
 #pragma once
 // The dock's application core on a fresh simulated desktop, its event loop on a thread of its
-// own while the test body plays the pages and the other threads. APPDATA points to a data folder
-// of the test's own.
+// own while the test body plays the pages and the other threads. APPDATA and the temporary folder
+// are folders of the test's own.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "shell/app.h"
 #include "shell/event_hub.h"
 #include "shell/platform_desktop.h"
+#include "updater/update_trust.h"
 
 namespace qd::lib::testing {
 
@@ -23,7 +24,8 @@ struct DockOptions {
   bool run_setup = false;            // setup_app before the test body starts
   bool without_dock_window = false;  // the manifest lacks the window `main`
   std::function<void(manifest::AppManifest&)> adjust_manifest{};
-  std::shared_ptr<shell::DesktopBinding> desktop{};  // none: the platform's (simulated) desktop
+  std::shared_ptr<shell::DesktopBinding> desktop{};    // none: the platform's (simulated) desktop
+  std::optional<updater::UpdateTrust> update_trust{};  // none: the product's
 };
 
 class RunningDock {
@@ -54,8 +56,8 @@ class RunningDock {
   bool ended_ = false;
 };
 
-// Every test: a fresh simulated desktop, the process-wide flags at their start values, and a
-// data folder of its own in APPDATA.
+// Every test: a fresh simulated desktop, the process-wide flags at their start values, a data
+// folder of its own in APPDATA and a temporary folder of its own (TMPDIR).
 class DockTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -63,8 +65,10 @@ class DockTest : public ::testing::Test {
 
   std::filesystem::path data_folder() const { return appdata_ / "quorin-dock"; }
   std::filesystem::path config_path() const { return data_folder() / "config.json"; }
+  std::filesystem::path temp_folder() const { return appdata_ / "tmp"; }
 
   std::filesystem::path appdata_;
+  std::optional<std::string> saved_tmpdir_;
 };
 
 // The whole file, or "" when it cannot be read.

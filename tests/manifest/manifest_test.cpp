@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <tuple>
+
 #include "manifest/default_icon.h"
 #include "platform/sim/control.h"
 #include "shell/sized_thread.h"
@@ -14,6 +16,9 @@ TEST(Manifest, IdentityAndTheThreeWindows) {
   const AppManifest manifest = build_app_manifest(AssetTable{});
   EXPECT_EQ(manifest.product_name, "quorin-dock");
   EXPECT_EQ(manifest.version, "0.4.1");
+  const SemanticVersion& version = manifest.package_info.version;
+  EXPECT_EQ(std::tie(version.major, version.minor, version.patch),
+            std::make_tuple(0ull, 4ull, 1ull));  // the same version, in numbers
   EXPECT_EQ(manifest.identifier, "com.quorin.dock");
   EXPECT_EQ(manifest.package_info.description.size(), 67u);
   ASSERT_EQ(manifest.windows.size(), 3u);

@@ -1,7 +1,7 @@
 import { expect, test, type Browser, type Page } from "@playwright/test";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { assetPath, DOCK, simAction, startDock, type RunningDock } from "./dock";
+import { assetPath, DOCK, invoke, simAction, startDock, type RunningDock } from "./dock";
 
 let dock: RunningDock;
 test.beforeAll(async () => {
@@ -16,20 +16,6 @@ async function openWindow(browser: Browser, label: string, page = "/index.html")
   await tab.goto(`${dock.origin}${page}#window=${label}&token=${dock.token}`);
   await expect(tab.locator("[data-view]")).toHaveAttribute("data-view", label);
   return tab;
-}
-
-/** Calls a command from the page, as the interface does; settles with its value or its error. */
-function invoke(tab: Page, command: string, args: Record<string, unknown> = {}) {
-  return tab.evaluate(
-    async ({ module, command, args }) => {
-      const { invoke } = await import(module);
-      return invoke(command, args).then(
-        (value: unknown) => ({ value }),
-        (error: unknown) => ({ error }),
-      );
-    },
-    { module: assetPath("core"), command, args },
-  );
 }
 
 /** Starts recording the event in the page (window.__events). */
@@ -126,7 +112,10 @@ test("a window added to the desktop is listed and closed by the commands", async
 test("the tray's quit ends the dock with exit code 0", async () => {
   const quitting = await startDock(DOCK, ["--sim-control"]);
   try {
-    expect((await simAction(quitting, "tray_menu", { id: "quit" })).status).toBe(200);
+    // The dock may end while it still writes the answer to this control call: only a refused
+    // call counts as a failure here, and the exit itself is the check.
+    const chosen = await simAction(quitting, "tray_menu", { id: "quit" }).catch(() => ({ status: 200 }));
+    expect(chosen.status).toBe(200);
     expect(await quitting.exited).toBe(0);
   } finally {
     await quitting.stop();

@@ -1,7 +1,8 @@
 // Starts a built executable of the dock on a free loopback port and stops it after the test.
+import type { Page } from "@playwright/test";
 import { spawn, type ChildProcess } from "node:child_process";
 import { randomBytes } from "node:crypto";
-import { mkdtempSync, readdirSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -13,10 +14,17 @@ const build = process.env.QUORIN_BUILD_DIR ?? join(root, "build", "ci");
 export const DOCK = join(build, "quorin-dock");
 export const E2E_HOST = join(build, "quorin-dock-e2e-host");
 
+/** The product settings the default build carries (update folder, contribution service, ...). */
+export const PRODUCT = JSON.parse(readFileSync(join(root, "settings", "product.json"), "utf8")) as Record<
+  string,
+  string
+>;
+
 export interface RunningDock {
   origin: string;
   token: string;
-  /** APPDATA of this run: the dock keeps its data files in its "quorin-dock" folder. */
+  /** APPDATA of this run: the dock keeps its data files in its "quorin-dock" folder. Its "tmp"
+   * folder is the run's temporary folder (pending updates and installers). */
   appData: string;
   /** Settles with the exit code once the process has ended. */
   exited: Promise<number | null>;
@@ -30,12 +38,14 @@ export async function startDock(
 ): Promise<RunningDock> {
   const token = randomBytes(16).toString("hex");
   const appData = mkdtempSync(join(tmpdir(), "quorin-e2e-"));
+  mkdirSync(join(appData, "tmp"));
   const child: ChildProcess = spawn(executable, ["--headless", "--port", "0", ...args], {
     env: {
       ...process.env,
       QUORIN_SHELL_TOKEN: token,
       XDG_STATE_HOME: join(build, "e2e-state"),
       APPDATA: appData,
+      TMPDIR: join(appData, "tmp"),
       ...env,
     },
     stdio: ["ignore", "pipe", "inherit"],
@@ -81,4 +91,18 @@ export function assetPath(prefix: string): string {
   const file = readdirSync(join(dist, "assets")).find((name) => name.startsWith(`${prefix}-`));
   if (!file) throw new Error(`no ${prefix} module in ${dist}`);
   return `/assets/${file}`;
+}
+
+/** Calls a command from the page, as the interface does; settles with its value or its error. */
+export function invoke(tab: Page, command: string, args: Record<string, unknown> = {}) {
+  return tab.evaluate(
+    async ({ module, command, args }) => {
+      const { invoke } = await import(module);
+      return invoke(command, args).then(
+        (value: unknown) => ({ value }),
+        (error: unknown) => ({ error }),
+      );
+    },
+    { module: assetPath("core"), command, args },
+  );
 }

@@ -1,6 +1,7 @@
 #include "lib/commands/desktop_commands.h"
 
 #include "desktop/app_bar.h"
+#include "desktop/autostart.h"
 #include "desktop/file_picker.h"
 #include "desktop/icon_probe.h"
 #include "desktop/open_windows.h"
@@ -62,6 +63,12 @@ void invoke_unregister_app_bar(shell::Request& request) {
   if (!hwnd) return request.responder.reject(hwnd.error());
   desktop::remove_app_bar(*hwnd);
   request.responder.resolve("null");
+}
+
+void invoke_set_autostart(shell::Request& request) {
+  auto enable = boolean_arg(request, "enable");
+  if (!enable) return request.responder.reject(enable.error());
+  shell::answer(request.responder, desktop::set_autostart(*enable));
 }
 
 }  // namespace qd::lib

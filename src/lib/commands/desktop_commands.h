@@ -1,6 +1,6 @@
 #pragma once
 // The commands on the user's desktop: launching programs, picking and probing files, the open
-// windows of other programs, the full-screen test and app bars.
+// windows of other programs, the full-screen test, app bars and the start at log-on.
 
 #include "shell/request.h"
 
@@ -26,5 +26,7 @@ void invoke_check_fullscreen_app(shell::Request& request);
 void invoke_register_app_bar(shell::Request& request);
 // `hwnd`: removes the app-bar registration; null.
 void invoke_unregister_app_bar(shell::Request& request);
+// `enable` (boolean): adds or removes the dock's start at log-on; null or the `reg` error.
+void invoke_set_autostart(shell::Request& request);
 
 }  // namespace qd::lib

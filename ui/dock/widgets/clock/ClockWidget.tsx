@@ -1,0 +1,28 @@
+import { useState } from "react";
+import { useEvery } from "../common/useEvery";
+import { SQUARE, tileClass } from "../common/tileClasses";
+import { CalendarPopover } from "./CalendarPopover";
+import { timeText, weekdayText } from "./clockTexts";
+
+/** The clock tile; a click opens or closes the month calendar above it. */
+export function ClockWidget() {
+  const [clockNow, setClockNow] = useState(() => new Date());
+  const [calendarOpen, setCalendarOpen] = useState(false);
+  useEvery(1000, () => setClockNow(new Date()), { immediately: true });
+
+  return (
+    <div className="relative">
+      <button
+        type="button"
+        title="Clique para abrir o calendário"
+        onClick={() => setCalendarOpen(!calendarOpen)}
+        className={tileClass(SQUARE, calendarOpen ? "border-blue-400/50 bg-blue-500/20" : undefined)}
+      >
+        <span className="text-[10px] font-bold leading-none text-red-400">{weekdayText(clockNow)}</span>
+        <span className="text-sm font-semibold leading-tight">{timeText(clockNow)}</span>
+        <span className="text-[9px] leading-none text-white/60">Dia {clockNow.getDate()}</span>
+      </button>
+      {calendarOpen && <CalendarPopover />}
+    </div>
+  );
+}

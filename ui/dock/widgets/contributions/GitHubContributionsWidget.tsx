@@ -1,0 +1,42 @@
+import { CODE_HOSTING_SITE_URL } from "../../../bridge/productSettings";
+import { tileClass } from "../common/tileClasses";
+import { levelClass } from "./contributionLevels";
+import { GithubMark } from "./GithubMark";
+import { useContributions } from "./useContributions";
+
+/** The account's yearly total and its last 36 days as nine columns; a link to its profile. */
+export function GitHubContributionsWidget() {
+  const { contributionSummary, contributionLoading } = useContributions();
+  const { total_contributions: total, weeks, username } = contributionSummary;
+
+  return (
+    <a
+      href={`${CODE_HOSTING_SITE_URL}/${username}`}
+      target="_blank"
+      rel="noreferrer"
+      title={`GitHub: @${username} | ${total} contribuições no último ano`}
+      className={tileClass("h-12 gap-2.5 px-2.5")}
+    >
+      <span className="flex min-w-[70px] flex-col">
+        <span className="flex items-center gap-1.5">
+          <span className="text-sm font-bold leading-tight">
+            {contributionLoading && total === 0 ? "..." : total.toLocaleString("pt-BR")}
+          </span>
+          <span className="rounded-full bg-black/50 p-0.5">
+            <GithubMark size={10} />
+          </span>
+        </span>
+        <span className="max-w-[80px] truncate text-[9px] text-white/50">@{username}</span>
+      </span>
+      <span className="flex gap-[3px] rounded-xl border border-white/10 bg-black/30 p-1.5">
+        {weeks.slice(0, 9).map((levels, week) => (
+          <span key={week} className="flex flex-col gap-[3px]">
+            {levels.map((level, day) => (
+              <span key={day} data-level={level} className={`h-1.5 w-1.5 rounded-[1.5px] ${levelClass(level)}`} />
+            ))}
+          </span>
+        ))}
+      </span>
+    </a>
+  );
+}
