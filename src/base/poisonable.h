@@ -8,6 +8,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -44,6 +45,8 @@ class Poisonable {
     friend class Poisonable;
     explicit Guard(Poisonable& owner)
         : owner_(&owner), lock_(owner.mutex_), exceptions_at_lock_(std::uncaught_exceptions()) {}
+    Guard(Poisonable& owner, std::unique_lock<std::mutex> held)
+        : owner_(&owner), lock_(std::move(held)), exceptions_at_lock_(std::uncaught_exceptions()) {}
 
     Poisonable* owner_;
     std::unique_lock<std::mutex> lock_;
@@ -61,6 +64,14 @@ class Poisonable {
     Guard guard(*this);
     if (poisoned_.load()) return unexpected(std::string(kPoisonedLockText));
     return guard;
+  }
+
+  // Takes the lock only when it is free and the value is sound; never waits. None when another
+  // holder has it or an earlier holder failed inside (the lock is then released at once).
+  std::optional<Guard> try_lock() {
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock() || poisoned_.load()) return std::nullopt;
+    return Guard(*this, std::move(lock));
   }
 
   bool is_poisoned() const { return poisoned_.load(); }

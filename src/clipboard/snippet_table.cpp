@@ -1,50 +1,13 @@
 #include "clipboard/snippet_table.h"
 
-#include <unicode/ucasemap.h>
-
 #include <algorithm>
 #include <array>
 
 #include "platform/text_encoding.h"
+#include "text/unicode_case.h"
 
 namespace qd::clipboard {
 namespace {
-
-// Unicode lower case of the root locale (no Turkish dotless i), straight on UTF-8.
-class LowerCaseMap {
- public:
-  LowerCaseMap() {
-    UErrorCode status = U_ZERO_ERROR;
-    map_ = ucasemap_open("", 0, &status);
-    if (U_FAILURE(status)) map_ = nullptr;
-  }
-  ~LowerCaseMap() { ucasemap_close(map_); }
-  LowerCaseMap(const LowerCaseMap&) = delete;
-  LowerCaseMap& operator=(const LowerCaseMap&) = delete;
-
-  // Writes the lower case of `text` into `out` and answers its length, which may exceed
-  // `capacity` (then `out` holds nothing usable); none when ICU cannot map the text.
-  std::optional<std::size_t> lower(std::string_view text, char* out, std::size_t capacity) const {
-    if (!map_) return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length =
-        ucasemap_utf8ToLower(map_, out, static_cast<int32_t>(capacity), text.data(),
-                             static_cast<int32_t>(text.size()), &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR || status == U_STRING_NOT_TERMINATED_WARNING ||
-        U_SUCCESS(status)) {
-      return static_cast<std::size_t>(length);
-    }
-    return std::nullopt;
-  }
-
- private:
-  UCaseMap* map_ = nullptr;
-};
-
-const LowerCaseMap& lower_case_map() {
-  static const LowerCaseMap map;
-  return map;
-}
 
 // A trigger trimmed and lower-cased. Triggers as the hook types them fit the inline buffer and
 // need no allocation; ASCII, the hook's only alphabet, never reaches ICU.
@@ -62,13 +25,12 @@ class NormalisedTrigger {
       text_ = {out, trimmed.size()};
       return;
     }
-    const auto& map = lower_case_map();
-    auto length = map.lower(trimmed, inline_.data(), inline_.size());
+    auto length = text::to_lower_utf8(trimmed, inline_.data(), inline_.size());
     if (length && *length <= inline_.size()) {
       text_ = {inline_.data(), *length};
     } else if (length) {
       heap_.resize(*length);
-      length = map.lower(trimmed, heap_.data(), heap_.size());
+      length = text::to_lower_utf8(trimmed, heap_.data(), heap_.size());
       if (length) text_ = {heap_.data(), *length};
     }
   }

@@ -1,6 +1,7 @@
 #include "lib/setup.h"
 
 #include "clipboard/app_bindings.h"
+#include "hotkeys/hotkey_thread.h"
 #include "lib/config/config_store.h"
 #include "lib/dock_window.h"
 #include "lib/tray.h"
@@ -24,6 +25,7 @@ Status setup_app(const shell::AppHandle& app) {
   //      clipboard library once (filling the snippet table) and returns once its thread runs;
   //   2. the clipboard watcher: clipboard::start_clipboard_watcher(app), a detached thread that
   //      runs the clipboard library's watcher loop and sends its events through app.emit.
+  hotkeys::start_hotkey_thread(app);
   clipboard::start_clipboard_watcher(app);
   return {};
 }

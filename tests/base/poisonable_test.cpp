@@ -57,3 +57,28 @@ TEST(Poisonable, ALockTakenAndReleasedDuringUnwindingDoesNotPoison) {
 }
 
 }  // namespace
+
+TEST(Poisonable, TryLockNeverWaitsAndRefusesABusyOrPoisonedValue) {
+  qd::Poisonable<int> value(1);
+  {
+    auto held = value.lock();
+    ASSERT_TRUE(held);
+    std::thread([&] { EXPECT_FALSE(value.try_lock()); }).join();
+  }
+  {
+    auto guard = value.try_lock();
+    ASSERT_TRUE(guard);
+    **guard = 2;
+  }
+  EXPECT_EQ(**value.lock(), 2);
+
+  EXPECT_THROW(
+      {
+        auto guard = value.try_lock();
+        throw std::runtime_error("failed while holding");
+      },
+      std::runtime_error);
+  EXPECT_FALSE(value.try_lock());
+  // The refusal released the lock again: a waiting lock is refused instead of hanging.
+  EXPECT_FALSE(value.lock());
+}

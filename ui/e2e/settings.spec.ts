@@ -114,7 +114,11 @@ test("the settings window saves to config.json and the dock window reloads", asy
   await changeSettings(settings);
   await dockReloaded;
 
-  const config = JSON.parse(readFileSync(join(appData, "quorin-dock", "config.json"), "utf8")) as SavedConfig;
+  // The panel sends one save per change, one after the other: wait for the last to reach the file.
+  const readConfig = () =>
+    JSON.parse(readFileSync(join(appData, "quorin-dock", "config.json"), "utf8")) as SavedConfig;
+  await expect.poll(() => readConfig().shortcuts.toggle_dock).toBe("Ctrl+Shift+K");
+  const config = readConfig();
   expectChanged(config);
   // Saves from the interface do not carry the two members it does not edit.
   expect(config.pause_in_fullscreen).toBeNull();

@@ -5,7 +5,9 @@ import { AppearanceTab } from "./AppearanceTab";
 import { SecurityTab } from "./SecurityTab";
 import { SETTINGS_TABS, type SettingsTabId } from "./settingsTabs";
 import { ShortcutsTab } from "./ShortcutsTab";
+import { UpdatesTab } from "./UpdatesTab";
 import { useMonitorChoice } from "./useMonitorChoice";
+import { useUpdateActions } from "./useUpdateActions";
 import { useWidgetFields } from "./useWidgetFields";
 import { WidgetsTab } from "./WidgetsTab";
 import { WorkspacesTab } from "./WorkspacesTab";
@@ -38,6 +40,7 @@ export function SettingsPanel({ isOpen, onClose, isStandaloneWindow = false }: S
   const [tab, setTab] = useState<SettingsTabId>("appearance");
   const monitorChoice = useMonitorChoice(isOpen);
   const widgetFields = useWidgetFields();
+  const updateActions = useUpdateActions();
   const updateOnOffer = useDockStore((state) => state.updateInfo?.has_update === true);
 
   if (!isOpen) return null;
@@ -61,8 +64,7 @@ export function SettingsPanel({ isOpen, onClose, isStandaloneWindow = false }: S
       case "security":
         return <SecurityTab />;
       case "updates":
-        // The update tab's content draws here.
-        return null;
+        return <UpdatesTab {...updateActions} />;
     }
   };
 

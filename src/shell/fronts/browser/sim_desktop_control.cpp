@@ -62,8 +62,9 @@ std::string log_json() {
   for (const sim::LaunchRecord& l : log.launches) {
     launches.push_back(fmt::format(
         R"({{"program":{},"arguments":{},"command_line":{},"creation_flags":{},"waited":{},"exit_code":{}}})",
-        records::json_quote(l.program), json_strings(l.arguments), records::json_quote(l.command_line),
-        l.creation_flags, l.waited, l.exit_code ? std::to_string(*l.exit_code) : "null"));
+        records::json_quote(l.program), json_strings(l.arguments),
+        records::json_quote(l.command_line), l.creation_flags, l.waited,
+        l.exit_code ? std::to_string(*l.exit_code) : "null"));
   }
   for (const sim::PostedMessage& m : log.posted_messages) posted.push_back(json_message(m));
   for (const sim::PostedMessage& m : log.broadcasts) broadcasts.push_back(json_message(m));
@@ -176,7 +177,8 @@ Expected<std::string> SimDesktopControl::run(const AppHandle& app, std::string_v
   if (action == "tray_menu") {
     auto id = required(args, "id", records::read_text);
     if (!id) return unexpected(id.error());
-    if (!app.activate_tray_menu_item(*id)) return unexpected(fmt::format("no tray menu item `{}`", *id));
+    if (!app.activate_tray_menu_item(*id))
+      return unexpected(fmt::format("no tray menu item `{}`", *id));
     return std::string("null");
   }
   if (action == "log") return log_json();

@@ -1,0 +1,138 @@
+// The keyboard hook on the shortcut thread, fed by the user's typing on the simulated desktop:
+// how it follows a snippet trigger, and when a completed trigger is replaced by its snippet.
+
+#include "hotkeys/keyboard_hook.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "clipboard/library_store.h"
+#include "hotkey_fixture.h"
+#include "platform/kernel32.h"
+#include "platform/scripts/clipboard_text.h"
+
+namespace qd::hotkeys {
+namespace {
+
+namespace sim = platform::sim;
+using testing::ShortcutThread;
+using KeyboardHook = testing::HotkeyTest;
+
+std::string trigger_buffer_text() { return std::string((**TRIGGER_BUFFER.lock()).text()); }
+
+// The snippet pastes started so far: the backspace sequence and the text of each.
+std::vector<std::pair<std::string, std::string>> snippet_pastes() {
+  sim::wait_for_children();
+  std::vector<std::pair<std::string, std::string>> pastes;
+  for (const auto& launch : sim::log().launches) {
+    if (launch.arguments.empty() ||
+        launch.arguments.back() != platform::scripts::kPasteWithBackspacesScript) {
+      continue;
+    }
+    std::string keys, text;
+    for (const auto& variable : launch.environment) {
+      if (variable.name == "QUORIN_BS_SEQ") keys = variable.value;
+      if (variable.name == "QUORIN_CLIP_TEXT") text = variable.value;
+    }
+    pastes.emplace_back(keys, text);
+  }
+  return pastes;
+}
+
+std::string clip_content(const records::ClipboardLibraryData& library, std::string_view id) {
+  for (const auto& clip : library.clips) {
+    if (clip.id == id) return clip.content;
+  }
+  ADD_FAILURE() << "no clip " << id;
+  return {};
+}
+
+TEST_F(KeyboardHook, FollowsTheTypingOfATrigger) {
+  lib::testing::RunningDock dock;
+  ShortcutThread thread(dock.app());
+  testing::foreign_window_in_front();
+  const std::string longest_name(27, 'a');
+  const struct {
+    const char* typed;
+    std::string buffer;
+  } cases[] = {
+      {"abc", ""},      // text outside a trigger is not collected
+      {"a;b", ";b"},    // ";" starts a trigger anywhere
+      {";ab;c", ";c"},  // and starts it afresh
+      {";ab{Backspace}c", ";ac"},
+      {";{Backspace}abc", ""},       // removing the ";" ends the trigger
+      {";Welcome", ";welcome"},      // letters in lower case, Shift does not matter
+      {";WELCOME_2", ";welcome-2"},  // Shift adds the unshifted character: "_" is "-"
+      {";!", ";1"},
+      {";a-{Shift+B}", ";a-b"},
+      {";a{Tab}", ""},  // any other character or key ends the trigger
+      {";a{Left}", ""},
+      {";a.", ""},
+      {";a,", ""},
+      {";a/", ""},
+      {";a{Ctrl+C}", ""},  // so does a key held with Ctrl or Alt
+      {";a{Alt+X}", ""},
+      {";ab{Space}", ""},  // Space and Enter complete it
+      {";ab{Enter}", ""},
+      {";{Space}", ""},
+      {"{Space}{Enter}", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    (**TRIGGER_BUFFER.lock()).clear();
+    ASSERT_TRUE(sim::type_keys(c.typed));
+    EXPECT_EQ(trigger_buffer_text(), c.buffer);
+  }
+
+  // The longest trigger: ";" and 27 characters; the 28th empties the buffer.
+  (**TRIGGER_BUFFER.lock()).clear();
+  ASSERT_TRUE(sim::type_keys(";" + longest_name));
+  EXPECT_EQ(trigger_buffer_text(), ";" + longest_name);
+  ASSERT_TRUE(sim::type_keys("a"));
+  EXPECT_EQ(trigger_buffer_text(), "");
+
+  // Keys that software sends (the dock's own pastes) are not the user's typing.
+  (**TRIGGER_BUFFER.lock()).clear();
+  ASSERT_TRUE(sim::type_keys(";ab"));
+  ASSERT_TRUE(sim::send_injected_keys("{BS 2}x;^v"));
+  EXPECT_EQ(trigger_buffer_text(), ";ab");
+  EXPECT_TRUE(snippet_pastes().empty());
+}
+
+TEST_F(KeyboardHook, ACompletedTriggerInAnotherProgramIsReplacedByItsSnippet) {
+  const records::ClipboardLibraryData library = clipboard::load_clipboard_library();
+  lib::testing::RunningDock dock;
+  ShortcutThread thread(dock.app());
+  const platform::Hwnd editor = testing::foreign_window_in_front();
+  const std::string welcome = clip_content(library, "clip-default-1");
+  const std::string build = clip_content(library, "clip-default-2");
+
+  ASSERT_TRUE(sim::type_keys("Oi ;welcome{Space}"));
+  EXPECT_EQ(snippet_pastes(),
+            (std::vector<std::pair<std::string, std::string>>{{"{BS 9}", welcome}}));
+  EXPECT_EQ(sim::window_info(editor)->typed_text, "Oi " + welcome);
+
+  // Typed with Shift and completed with Enter; a trigger of no snippet pastes nothing.
+  ASSERT_TRUE(sim::type_keys(" ;nada{Space};Build{Enter}"));
+  EXPECT_EQ(snippet_pastes(), (std::vector<std::pair<std::string, std::string>>{
+                                  {"{BS 9}", welcome}, {"{BS 7}", build}}));
+  EXPECT_EQ(sim::window_info(editor)->typed_text, "Oi " + welcome + " ;nada " + build);
+  EXPECT_EQ(trigger_buffer_text(), "");
+}
+
+TEST_F(KeyboardHook, LeavesTriggersInTheDocksOwnWindowsToThePage) {
+  (void)clipboard::load_clipboard_library();
+  lib::testing::RunningDock dock;
+  ShortcutThread thread(dock.app());
+  const auto own = dock.app().get_window("main")->native_handle();
+  ASSERT_TRUE(own);
+  ASSERT_TRUE(sim::set_foreground(*own));
+
+  ASSERT_TRUE(sim::type_keys(";welcome{Space}"));
+  EXPECT_TRUE(snippet_pastes().empty());
+  EXPECT_EQ(trigger_buffer_text(), "");
+}
+
+}  // namespace
+}  // namespace qd::hotkeys
