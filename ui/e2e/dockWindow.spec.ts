@@ -1,5 +1,5 @@
 import { expect, test, type Page } from "@playwright/test";
-import { assetPath, DOCK, E2E_HOST, simAction, startDock, type RunningDock } from "./dock";
+import { assetPath, DOCK, simAction, startDock, type RunningDock } from "./dock";
 
 // The dock window's view in the shell: the bar over the simulated desktop, its menus and the
 // command palette. The pictures are kept with the test's artefacts.
@@ -77,6 +77,19 @@ test.describe("in the dock", () => {
     await expect(field).toBeHidden();
   });
 
+  test("the command-palette shortcut pressed in another program opens and closes the palette", async ({ page }) => {
+    await showDockWindow(page, dock);
+    const editor = await simAction(dock, "add_window", { title: "Planilha", visible: true });
+    expect((await simAction(dock, "set_foreground", editor.body as object)).status).toBe(200);
+    const field = page.getByPlaceholder(PALETTE_PLACEHOLDER);
+    expect((await simAction(dock, "type", { text: "{Ctrl+Alt+P}" })).status).toBe(200);
+    await expect(field).toBeFocused();
+    // A second press within the shortcut thread's debounce (320 ms) would count as the same one.
+    await page.waitForTimeout(400);
+    expect((await simAction(dock, "type", { text: "{Ctrl+Alt+P}" })).status).toBe(200);
+    await expect(field).toBeHidden();
+  });
+
   test("the tray's quick paste opens the quick paste over the dock window", async ({ page }) => {
     await showDockWindow(page, dock);
     expect((await simAction(dock, "tray_menu", { id: "quick-paste" })).status).toBe(200);
@@ -122,21 +135,5 @@ test("in a plain browser the settings open over the dock's page", async ({ page 
     await expect(page.getByRole("heading", { name: "Ajustes do Quorin Dock" })).toBeHidden();
   } finally {
     await dock.stop();
-  }
-});
-
-test("global-hotkey command-palette from the back end opens and closes the palette", async ({ page }) => {
-  // The shell's test host emits any event; the page falls back to its built-in workspaces there.
-  const host = await startDock(E2E_HOST);
-  try {
-    await showDockWindow(page, host);
-    const hotkey = () => invoke(page, "emit", { event: "global-hotkey", text: "command-palette" });
-    const field = page.getByPlaceholder(PALETTE_PLACEHOLDER);
-    await hotkey();
-    await expect(field).toBeFocused();
-    await hotkey();
-    await expect(field).toBeHidden();
-  } finally {
-    await host.stop();
   }
 });
