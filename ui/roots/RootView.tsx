@@ -1,7 +1,7 @@
 import { resolveView, type ViewName } from "../bridge/resolveView";
 import { ClipboardLibraryView, useClipboardStore } from "../clipboard";
+import { DockWindowApp } from "../dock";
 import { ClipboardLibraryWindowRoot } from "./ClipboardLibraryWindowRoot";
-import { DockWindowRoot } from "./DockWindowRoot";
 import { SettingsWindowRoot } from "./SettingsWindowRoot";
 
 function WindowRoot({ view }: { view: ViewName }) {
@@ -12,7 +12,7 @@ function WindowRoot({ view }: { view: ViewName }) {
     case "clipboard-library":
       return <ClipboardLibraryWindowRoot loadLibrary={loadLibrary} LibraryView={ClipboardLibraryView} />;
     default:
-      return <DockWindowRoot />;
+      return <DockWindowApp />;
   }
 }
 

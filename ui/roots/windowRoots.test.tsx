@@ -11,10 +11,11 @@ import { useReloadOnEvents } from "../bridge/useReloadOnEvents";
 vi.mock("../bridge/isInShell", () => ({ isInShell: true }));
 
 // The shell's events, delivered by hand.
-const handlers = new Map<string, Set<() => void>>();
+type Handler = (event: { event: string; payload: unknown }) => void;
+const handlers = new Map<string, Set<Handler>>();
 const dropped: string[] = [];
 vi.mock("../bridge/shellEvents", () => ({
-  listenToShell: vi.fn(async (event: string, handler: () => void) => {
+  listenToShell: vi.fn(async (event: string, handler: Handler) => {
     if (!handlers.has(event)) handlers.set(event, new Set());
     handlers.get(event)!.add(handler);
     return () => {
@@ -23,7 +24,8 @@ vi.mock("../bridge/shellEvents", () => ({
     };
   }),
 }));
-const emit = (event: string) => act(() => handlers.get(event)?.forEach((handler) => handler()));
+const emit = (event: string, payload: unknown = null) =>
+  act(() => handlers.get(event)?.forEach((handler) => handler({ event, payload })));
 const subscribed = () => vi.waitFor(() => expect(handlers.size).toBeGreaterThan(0));
 
 let fetchWorkspaces: Mock<() => Promise<void>>;
@@ -111,6 +113,7 @@ describe("useReloadOnEvents", () => {
 describe("RootView", () => {
   it("the dock window shows its loading text until the configuration is in, and reloads on config-updated", async () => {
     fetchWorkspaces.mockImplementationOnce(async () => {});
+    useDockStore.setState({ fetchOpenWindows: vi.fn(), checkForUpdates: vi.fn() });
     render(<RootView view="main" />);
     expect(screen.getByText("Carregando Quorin Dock...")).toBeInTheDocument();
     await subscribed();

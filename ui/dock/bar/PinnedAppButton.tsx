@@ -1,0 +1,97 @@
+import { useEffect, useRef, useState, type DragEvent, type MouseEvent } from "react";
+import { useDockStore } from "../../bridge/dockStore";
+import type { PinnedApp } from "../../bridge/records";
+import { pinnedAppIcon } from "./pinnedAppIcons";
+import { findRunningWindow } from "./windowMatchesApp";
+import { WindowPreviewPopover } from "./WindowPreviewPopover";
+
+export interface PinnedAppButtonProps {
+  app: PinnedApp;
+  index: number;
+  activeColor: string;
+  onContextMenu: (event: MouseEvent, app: PinnedApp) => void;
+  onDragStart: (event: DragEvent, index: number) => void;
+  onDragOver: (event: DragEvent) => void;
+  onDrop: (event: DragEvent, index: number) => void;
+}
+
+const LAUNCH_BOUNCE_MS = 800;
+
+/** One pinned application: brings its window forward when it runs, starts it otherwise. */
+export function PinnedAppButton({ app, index, activeColor, onContextMenu, onDragStart, onDragOver, onDrop }: PinnedAppButtonProps) {
+  const [hovered, setHovered] = useState(false);
+  const [launching, setLaunching] = useState(false);
+  const iconSize = useDockStore((state) => state.iconSize);
+  const barOnTop = useDockStore((state) => state.barPosition === "top");
+  const runningWindow = useDockStore((state) => findRunningWindow(state.openWindows, app));
+  const { launchApp, focusWindow, closeWindow } = useDockStore.getState();
+  const appIsActive = runningWindow !== undefined || app.is_running;
+
+  const launchTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
+  useEffect(() => () => clearTimeout(launchTimer.current), []);
+
+  const onClick = () => {
+    setLaunching(true);
+    clearTimeout(launchTimer.current);
+    launchTimer.current = setTimeout(() => setLaunching(false), LAUNCH_BOUNCE_MS);
+    if (runningWindow) void focusWindow(runningWindow.id);
+    else void launchApp(app.exec_path);
+  };
+
+  const Icon = pinnedAppIcon(app.icon_name);
+  // Cards open on the side of the bar that lies inside the window.
+  const cardPlacement = barOnTop ? "top-full pt-4" : "bottom-full pb-4";
+
+  return (
+    <div
+      className="relative flex justify-center"
+      onMouseEnter={() => setHovered(true)}
+      onMouseLeave={() => setHovered(false)}
+      onContextMenu={(event) => {
+        event.preventDefault();
+        event.stopPropagation();
+        onContextMenu(event, app);
+      }}
+    >
+      <button
+        type="button"
+        aria-label={app.name}
+        draggable
+        onClick={onClick}
+        onDragStart={(event) => onDragStart(event, index)}
+        onDragOver={onDragOver}
+        onDrop={(event) => onDrop(event, index)}
+        style={{ width: iconSize, height: iconSize }}
+        className={`flex items-center justify-center rounded-2xl border border-white/25 bg-gradient-to-b from-white/20 to-white/5 backdrop-blur-md transition-all duration-300 hover:from-white/30 hover:to-white/10 ${
+          launching ? "animate-bounce" : "hover:-translate-y-2 hover:scale-110 active:scale-90"
+        }`}
+      >
+        <Icon size={Math.round(iconSize * 0.5)} className="text-white" />
+      </button>
+      {appIsActive && (
+        <span
+          data-testid="running-dot"
+          className="absolute left-1/2 top-full mt-1 h-1.5 w-1.5 -translate-x-1/2 rounded-full"
+          style={{ backgroundColor: activeColor }}
+        />
+      )}
+      {hovered &&
+        (appIsActive ? (
+          <div className={`absolute left-1/2 z-10 -translate-x-1/2 ${cardPlacement}`}>
+            <WindowPreviewPopover
+              appName={app.name}
+              windowInfo={runningWindow}
+              onFocus={() => runningWindow && void focusWindow(runningWindow.id)}
+              onCloseWindow={() => runningWindow && void closeWindow(runningWindow.id)}
+            />
+          </div>
+        ) : (
+          <div className={`pointer-events-none absolute left-1/2 z-10 -translate-x-1/2 ${barOnTop ? "top-full pt-5" : "bottom-full pb-5"}`}>
+            <span role="tooltip" className="block whitespace-nowrap rounded-lg bg-black/85 px-2 py-1 text-[11px] text-white">
+              {app.name}
+            </span>
+          </div>
+        ))}
+    </div>
+  );
+}

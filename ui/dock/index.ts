@@ -1,0 +1,2 @@
+// The dock window's view; the bar's widgets are in ./widgets.
+export { DockWindowApp } from "./root/DockWindowApp";

@@ -1,0 +1,15 @@
+import type { ClipItem } from "../../bridge/records";
+
+/**
+ * The field's new value when it ends with a clip's trigger and a blank, or null. The first clip
+ * in the list wins; the comparison is exact.
+ */
+export function expandInlineSnippet(value: string, clips: readonly Pick<ClipItem, "shortcut" | "content">[]): string | null {
+  if (value === "" || !value.includes(";")) return null;
+  for (const clip of clips) {
+    const trigger = clip.shortcut;
+    if (!trigger || !trigger.startsWith(";") || !value.endsWith(`${trigger} `)) continue;
+    return `${value.slice(0, value.length - trigger.length - 1)}${clip.content} `;
+  }
+  return null;
+}
