@@ -112,10 +112,8 @@ test("a window added to the desktop is listed and closed by the commands", async
 test("the tray's quit ends the dock with exit code 0", async () => {
   const quitting = await startDock(DOCK, ["--sim-control"]);
   try {
-    // The dock may end while it still writes the answer to this control call: only a refused
-    // call counts as a failure here, and the exit itself is the check.
-    const chosen = await simAction(quitting, "tray_menu", { id: "quit" }).catch(() => ({ status: 200 }));
-    expect(chosen.status).toBe(200);
+    // The answer to the call that chose quit reaches its caller whole before the dock ends.
+    expect(await simAction(quitting, "tray_menu", { id: "quit" })).toEqual({ status: 200, body: null });
     expect(await quitting.exited).toBe(0);
   } finally {
     await quitting.stop();

@@ -12,34 +12,12 @@
 
 #include "manifest/page_request.h"
 #include "shell/app_core.h"
+#include "shell/fronts/browser/accepted_connections.h"
 #include "records/json_value.h"
 #include "records/record.h"
 
 namespace qd::shell {
 namespace {
-
-// Answers written through a content provider of known length go out as they are: the server
-// compresses only plain bodies. Loopback answers gain nothing from compression (measured: it
-// only adds time per call), so nothing this front sends is compressed.
-void send_uncompressed(httplib::Response& response, int status, std::string body,
-                       const std::string& content_type) {
-  response.status = status;
-  auto shared = std::make_shared<std::string>(std::move(body));
-  const std::size_t length = shared->size();
-  response.set_content_provider(
-      length, content_type,
-      [shared](std::size_t offset, std::size_t size, httplib::DataSink& sink) {
-        return sink.write(shared->data() + offset, size);
-      });
-}
-
-void send_json(httplib::Response& response, int status, std::string body) {
-  send_uncompressed(response, status, std::move(body), "application/json; charset=utf-8");
-}
-
-void send_text(httplib::Response& response, int status, std::string_view text) {
-  send_json(response, status, records::json_quote(text));
-}
 
 std::string_view path_of(const httplib::Request& request) {
   std::string_view target = request.target;
@@ -73,6 +51,32 @@ BrowserFront::BrowserFront(FrontOptions options, std::shared_ptr<SimControl> sim
 
 BrowserFront::~BrowserFront() { stop(); }
 
+// Answers written through a content provider of known length go out as they are: the server
+// compresses only plain bodies. Loopback answers gain nothing from compression (measured: it
+// only adds time per call), so nothing this front sends is compressed.
+//
+// The provider holds a ticket of the answers in progress: the server drops the provider only
+// once the answer is written (or its connection has failed), and stop() waits for that.
+void BrowserFront::send_uncompressed(httplib::Response& response, int status, std::string body,
+                                     const std::string& content_type) const {
+  response.status = status;
+  auto shared = std::make_shared<std::string>(std::move(body));
+  const std::size_t length = shared->size();
+  auto provide = [shared, writing = answers_.begin()](std::size_t offset, std::size_t size,
+                                                      httplib::DataSink& sink) {
+    return sink.write(shared->data() + offset, size);
+  };
+  response.set_content_provider(length, content_type, std::move(provide));
+}
+
+void BrowserFront::send_json(httplib::Response& response, int status, std::string body) const {
+  send_uncompressed(response, status, std::move(body), "application/json; charset=utf-8");
+}
+
+void BrowserFront::send_text(httplib::Response& response, int status, std::string_view text) const {
+  send_json(response, status, records::json_quote(text));
+}
+
 Status BrowserFront::start(const AppHandle& app) {
   app_ = app;
   server_ = std::make_unique<httplib::Server>();
@@ -86,20 +90,19 @@ Status BrowserFront::start(const AppHandle& app) {
     return admit(request, response) ? httplib::Server::HandlerResponse::Unhandled
                                     : httplib::Server::HandlerResponse::Handled;
   });
-  server_->Post("/ipc/.+", [this](const httplib::Request& request, httplib::Response& response) {
-    serve_ipc(request, response);
-  });
-  server_->Get("/events", [this](const httplib::Request& request, httplib::Response& response) {
-    serve_events(request, response);
-  });
-  if (options_.sim_control) {
-    server_->Post("/sim/.+", [this](const httplib::Request& request, httplib::Response& response) {
-      serve_sim(request, response);
-    });
-  }
-  server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-    serve_asset(request, response);
-  });
+  // A handler counts as an answer in progress from its start: its answer may be ready (a command
+  // that asked for the exit and then answered) before the handler has handed it to the server.
+  using Serve = void (BrowserFront::*)(const httplib::Request&, httplib::Response&);
+  const auto route = [this](Serve serve) {
+    return [this, serve](const httplib::Request& request, httplib::Response& response) {
+      const AnswersInProgress::Ticket answering = answers_.begin();
+      (this->*serve)(request, response);
+    };
+  };
+  server_->Post("/ipc/.+", route(&BrowserFront::serve_ipc));
+  server_->Get("/events", route(&BrowserFront::serve_events));
+  if (options_.sim_control) server_->Post("/sim/.+", route(&BrowserFront::serve_sim));
+  server_->Get(".*", route(&BrowserFront::serve_asset));
 
   int port = options_.port;
   if (port == 0) {
@@ -164,9 +167,19 @@ void BrowserFront::window_destroyed(std::string_view label) {
 
 void BrowserFront::stop() {
   stopping_ = true;
-  if (app_) app_->core()->events.close_all();
-  if (server_) server_->stop();
-  if (server_thread_.joinable()) server_thread_.join();
+  if (app_) app_->core()->events.close_all();  // each stream ends with its closing chunk
+  if (server_thread_.joinable()) {
+    // The server cuts a body short once it is stopped (it checks between writes, after the
+    // headers are out), so the answers in progress are finished first. The command that asked
+    // for the exit is often one of them.
+    (void)answers_.wait_until_none(std::chrono::steady_clock::now() + kAnswerDrainLimit);
+    server_->stop();
+    // A stopped server still waits for each idle keep-alive connection until its keep-alive
+    // timeout, and for a client that reads nothing until the write timeout. Everything worth
+    // sending has been written now, so those connections are ended at once.
+    shut_down_connections_accepted_on(port_);
+    server_thread_.join();
+  }
   launcher_.remove_forwarding_pages();
   app_.reset();  // the application owns this front: let it go
 }
@@ -248,11 +261,13 @@ void BrowserFront::serve_ipc(const httplib::Request& request, httplib::Response&
   app_->core()->deliver(Request{command, std::move(*payload), std::move(responder),
                                 request.get_header_value("Quorin-Window"), *app_});
   std::unique_lock lock(pending->mutex);
-  // A task may still run when the application exits; its caller is then told so, and the
-  // worker is free for the server to stop.
-  while (!pending->ready.wait_for(lock, std::chrono::milliseconds(100),
-                                  [&] { return pending->answer.has_value(); })) {
+  const auto answered = [&] { return pending->answer.has_value(); };
+  // A task may still run when the application exits. It gets a short moment to answer (a command
+  // may answer from a task right after asking for the exit); then its caller is told that the
+  // application is exiting, and the worker is free for the server to stop.
+  while (!pending->ready.wait_for(lock, std::chrono::milliseconds(100), answered)) {
     if (stopping_) {
+      if (pending->ready.wait_for(lock, kLateAnswerGrace, answered)) break;
       send_text(response, 503, "the application is exiting");
       return;
     }
@@ -275,10 +290,18 @@ void BrowserFront::serve_events(const httplib::Request& request, httplib::Respon
     return;
   }
   std::shared_ptr<EventStream> stream = hub.open_stream(request.get_param_value("window"));
+  // Checked after the stream is open: stop() closes every stream after it sets the flag, so a
+  // stream opened while the front stops is either refused here or closed there.
+  if (stopping_) {
+    hub.close_stream(stream->id());
+    send_text(response, 503, "the application is exiting");
+    return;
+  }
   response.set_header("Cache-Control", "no-store");
   response.set_chunked_content_provider(
       "text/event-stream",
-      [stream, announced = false](std::size_t, httplib::DataSink& sink) mutable {
+      [stream, announced = false, writing = answers_.begin()](std::size_t,
+                                                              httplib::DataSink& sink) mutable {
         if (!announced) {
           announced = true;
           const std::string hello = sse_message("quorin-shell:stream", records::json_quote(stream->id()));

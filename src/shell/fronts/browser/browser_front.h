@@ -11,8 +11,12 @@
 //
 // Every request must name the front's own Host (127.0.0.1:<port>) and, when it carries an
 // Origin, the front's own origin.
+//
+// Stopping (the application exits) closes the event streams, lets every answer in progress reach
+// its client in full, and then ends the server at once, idle keep-alive connections included.
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,6 +26,7 @@
 
 #include "shell/app_handle.h"
 #include "shell/front.h"
+#include "shell/fronts/browser/answers_in_progress.h"
 #include "shell/fronts/browser/browser_launcher.h"
 #include "shell/fronts/browser/front_options.h"
 #include "shell/fronts/browser/sim_control.h"
@@ -40,6 +45,10 @@ class BrowserFront : public Front {
   // that commands always find a free worker.
   static constexpr std::size_t kWorkerThreads = 32;
   static constexpr std::size_t kMaxEventStreams = 16;
+  // On stop, how long answers in progress may take to reach their clients (a client that reads
+  // nothing must not hold the exit), and how long a command still running then has to answer.
+  static constexpr std::chrono::milliseconds kAnswerDrainLimit{2000};
+  static constexpr std::chrono::milliseconds kLateAnswerGrace{250};
 
   BrowserFront(FrontOptions options, std::shared_ptr<SimControl> sim);
   ~BrowserFront() override;
@@ -61,6 +70,11 @@ class BrowserFront : public Front {
   void serve_events(const httplib::Request& request, httplib::Response& response);
   void serve_sim(const httplib::Request& request, httplib::Response& response);
   bool authorized(std::string_view presented) const;
+  // Everything the front sends goes out through these, so that stopping waits for it.
+  void send_uncompressed(httplib::Response& response, int status, std::string body,
+                         const std::string& content_type) const;
+  void send_json(httplib::Response& response, int status, std::string body) const;
+  void send_text(httplib::Response& response, int status, std::string_view text) const;
 
   FrontOptions options_;
   std::shared_ptr<SimControl> sim_;
@@ -69,6 +83,7 @@ class BrowserFront : public Front {
   std::thread server_thread_;
   std::atomic<bool> server_ended_ = false;
   std::atomic<bool> stopping_ = false;
+  mutable AnswersInProgress answers_;
   std::uint16_t port_ = 0;
   std::string expected_host_;
   std::string expected_origin_;
