@@ -1,6 +1,7 @@
 import { expect, test, type Page } from "@playwright/test";
+import { rmSync } from "node:fs";
 import { DOCK, simAction, startDock, type RunningDock } from "./dock";
-import { buildWidgetPage, openWidgetPage } from "./widgetPage";
+import { buildTestPage, openTestPage } from "./testPage";
 
 // The clipboard views against the real back end on the simulated desktop: the library window,
 // and the widget and quick-paste overlay, which the dock window hosts, on a test page of its own.
@@ -122,16 +123,17 @@ test.describe("the dock window's clipboard views", () => {
   let dock: RunningDock;
   let builtPage: string;
   test.beforeAll(async () => {
-    [dock, builtPage] = await Promise.all([startDock(DOCK, ["--sim-control"]), buildWidgetPage("clipboardPage")]);
+    [dock, builtPage] = await Promise.all([startDock(DOCK, ["--sim-control"]), buildTestPage()]);
     await ipc(dock, "save_clipboard_library", { data: LIBRARY });
   });
   test.afterAll(async () => {
     await dock.stop();
+    rmSync(builtPage, { recursive: true, force: true });
   });
   test.beforeEach(async ({ page, context }) => {
     await context.grantPermissions(["clipboard-read", "clipboard-write"]);
     await page.setViewportSize({ width: 900, height: 640 });
-    await openWidgetPage(page, dock, builtPage, "clipboardPage");
+    await openTestPage(page, dock, builtPage, "clipboard");
     await page.getByTitle(/^Clipboard Inteligente, OCR/).click();
   });
 
