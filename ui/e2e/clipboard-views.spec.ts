@@ -1,6 +1,6 @@
 import { expect, test, type Page } from "@playwright/test";
 import { rmSync } from "node:fs";
-import { DOCK, simAction, startDock, type RunningDock } from "./dock";
+import { callCommand, DOCK, simAction, startDock, type RunningDock } from "./dock";
 import { buildTestPage, openTestPage } from "./testPage";
 
 // The clipboard views against the real back end on the simulated desktop: the library window,
@@ -48,12 +48,7 @@ interface SimWindow {
 }
 
 async function ipc(dock: RunningDock, command: string, args: object = {}) {
-  const response = await fetch(`${dock.origin}/ipc/${command}`, {
-    method: "POST",
-    headers: { Authorization: `Bearer ${dock.token}`, "Content-Type": "application/json" },
-    body: JSON.stringify(args),
-  });
-  expect(response.status).toBe(200);
+  expect((await callCommand(dock, command, args)).status).toBe(200);
 }
 
 const timeline = (page: Page) => page.getByRole("listbox", { name: "Timeline" }).getByRole("option");

@@ -2,7 +2,7 @@ import { expect, test, type Page } from "@playwright/test";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { DOCK, simAction, startDock, type RunningDock } from "./dock";
+import { callCommand, DOCK, simAction, startDock, type RunningDock } from "./dock";
 import { buildTestPage, openTestPage } from "./testPage";
 
 // The nine widgets on a test page of the dock's origin, fed by the real back end on the simulated
@@ -44,14 +44,7 @@ let dock: RunningDock;
 let profile: string;
 let builtPage: string;
 
-async function call(command: string, args: object = {}) {
-  const response = await fetch(`${dock.origin}/ipc/${command}`, {
-    method: "POST",
-    headers: { Authorization: `Bearer ${dock.token}`, "Content-Type": "application/json" },
-    body: JSON.stringify(args),
-  });
-  return { status: response.status, body: await response.text() };
-}
+const call = (command: string, args: object = {}) => callCommand(dock, command, args);
 
 test.beforeAll(async () => {
   profile = mkdtempSync(join(tmpdir(), "quorin-profile-"));
