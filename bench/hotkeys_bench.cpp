@@ -1,9 +1,8 @@
 // The keyboard hook's work per key press, called as Windows calls it, with the six default
 // shortcuts in the shortcut table and 200 triggers in the snippet table. Each benchmark replays
 // a stream of key presses; every press is timed on its own, and the counters give the 50th and
-// 99th percentiles and the worst press in nanoseconds, and the heap allocations per press
-// (counting_allocator.cpp replaces operator new). Key state and the keyboard layout are the
-// simulated desktop's.
+// 99th percentiles and the worst press in nanoseconds, and the heap allocations per press. Key
+// state and the keyboard layout are the simulated desktop's.
 //
 // Streams:
 //   prose          text typed outside any trigger (letters, blanks, a full stop)
@@ -22,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "clipboard/snippet_table.h"
-#include "counting_allocator.h"
 #include "hotkeys/hotkey_registration.h"
 #include "hotkeys/keyboard_hook.h"
 #include "lib/config/config_store.h"
@@ -103,7 +102,7 @@ void replay(benchmark::State& state, const std::vector<KbdLlHookStruct>& presses
   std::vector<std::int64_t> nanoseconds;
   nanoseconds.reserve(kSamples);
   std::size_t next = 0;
-  const long allocations_before = qd::bench::heap_allocations();
+  const qd::test_support::AllocationCounter allocations;
   for (auto _ : state) {
     const KbdLlHookStruct& press = presses[next];
     next = next + 1 == presses.size() ? 0 : next + 1;
@@ -117,7 +116,7 @@ void replay(benchmark::State& state, const std::vector<KbdLlHookStruct>& presses
           std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
     }
   }
-  const long allocated = qd::bench::heap_allocations() - allocations_before;
+  const long allocated = allocations.count();
   std::sort(nanoseconds.begin(), nanoseconds.end());
   const auto percentile = [&](double p) {
     return static_cast<double>(

@@ -1,7 +1,7 @@
 // Reading and writing the clipboard library (about 1 MB: 120 clips of about 8000 bytes of
-// Portuguese text with escapes and emoji) and a two-workspace configuration, with the records'
-// own reader and writers and with nlohmann::json on the same texts. At the end the program
-// prints how many times faster the records are than the reference.
+// Portuguese text with escapes and emoji) and the default two-workspace configuration, with the
+// records' own reader and writers and with nlohmann::json on the same texts. At the end the
+// program prints how many times faster the records are than the reference.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/config/config_store.h"
 #include "records/records.h"
 
 namespace {
@@ -63,45 +64,6 @@ ClipboardLibraryData make_library() {
   return library;
 }
 
-AppConfig make_config() {
-  AppConfig config;
-  config.theme = "glass";
-  config.bar_position = "bottom";
-  config.icon_size = 48;
-  config.autostart = false;
-  config.github_username = "quorin-dock";
-  config.weather_city = "São Paulo";
-  config.pomodoro_minutes = 25;
-  config.pause_in_fullscreen = true;
-  config.auto_update_on_restart = true;
-  config.shortcuts =
-      ShortcutConfig{"Ctrl+Alt+V", "Ctrl+Alt+L", "Ctrl+Alt+P", "Ctrl+Alt+S", "Ctrl+Alt+Space"};
-  config.workspaces = {
-      {"work",
-       "Trabalho",
-       "#3b82f6",
-       {{"browser", "Navegador", "chrome.exe", "Globe", true},
-        {"code", "VS Code", "code.exe", "Code2", true},
-        {"terminal", "Terminal", "wt.exe", "Terminal", false}},
-       {{"terminal-1", "terminal", "tile", "Mini Terminal"},
-        {"clock-1", "clock", "tile", "Relógio"},
-        {"sys-1", "system-stats", "tile", "Atividade"},
-        {"github-1", "github", "wide", "GitHub"},
-        {"pomodoro-1", "pomodoro", "tile", "Pomodoro"}}},
-      {"personal",
-       "Pessoal",
-       "#10b981",
-       {{"browser", "Navegador", "chrome.exe", "Globe", false},
-        {"music", "Spotify", "spotify.exe", "Music", true},
-        {"chat", "Discord", "discord.exe", "MessageSquare", false}},
-       {{"terminal-2", "terminal", "tile", "Mini Terminal"},
-        {"weather-1", "weather", "wide", "Clima"},
-        {"media-1", "media-player", "wide", "Tocando Agora"},
-        {"drop-1", "drop-zone", "tile", "Prateleira"}}},
-  };
-  return config;
-}
-
 const ClipboardLibraryData& library() {
   static const ClipboardLibraryData value = make_library();
   return value;
@@ -114,8 +76,8 @@ const nlohmann::json& library_tree() {
   static const nlohmann::json tree = nlohmann::json::parse(library_file());
   return tree;
 }
-const AppConfig& config() {
-  static const AppConfig value = make_config();
+const AppConfig& config() {  // the configuration a first start writes
+  static const AppConfig value = qd::lib::default_app_config();
   return value;
 }
 const std::string& config_file() {

@@ -56,9 +56,9 @@ TEST(SnippetTable, ALookupThatMissesAllocatesNothing) {
   table.rebuild({clips, {}});
 
   std::optional<std::string> missed, found;
-  int allocations = 0;
+  long allocations = 0;
   {
-    testing::AllocationCounter counter;
+    test_support::AllocationCounter counter;
     missed = table.lookup(";welcometypedbythehookxx27");
     found = table.lookup(";snippet7");
     allocations = counter.count();

@@ -1,6 +1,7 @@
 import { expect, test, type Page } from "@playwright/test";
-import { DOCK, simAction, startDock, type RunningDock } from "./dock";
-import { buildWidgetPage, openWidgetPage } from "./widgetPage";
+import { rmSync } from "node:fs";
+import { callCommand, DOCK, simAction, startDock, type RunningDock } from "./dock";
+import { buildTestPage, openTestPage } from "./testPage";
 
 // The clipboard views against the real back end on the simulated desktop: the library window,
 // and the widget and quick-paste overlay, which the dock window hosts, on a test page of its own.
@@ -47,12 +48,7 @@ interface SimWindow {
 }
 
 async function ipc(dock: RunningDock, command: string, args: object = {}) {
-  const response = await fetch(`${dock.origin}/ipc/${command}`, {
-    method: "POST",
-    headers: { Authorization: `Bearer ${dock.token}`, "Content-Type": "application/json" },
-    body: JSON.stringify(args),
-  });
-  expect(response.status).toBe(200);
+  expect((await callCommand(dock, command, args)).status).toBe(200);
 }
 
 const timeline = (page: Page) => page.getByRole("listbox", { name: "Timeline" }).getByRole("option");
@@ -122,16 +118,17 @@ test.describe("the dock window's clipboard views", () => {
   let dock: RunningDock;
   let builtPage: string;
   test.beforeAll(async () => {
-    [dock, builtPage] = await Promise.all([startDock(DOCK, ["--sim-control"]), buildWidgetPage("clipboardPage")]);
+    [dock, builtPage] = await Promise.all([startDock(DOCK, ["--sim-control"]), buildTestPage()]);
     await ipc(dock, "save_clipboard_library", { data: LIBRARY });
   });
   test.afterAll(async () => {
     await dock.stop();
+    rmSync(builtPage, { recursive: true, force: true });
   });
   test.beforeEach(async ({ page, context }) => {
     await context.grantPermissions(["clipboard-read", "clipboard-write"]);
     await page.setViewportSize({ width: 900, height: 640 });
-    await openWidgetPage(page, dock, builtPage, "clipboardPage");
+    await openTestPage(page, dock, builtPage, "clipboard");
     await page.getByTitle(/^Clipboard Inteligente, OCR/).click();
   });
 

@@ -74,15 +74,25 @@ export async function startDock(
   };
 }
 
-/** Runs an action of the simulated desktop's control routes (the dock runs with --sim-control). */
-export async function simAction(dock: RunningDock, action: string, args: object = {}, token = dock.token) {
-  const response = await fetch(`${dock.origin}/sim/${action}`, {
+/** Posts JSON arguments to a route of the dock with the run's secret; the answer's body is JSON. */
+async function post(dock: RunningDock, route: string, args: object, token: string) {
+  const response = await fetch(`${dock.origin}${route}`, {
     method: "POST",
     headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
     body: JSON.stringify(args),
   });
   const text = await response.text();
   return { status: response.status, body: text ? (JSON.parse(text) as unknown) : undefined };
+}
+
+/** Runs an action of the simulated desktop's control routes (the dock runs with --sim-control). */
+export function simAction(dock: RunningDock, action: string, args: object = {}, token = dock.token) {
+  return post(dock, `/sim/${action}`, args, token);
+}
+
+/** Calls a command of the back end from outside any page; the body is its value or its error. */
+export function callCommand(dock: RunningDock, command: string, args: object = {}) {
+  return post(dock, `/ipc/${command}`, args, dock.token);
 }
 
 /** Path of a built asset of the interface, such as the shell's "core" module. */

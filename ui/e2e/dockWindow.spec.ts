@@ -1,5 +1,5 @@
 import { expect, test, type Page } from "@playwright/test";
-import { assetPath, DOCK, simAction, startDock, type RunningDock } from "./dock";
+import { DOCK, invoke, simAction, startDock, type RunningDock } from "./dock";
 
 // The dock window's view in the shell: the bar over the simulated desktop, its menus and the
 // command palette. The pictures are kept with the test's artefacts.
@@ -27,12 +27,6 @@ async function showDockWindow(page: Page, dock: RunningDock) {
 
 const picture = (page: Page, name: string) => page.screenshot({ path: test.info().outputPath(name), animations: "disabled" });
 
-async function invoke(page: Page, command: string, args: Record<string, unknown> = {}) {
-  return page.evaluate(
-    async ({ module, command, args }) => (await import(module)).invoke(command, args),
-    { module: assetPath("core"), command, args },
-  );
-}
 
 test.describe("in the dock", () => {
   let dock: RunningDock;
@@ -113,8 +107,8 @@ test.describe("in the dock", () => {
 
   test("a saved top position moves the bar to the window's top edge", async ({ page }) => {
     await showDockWindow(page, dock);
-    const config = (await invoke(page, "load_config")) as Record<string, unknown>;
-    await invoke(page, "save_config", { config: { ...config, bar_position: "top", theme: "neon" } });
+    const config = (await invoke(page, "load_config")) as { value: Record<string, unknown> };
+    expect(await invoke(page, "save_config", { config: { ...config.value, bar_position: "top", theme: "neon" } })).toEqual({ value: null });
     const panel = page.getByTitle("Alternar Ambientes (Workspaces)");
     await expect.poll(async () => (await panel.boundingBox())?.y ?? VIEWPORT.height).toBeLessThan(40);
     // Marked running without a window of its own: its card opens below a top bar.

@@ -1,5 +1,5 @@
 import { expect, test } from "@playwright/test";
-import { assetPath, DOCK, simAction, startDock, type RunningDock } from "./dock";
+import { assetPath, callCommand, DOCK, simAction, startDock, type RunningDock } from "./dock";
 
 let dock: RunningDock;
 test.beforeAll(async () => {
@@ -33,13 +33,9 @@ async function typedText(hwnd: number): Promise<string | undefined> {
  * has run, so the shortcut thread and its keyboard hook are in place after this answers.
  */
 async function clipboardLibrary() {
-  const response = await fetch(`${dock.origin}/ipc/load_clipboard_library`, {
-    method: "POST",
-    headers: { Authorization: `Bearer ${dock.token}`, "Content-Type": "application/json" },
-    body: "{}",
-  });
-  expect(response.status).toBe(200);
-  return (await response.json()) as { clips: Array<{ content: string; shortcut: string | null }> };
+  const { status, body } = await callCommand(dock, "load_clipboard_library");
+  expect(status).toBe(200);
+  return body as { clips: Array<{ content: string; shortcut: string | null }> };
 }
 
 test("a snippet trigger typed in another program is replaced there by the clip's text", async () => {

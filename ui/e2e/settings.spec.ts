@@ -2,7 +2,7 @@ import { expect, test, type Page } from "@playwright/test";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { DOCK, startDock, type RunningDock } from "./dock";
+import { callCommand, DOCK, simAction, startDock, type RunningDock } from "./dock";
 
 // The settings window edits the configuration: inside the shell through the back end
 // (config.json), outside it in the page's local storage.
@@ -78,22 +78,13 @@ test("outside the shell the settings page keeps its settings in local storage", 
 });
 
 async function simDockWindowTop(): Promise<number> {
-  const response = await fetch(`${dock.origin}/sim/list_windows`, {
-    method: "POST",
-    headers: { Authorization: `Bearer ${dock.token}`, "Content-Type": "application/json" },
-    body: "{}",
-  });
-  const windows = (await response.json()) as { title: string; shell_window: boolean; rect: { top: number } }[];
+  const windows = (await simAction(dock, "list_windows")).body as { title: string; shell_window: boolean; rect: { top: number } }[];
   return windows.find((w) => w.shell_window && w.title === "Quorin Dock")!.rect.top;
 }
 
 test("the settings window saves to config.json and the dock window reloads", async ({ browser }) => {
-  const probe = await fetch(`${dock.origin}/ipc/load_config`, {
-    method: "POST",
-    headers: { Authorization: `Bearer ${dock.token}`, "Content-Type": "application/json" },
-    body: "{}",
-  });
-  test.skip(probe.status !== 200, `the configuration commands are not in this build: ${await probe.text()}`);
+  const probe = await callCommand(dock, "load_config");
+  test.skip(probe.status !== 200, `the configuration commands are not in this build: ${probe.body}`);
 
   const context = await browser.newContext({ viewport: { width: 760, height: 560 } });
   const dockPage = await context.newPage();

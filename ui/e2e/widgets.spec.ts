@@ -2,8 +2,8 @@ import { expect, test, type Page } from "@playwright/test";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { DOCK, simAction, startDock, type RunningDock } from "./dock";
-import { buildWidgetPage, openWidgetPage } from "./widgetPage";
+import { callCommand, DOCK, simAction, startDock, type RunningDock } from "./dock";
+import { buildTestPage, openTestPage } from "./testPage";
 
 // The nine widgets on a test page of the dock's origin, fed by the real back end on the simulated
 // desktop: the contribution service's answer is canned, and a Claude Code credentials file marks
@@ -44,20 +44,13 @@ let dock: RunningDock;
 let profile: string;
 let builtPage: string;
 
-async function call(command: string, args: object = {}) {
-  const response = await fetch(`${dock.origin}/ipc/${command}`, {
-    method: "POST",
-    headers: { Authorization: `Bearer ${dock.token}`, "Content-Type": "application/json" },
-    body: JSON.stringify(args),
-  });
-  return { status: response.status, body: await response.text() };
-}
+const call = (command: string, args: object = {}) => callCommand(dock, command, args);
 
 test.beforeAll(async () => {
   profile = mkdtempSync(join(tmpdir(), "quorin-profile-"));
   mkdirSync(join(profile, ".claude"));
   writeFileSync(join(profile, ".claude", ".credentials.json"), '{"accessToken": null}');
-  [dock, builtPage] = await Promise.all([startDock(DOCK, ["--sim-control"], { USERPROFILE: profile }), buildWidgetPage()]);
+  [dock, builtPage] = await Promise.all([startDock(DOCK, ["--sim-control"], { USERPROFILE: profile }), buildTestPage()]);
   expect((await call("save_config", { config })).status).toBe(200);
   await simAction(dock, "http", {
     url: `https://${CONTRIBUTIONS_HOST}/v4/octo-cat?y=last`,
@@ -77,7 +70,7 @@ test.beforeEach(async () => {
 
 async function openPage(page: Page) {
   await page.setViewportSize({ width: 1280, height: 620 });
-  await openWidgetPage(page, dock, builtPage);
+  await openTestPage(page, dock, builtPage, "widgets");
   await expect(page.getByTestId("widget-row")).toBeVisible();
 }
 

@@ -11,10 +11,10 @@
 #include <cstdio>
 
 #include "manifest/page_request.h"
-#include "shell/app_core.h"
-#include "shell/fronts/browser/accepted_connections.h"
 #include "records/json_value.h"
 #include "records/record.h"
+#include "shell/app_core.h"
+#include "shell/fronts/browser/accepted_connections.h"
 
 namespace qd::shell {
 namespace {
@@ -86,10 +86,11 @@ Status BrowserFront::start(const AppHandle& app) {
   server_->set_keep_alive_timeout(10);
   server_->set_payload_max_length(64 * 1024 * 1024);
   // The checks every request passes first; the body is read only after them.
-  server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-    return admit(request, response) ? httplib::Server::HandlerResponse::Unhandled
-                                    : httplib::Server::HandlerResponse::Handled;
-  });
+  server_->set_pre_routing_handler(
+      [this](const httplib::Request& request, httplib::Response& response) {
+        return admit(request, response) ? httplib::Server::HandlerResponse::Unhandled
+                                        : httplib::Server::HandlerResponse::Handled;
+      });
   // A handler counts as an answer in progress from its start: its answer may be ready (a command
   // that asked for the exit and then answered) before the handler has handed it to the server.
   using Serve = void (BrowserFront::*)(const httplib::Request&, httplib::Response&);
@@ -131,8 +132,8 @@ Status BrowserFront::start(const AppHandle& app) {
 
 std::string BrowserFront::page_address(const Window& window) const {
   const std::string& page = window.definition().url;
-  return fmt::format("{}{}{}#window={}&token={}", expected_origin_, page.starts_with('/') ? "" : "/",
-                     page, window.label(), options_.token);
+  return fmt::format("{}{}{}#window={}&token={}", expected_origin_,
+                     page.starts_with('/') ? "" : "/", page, window.label(), options_.token);
 }
 
 void BrowserFront::window_created(const Window&) {}
@@ -188,6 +189,13 @@ bool BrowserFront::authorized(std::string_view presented) const {
   return constant_time_equal(presented, options_.token);
 }
 
+bool BrowserFront::bearer_authorized(const httplib::Request& request) const {
+  constexpr std::string_view kBearer = "Bearer ";
+  const std::string authorization = request.get_header_value("Authorization");
+  return authorization.starts_with(kBearer) &&
+         authorized(std::string_view(authorization).substr(kBearer.size()));
+}
+
 bool BrowserFront::admit(const httplib::Request& request, httplib::Response& response) const {
   // Another host name (a rebinding attack) or another origin (a foreign site) is refused.
   if (request.get_header_value("Host") != expected_host_) {
@@ -219,10 +227,7 @@ void BrowserFront::serve_asset(const httplib::Request& request, httplib::Respons
 }
 
 void BrowserFront::serve_ipc(const httplib::Request& request, httplib::Response& response) {
-  constexpr std::string_view kBearer = "Bearer ";
-  const std::string authorization = request.get_header_value("Authorization");
-  if (!authorization.starts_with(kBearer) ||
-      !authorized(std::string_view(authorization).substr(kBearer.size()))) {
+  if (!bearer_authorized(request)) {
     send_text(response, 401, "unauthorized");
     return;
   }
@@ -304,7 +309,8 @@ void BrowserFront::serve_events(const httplib::Request& request, httplib::Respon
                                                               httplib::DataSink& sink) mutable {
         if (!announced) {
           announced = true;
-          const std::string hello = sse_message("quorin-shell:stream", records::json_quote(stream->id()));
+          const std::string hello =
+              sse_message("quorin-shell:stream", records::json_quote(stream->id()));
           return sink.write(hello.data(), hello.size());
         }
         // A comment every few seconds finds connections that the page has dropped.
@@ -321,10 +327,7 @@ void BrowserFront::serve_events(const httplib::Request& request, httplib::Respon
 }
 
 void BrowserFront::serve_sim(const httplib::Request& request, httplib::Response& response) {
-  constexpr std::string_view kBearer = "Bearer ";
-  const std::string authorization = request.get_header_value("Authorization");
-  if (!authorization.starts_with(kBearer) ||
-      !authorized(std::string_view(authorization).substr(kBearer.size()))) {
+  if (!bearer_authorized(request)) {
     send_text(response, 401, "unauthorized");
     return;
   }
@@ -333,7 +336,8 @@ void BrowserFront::serve_sim(const httplib::Request& request, httplib::Response&
     return;
   }
   const std::string action = request.path.substr(std::string_view("/sim/").size());
-  auto result = sim_->run(*app_, action, request.body.empty() ? std::string_view("{}") : request.body);
+  auto result =
+      sim_->run(*app_, action, request.body.empty() ? std::string_view("{}") : request.body);
   if (result) {
     send_json(response, 200, std::move(*result));
   } else {

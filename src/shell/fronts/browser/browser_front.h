@@ -70,6 +70,8 @@ class BrowserFront : public Front {
   void serve_events(const httplib::Request& request, httplib::Response& response);
   void serve_sim(const httplib::Request& request, httplib::Response& response);
   bool authorized(std::string_view presented) const;
+  // The request's Authorization header is "Bearer " followed by the run's secret.
+  bool bearer_authorized(const httplib::Request& request) const;
   // Everything the front sends goes out through these, so that stopping waits for it.
   void send_uncompressed(httplib::Response& response, int status, std::string body,
                          const std::string& content_type) const;

@@ -1,17 +1,17 @@
-#include "counting_allocator.h"
+#include "allocation_counter.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-std::atomic<long> allocations{0};
+thread_local bool counting = false;
+thread_local long allocations = 0;
 
 }  // namespace
 
 void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (counting) ++allocations;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
@@ -21,8 +21,13 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
-namespace qd::bench {
+namespace qd::test_support {
 
-long heap_allocations() { return allocations.load(std::memory_order_relaxed); }
+AllocationCounter::AllocationCounter() {
+  allocations = 0;
+  counting = true;
+}
+AllocationCounter::~AllocationCounter() { counting = false; }
+long AllocationCounter::count() const { return allocations; }
 
-}  // namespace qd::bench
+}  // namespace qd::test_support

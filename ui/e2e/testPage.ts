@@ -1,6 +1,6 @@
-// Builds a test-only page of the dock window (e2e/widgetPage, or another folder of e2e holding an
-// index.html) and serves it to a browser page under the dock's own origin, so the page reaches the
-// real back end as the dock window's page does.
+// Builds the test-only page of the dock window (e2e/testPage) and serves it to a browser page
+// under the dock's own origin, so the page reaches the real back end as the dock window's page
+// does.
 import react from "@vitejs/plugin-react";
 import { mkdtempSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -12,12 +12,15 @@ import productConfig from "../vite.config";
 import type { RunningDock } from "./dock";
 
 const ui = resolve(dirname(fileURLToPath(import.meta.url)), "..");
-const BASE = "/e2e-widget-page/";
+const BASE = "/e2e-test-page/";
 const TYPES: Record<string, string> = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
 
+/** What the page shows: the active workspace's widgets, or the clipboard widget and quick paste. */
+export type TestPageView = "widgets" | "clipboard";
+
 /** Builds the page once and answers the folder it was written to. */
-export async function buildWidgetPage(pageFolder = "widgetPage"): Promise<string> {
-  const outDir = mkdtempSync(join(tmpdir(), "quorin-widget-page-"));
+export async function buildTestPage(): Promise<string> {
+  const outDir = mkdtempSync(join(tmpdir(), "quorin-test-page-"));
   await build({
     configFile: false,
     root: ui,
@@ -29,18 +32,18 @@ export async function buildWidgetPage(pageFolder = "widgetPage"): Promise<string
       outDir,
       emptyOutDir: true,
       modulePreload: false,
-      rollupOptions: { input: join(ui, "e2e", pageFolder, "index.html") },
+      rollupOptions: { input: join(ui, "e2e", "testPage", "index.html") },
     },
   });
   return outDir;
 }
 
 /** Opens the built page in `page` as the dock window `main`, with the run's secret. */
-export async function openWidgetPage(page: Page, dock: RunningDock, builtPage: string, pageFolder = "widgetPage") {
+export async function openTestPage(page: Page, dock: RunningDock, builtPage: string, view: TestPageView) {
   await page.route(`${dock.origin}${BASE}**`, (route) => {
     const path = new URL(route.request().url()).pathname.slice(BASE.length);
     const file = join(builtPage, path);
     route.fulfill({ body: readFileSync(file), contentType: TYPES[extname(file)] ?? "application/octet-stream" });
   });
-  await page.goto(`${dock.origin}${BASE}e2e/${pageFolder}/index.html#window=main&token=${dock.token}`);
+  await page.goto(`${dock.origin}${BASE}e2e/testPage/index.html?view=${view}#window=main&token=${dock.token}`);
 }
