@@ -66,23 +66,27 @@ export function builtInWorkspaces(): Workspace[] {
   ];
 }
 
+/** One AI-quota entry, its members in the record's order. */
+export function aiQuota(
+  id: string,
+  name: string,
+  used_requests: number,
+  total_requests: number,
+  used_percentage: number,
+  resets_in: string,
+  status: string,
+  cost_estimate_usd: number,
+  source: string,
+): AiQuota {
+  return { id, name, used_requests, total_requests, used_percentage, resets_in, status, cost_estimate_usd, source };
+}
+
 export function builtInAiQuotas(): AiQuota[] {
-  const quota = (
-    id: string,
-    name: string,
-    used_requests: number,
-    total_requests: number,
-    used_percentage: number,
-    resets_in: string,
-    status: string,
-    cost_estimate_usd: number,
-    source: string,
-  ): AiQuota => ({ id, name, used_requests, total_requests, used_percentage, resets_in, status, cost_estimate_usd, source });
   return [
-    quota("claude", "Claude Code (WSL)", 38, 50, 76, "2h 45m", "warning", 4.2, "wsl"),
-    quota("cursor", "Cursor Pro", 485, 500, 97, "42m", "exceeded", 19.9, "windows"),
-    quota("openai", "OpenAI Codex", 120, 500, 24, "1d 12h", "ok", 1.85, "auto"),
-    quota("gemini", "Gemini 1.5 Pro", 14, 100, 14, "5h 10m", "ok", 0.45, "auto"),
+    aiQuota("claude", "Claude Code (WSL)", 38, 50, 76, "2h 45m", "warning", 4.2, "wsl"),
+    aiQuota("cursor", "Cursor Pro", 485, 500, 97, "42m", "exceeded", 19.9, "windows"),
+    aiQuota("openai", "OpenAI Codex", 120, 500, 24, "1d 12h", "ok", 1.85, "auto"),
+    aiQuota("gemini", "Gemini 1.5 Pro", 14, 100, 14, "5h 10m", "ok", 0.45, "auto"),
   ];
 }
 
