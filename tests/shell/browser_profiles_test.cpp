@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace qd::shell {
@@ -78,6 +80,24 @@ TEST_F(BrowserProfiles, OnlyEndedEarlierRunsAreRemoved) {
   EXPECT_TRUE(fs::exists(running / "settings"));
   EXPECT_TRUE(fs::exists(current / "main"));
   EXPECT_TRUE(fs::exists(other));
+}
+
+TEST_F(BrowserProfiles, AFreshProfileIsOwnerOnlyWithTranslationOffAndKeepsItsOwnPreferences) {
+  const fs::path fresh = run_profiles_folder(root_, 7) / "settings";
+  ASSERT_TRUE(prepare_profile(fresh));
+  std::ifstream in(fresh / "Default" / "Preferences");
+  const std::string preferences((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(preferences, R"({"translate":{"enabled":false}})");
+  for (const fs::path& folder : {fresh.parent_path(), fresh, fresh / "Default"}) {
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+  }
+
+  {
+    std::ofstream(fresh / "Default" / "Preferences") << R"({"browser":{}})";
+  }
+  ASSERT_TRUE(prepare_profile(fresh));
+  std::ifstream again(fresh / "Default" / "Preferences");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), R"({"browser":{}})");
 }
 
 }  // namespace

@@ -148,10 +148,13 @@ Status BrowserLauncher::open_app_window(const std::string& label, const std::str
   }
 
   const fs::path profile = window_profile(label);
-  // The translate prompt would cover the pages' controls: they are in Portuguese on purpose.
+  if (!prepare_profile(profile)) {
+    fs::remove(page);
+    return unexpected(fmt::format("cannot prepare the browser profile {}", profile.string()));
+  }
   Status spawned = spawn_detached(
       {*browser_, "--app=file://" + page.string(), "--user-data-dir=" + profile.string(),
-       "--no-first-run", "--no-default-browser-check", "--disable-features=Translate",
+       "--no-first-run", "--no-default-browser-check",
        fmt::format("--window-size={},{}", size.width, size.height)});
   {
     std::lock_guard lock(mutex_);

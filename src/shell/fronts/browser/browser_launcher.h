@@ -1,6 +1,7 @@
 #pragma once
 // Opens a window's page in a Chromium-family browser in app mode, each window with a browser
-// profile of its own so that it opens at its defined size. The secret travels only in
+// profile of its own so that it opens at its defined size without the translate prompt (see
+// browser_profiles.h). The secret travels only in
 // the page's address: the browser is handed a private file (owner-only, in an owner-only
 // folder) that forwards to that address, so the secret never appears on a command line that
 // other users of the machine can read.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <fstream>
 #include <string>
 
 namespace qd::shell {
@@ -36,6 +37,22 @@ bool run_in_use(const fs::path& run) {
 
 fs::path run_profiles_folder(const fs::path& root, int process_id) {
   return root / fmt::format("{}{}", kRunPrefix, process_id);
+}
+
+bool prepare_profile(const fs::path& profile) {
+  const fs::path preferences_folder = profile / "Default";
+  std::error_code error;
+  fs::create_directories(preferences_folder, error);
+  if (error) return false;
+  for (const fs::path& folder : {profile.parent_path(), profile, preferences_folder}) {
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+    if (error) return false;
+  }
+  const fs::path preferences = preferences_folder / "Preferences";
+  if (fs::exists(preferences, error)) return true;
+  std::ofstream out(preferences, std::ios::binary);
+  out << R"({"translate":{"enabled":false}})";
+  return static_cast<bool>(out.flush());
 }
 
 bool profile_in_use(const fs::path& profile) {

@@ -13,6 +13,12 @@ namespace qd::shell {
 // The folder of this run's profiles under `root`: one sub-folder per window label.
 std::filesystem::path run_profiles_folder(const std::filesystem::path& root, int process_id);
 
+// Creates a window's profile folder (owner-only: the page's secret is kept in it) with the
+// browser's translation turned off: the pages are in Portuguese on purpose, and the prompt would
+// cover their controls. No command-line switch does that; the profile's preferences do. A
+// profile that already has preferences is left as it is. False when the folder cannot be made.
+bool prepare_profile(const std::filesystem::path& profile);
+
 // Whether a browser of this machine still runs on the profile: Chromium keeps a link named
 // "SingletonLock" in it whose target is "<host name>-<process id>" while it runs.
 bool profile_in_use(const std::filesystem::path& profile);
