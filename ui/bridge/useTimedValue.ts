@@ -1,14 +1,14 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 
-/** A short message that clears itself after the given time; a newer message replaces it. */
-export function useTimedText() {
-  const [text, setText] = useState<string | null>(null);
+/** A value (a short message, a toast) that clears itself after the given time; a newer one replaces it. */
+export function useTimedValue<T>() {
+  const [value, setValue] = useState<T | null>(null);
   const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
   useEffect(() => () => clearTimeout(timer.current), []);
-  const show = useCallback((next: string, clearAfterMs?: number) => {
+  const show = useCallback((next: T | null, clearAfterMs?: number) => {
     clearTimeout(timer.current);
-    setText(next);
-    if (clearAfterMs !== undefined) timer.current = setTimeout(() => setText(null), clearAfterMs);
+    setValue(next);
+    if (clearAfterMs !== undefined) timer.current = setTimeout(() => setValue(null), clearAfterMs);
   }, []);
-  return [text, show] as const;
+  return [value, show] as const;
 }
