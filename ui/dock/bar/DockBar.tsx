@@ -10,7 +10,6 @@ import { controlSide, smallSide } from "./iconMetrics";
 import { PinnedAppButton } from "./PinnedAppButton";
 import { SettingsButton } from "./SettingsButton";
 import { useBarPolling } from "./useBarPolling";
-import { useFitBar } from "./useFitBar";
 import { WorkspaceSwitcher } from "./WorkspaceSwitcher";
 
 export interface DockBarProps {
@@ -30,9 +29,7 @@ export function DockBar({ onOpenSettings, onAppContextMenu, onDockContextMenu }:
   const theme = useDockStore((state) => state.theme);
   const iconSize = useDockStore((state) => state.iconSize);
   const reorderApps = useDockStore((state) => state.reorderApps);
-  const barOnTop = useDockStore((state) => state.barPosition === "top");
-  const panel = useRef<HTMLDivElement>(null);
-  const fitStyle = useFitBar(panel, barOnTop, workspace !== undefined);
+
   // The position of the application being dragged, for the drag in progress only.
   const dragFromIndex = useRef<number | null>(null);
 
@@ -48,10 +45,9 @@ export function DockBar({ onOpenSettings, onAppContextMenu, onDockContextMenu }:
 
   return (
     <div
-      ref={panel}
       data-dock-bar
       className={`flex items-center gap-2.5 rounded-3xl border px-4 py-2 transition-colors duration-300 hover:border-white/30 ${barThemeClasses(theme)}`}
-      style={{ boxShadow: barShadow(workspace.color), ...fitStyle }}
+      style={{ boxShadow: barShadow(workspace.color) }}
       onMouseDown={(event) => {
         if (event.button === 0 && event.target === event.currentTarget) void dockApi.startDragWindow();
       }}

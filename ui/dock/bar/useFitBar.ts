@@ -12,9 +12,10 @@ export function barScale(barWidth: number, windowWidth: number): number {
 /**
  * Keeps the whole bar inside the window: a bar wider than the window (many widgets and
  * applications, large icons) is drawn smaller, as a whole, towards its edge of the window, so
- * every item stays on it and within reach. Returns the bar's style.
+ * every item stays on it and within reach. `bar` is the box that holds the bar and takes its
+ * pointer input, so what takes input shrinks with what is drawn. Returns that box's style.
  */
-export function useFitBar(bar: RefObject<HTMLElement | null>, barOnTop: boolean, drawn: boolean): CSSProperties | undefined {
+export function useFitBar(bar: RefObject<HTMLElement | null>, barOnTop: boolean): CSSProperties | undefined {
   const [scale, setScale] = useState(1);
   useLayoutEffect(() => {
     const element = bar.current;
@@ -29,7 +30,7 @@ export function useFitBar(bar: RefObject<HTMLElement | null>, barOnTop: boolean,
       observer?.disconnect();
       window.removeEventListener("resize", measure);
     };
-  }, [bar, drawn]);
+  }, [bar]);
   if (scale >= 1) return undefined;
   return { transform: `scale(${scale})`, transformOrigin: barOnTop ? "center top" : "center bottom" };
 }
