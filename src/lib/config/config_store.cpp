@@ -27,7 +27,7 @@ Status write_locked(const AppConfig& config) {
   auto path = config_file_path();
   if (!path) return unexpected(std::move(path).error());
   const std::string text = records::to_json_pretty(config);
-  Status written = storage::write_file_atomically(*path, text);
+  auto written = storage::write_file_atomically(*path, text);
   if (!written) {
     return unexpected("Falha ao salvar arquivo de configuração: " + std::move(written).error());
   }
