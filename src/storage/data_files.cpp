@@ -45,6 +45,10 @@ Expected<DataFile, FileError> read_data_file(const std::filesystem::path& path) 
   return platform::read_data_file(path);
 }
 
+Expected<FileStamp, FileError> data_file_stamp(const std::filesystem::path& path) {
+  return platform::data_file_stamp(path);
+}
+
 Expected<std::string> read_whole_file(const std::filesystem::path& path) {
   auto file = platform::read_data_file(path);
   if (!file) return unexpected(std::move(file).error().text);

@@ -33,6 +33,9 @@ Expected<std::filesystem::path> resolve_data_folder();
 // The whole file with its stamp, when it is a regular file of bounded size (platform/files.h).
 Expected<DataFile, FileError> read_data_file(const std::filesystem::path& path);
 
+// The stamp of the file at the path now, under the same rules.
+Expected<FileStamp, FileError> data_file_stamp(const std::filesystem::path& path);
+
 // The whole file as bytes. Error: the system's error text (a missing file included).
 Expected<std::string> read_whole_file(const std::filesystem::path& path);
 
