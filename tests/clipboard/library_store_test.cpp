@@ -99,6 +99,23 @@ TEST_F(LibraryStore, WhatIsNotARegularFileIsNeitherReadMovedNorReplaced) {
   ::alarm(0);
 }
 
+// A load right after our own write answers exactly what the file holds, every member included.
+TEST_F(LibraryStore, TheLibraryAnsweredAfterOurWriteIsTheOneTheFileHolds) {
+  ClipboardLibraryData library{{clip("plain"), clip("Olá \"aspas\"\n\t\x01 😀", true)},
+                               {{"c", "Coleção", "#FFF"}}};
+  auto& full = library.clips[1];
+  full.is_sensitive = false;
+  full.image_preview = "data:image/png;base64,AAAA";
+  full.windows_path = "C:\\x";
+  full.wsl_path = "/mnt/c/x";
+  full.dimensions = "1x1";
+  full.ocr_text = "texto";
+  full.shortcut = ";s";
+  full.collection_id = "c";
+  store(library);
+  EXPECT_EQ(load_clipboard_library(), stored());
+}
+
 // Loads after this process's own write may skip the file, but never miss another writer's change:
 // a rewrite in place at once with as many bytes, a copy renamed over it, or its removal.
 TEST_F(LibraryStore, AChangeByAnotherWriterAfterOurWriteIsSeen) {
