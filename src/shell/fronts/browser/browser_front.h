@@ -13,6 +13,10 @@
 // carries an Origin, the front's own origin. A call or a stream without the secret, or with a
 // foreign Host or Origin, is refused from its head alone: no byte of its body is read.
 //
+// Scripts and stylesheets go out as the Brotli bytes the executable stores (to a browser that
+// takes Brotli) and may be cached for good, their names carrying their hashes; pages are never
+// cached, their nonces being new for every answer.
+//
 // Stopping (the application exits) closes the event streams, lets every answer in progress reach
 // its client in full, and then ends the server at once, idle keep-alive connections included.
 
@@ -36,12 +40,12 @@ class BrowserFront : public Front {
  public:
   // Event streams beyond this many are refused.
   static constexpr std::size_t kMaxEventStreams = 16;
-  // The longest body a call may carry; longer ones are answered 413 unread. The largest call the
-  // interface makes is `save_clipboard_library` with a full library: 100 clips of 8000 bytes plus
-  // the pinned ones, about 1.7 MB as JSON with 100 pinned clips of that size too (measured by
-  // BrowserFront.TheLargestLibraryFitsTheBodyLimit), or 9.6 MB if every byte of every clip were
-  // a control character escaped as \u00XX. 32 MiB leaves room for that and for image clips,
-  // whose previews are whole PNG files.
+  // The longest body a call may carry; longer ones are answered 413, unread. The largest call the
+  // interface makes is `save_clipboard_library` with a full library: 100 clips of 8000 bytes and
+  // the pinned ones, about 0.84 MB of JSON, 1.6 MB with 100 pinned clips of that size, and
+  // 9.65 MB if every byte of those 200 clips were a control character written as \u00XX
+  // (BrowserFront.TheLargestLibraryFitsTheBodyLimit). 32 MiB is three times that, and leaves
+  // room for image clips, whose previews are whole PNG files of one to three megabytes.
   static constexpr std::size_t kMaxCallBodyBytes = 32 << 20;
   // On stop, how long answers in progress may take to reach their clients (a client that reads
   // nothing must not hold the exit), and how long a command still running then has to answer.
