@@ -73,6 +73,8 @@ Status BrowserFront::start(const AppHandle& app) {
   if (!listening) {
     std::fprintf(stderr, "quorin-dock: %s\n", listening.error().c_str());
     std::fflush(stderr);
+    server_.reset();
+    app_.reset();  // the application owns this front, and is not stopped after a failed start
     return listening;
   }
   port_ = server_->port();
