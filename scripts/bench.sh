@@ -12,3 +12,10 @@ for program in "$root"/build/ci/bench/*_bench; do
   echo "== $(basename "$program")"
   "$program" "$@"
 done
+
+# The browser front's whole-run scripts (Node, Debian's chromium): a page's calls under slow
+# clients, memory under unread event streams, first paint against a one-paragraph page.
+for script in slow_clients event_memory first_paint; do
+  echo "== $script.mjs"
+  node "$root/bench/$script.mjs" "$root/build/ci"
+done

@@ -4,7 +4,9 @@
 // termination signals, and the event loop until the exit.
 
 #include <memory>
+#include <optional>
 
+#include "manifest/asset_table.h"
 #include "shell/app.h"
 #include "shell/desktop_binding.h"
 #include "shell/fronts/browser/sim_control.h"
@@ -15,6 +17,7 @@ struct ShellParts {
   AppBuilder builder;
   std::shared_ptr<DesktopBinding> desktop;  // none: the platform's desktop
   std::shared_ptr<SimControl> sim;          // none: the simulated desktop's own control
+  std::optional<manifest::AssetTable> assets;  // none: the interface the executable embeds
 };
 
 // Ends the process with the application's exit code (or answers 2 for a bad command line, 101
