@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # The Windows build's third-party libraries, from Debian and nothing else: googletest, libsodium,
-# brotli and ICU's common library cross-built with mingw-w64 from Debian's source packages, the
-# full single-header cpp-httplib from its source package, and asio, fmt and spdlog (header-only)
-# copied from the installed Linux packages. Everything lands in one prefix (include/, lib/).
+# brotli, spdlog and ICU's common library cross-built with mingw-w64 from Debian's source
+# packages, the full single-header cpp-httplib from its source package, and asio and fmt
+# (header-only) copied from the installed Linux packages. Everything lands in one prefix
+# (include/, lib/).
+#
+# spdlog is compiled rather than header-only: in header-only mode every source that logs would
+# include <windows.h>, whose macros (WM_CLOSE, VK_SPACE...) rewrite the platform facade's
+# constants of the same names.
 #
 # The source packages are the very versions of the Linux packages that scripts/bootstrap.sh
 # installs, so both builds run the same library code. The prefix is cached per machine under
@@ -19,12 +24,12 @@ toolchain="$root/cmake/mingw-w64.cmake"
 host=x86_64-w64-mingw32
 
 # Source package <- the Linux package whose source version is used.
-source_packages=(googletest libsodium brotli cpp-httplib icu)
+source_packages=(googletest libsodium brotli cpp-httplib icu spdlog)
 declare -A linux_package=(
   [googletest]=libgtest-dev [libsodium]=libsodium-dev [brotli]=libbrotli-dev
-  [cpp-httplib]=libcpp-httplib-dev [icu]=libicu-dev)
+  [cpp-httplib]=libcpp-httplib-dev [icu]=libicu-dev [spdlog]=libspdlog-dev)
 # Copied as they are; their versions are part of the key too.
-header_packages=(libasio-dev libfmt-dev libspdlog-dev)
+header_packages=(libasio-dev libfmt-dev)
 compiler_packages=(g++-mingw-w64-x86-64-posix)
 
 installed_version() {
@@ -81,13 +86,13 @@ log="$scratch/log"
 
 # Runs one step with its output in the log; on failure shows the end of the log.
 step() {
-  local name="$1"; shift
-  echo "mingw-deps: $name"
+  local name="$1" started=$SECONDS; shift
   if ! "$@" >>"$log" 2>&1; then
     tail -n 60 "$log" >&2
     echo "mingw-deps: $name failed" >&2
     exit 1
   fi
+  echo "mingw-deps: $name ($((SECONDS - started)) s)"
 }
 
 fetch() {
@@ -167,7 +172,30 @@ EOF
 }
 
 copy_header_only() {
-  cp -r /usr/include/asio /usr/include/asio.hpp /usr/include/fmt /usr/include/spdlog "$stage/include/"
+  cp -r /usr/include/asio /usr/include/asio.hpp /usr/include/fmt "$stage/include/"
+}
+
+# spdlog's own sources of its compiled library, on the header-only fmt above (Debian's spdlog is
+# patched for an external fmt); fmt.cpp is only for the fmt bundled upstream.
+build_spdlog() {
+  local src; src="$(unpacked spdlog)"
+  cp -r "$src/include/spdlog" "$stage/include/"
+  mkdir -p "$scratch/spdlog-project"
+  cat >"$scratch/spdlog-project/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.20)
+project(spdlog_compiled CXX)
+set(CMAKE_CXX_STANDARD 17)
+add_library(spdlog STATIC)
+foreach(name spdlog stdout_sinks color_sinks file_sinks async cfg)
+  target_sources(spdlog PRIVATE "${SPDLOG_SOURCE}/src/${name}.cpp")
+endforeach()
+target_include_directories(spdlog PRIVATE "${DEPS_INCLUDE}")
+target_compile_definitions(spdlog PRIVATE SPDLOG_COMPILED_LIB FMT_HEADER_ONLY)
+install(TARGETS spdlog ARCHIVE DESTINATION lib)
+EOF
+  cmake_static "$scratch/spdlog-project" spdlog -DSPDLOG_SOURCE="$src" -DDEPS_INCLUDE="$stage/include"
+  cmake --build "$scratch/build/spdlog" -j"$jobs"
+  cmake --install "$scratch/build/spdlog"
 }
 
 step "fetching the source packages" fetch
@@ -176,7 +204,8 @@ step "libsodium ${version[libsodium]}" build_libsodium
 step "brotli ${version[brotli]}" build_brotli
 step "cpp-httplib ${version[cpp-httplib]} (single header)" build_httplib
 step "icu ${version[icu]} (common library, stub data)" build_icu
-step "asio, fmt, spdlog (header-only)" copy_header_only
+step "asio, fmt (header-only)" copy_header_only
+step "spdlog ${version[spdlog]}" build_spdlog
 printf '%s' "$manifest" >"$stage/VERSIONS"
 
 mv -T "$stage" "$prefix"
