@@ -11,6 +11,7 @@
 #include "platform/constants.h"
 #include "platform/environment.h"
 #include "platform/error_text.h"
+#include "platform/files.h"
 #include "platform/kernel32.h"
 #include "platform/monitors.h"
 #include "platform/powershell.h"
