@@ -18,6 +18,7 @@
 #include "platform/random.h"
 #include "platform/shell_window.h"
 #include "platform/system_info.h"
+#include "platform/termination.h"
 #include "platform/text_encoding.h"
 #include "platform/types.h"
 #include "platform/user32.h"
