@@ -1,5 +1,6 @@
 // Page-side core module of the window shell: calls a command of the back end.
-import type { ShellBridge } from "./context";
+import type { BrowserTransport, ShellBridge } from "./context";
+import { webViewChannel, webViewPort } from "./webview";
 
 function bridge(): ShellBridge {
   const shell = window.__QUORIN_SHELL__;
@@ -12,13 +13,18 @@ export function currentWindowLabel(): string {
   return bridge().label;
 }
 
-async function invokeOverHttp<T>(shell: ShellBridge, cmd: string, args: Record<string, unknown>): Promise<T> {
+async function invokeOverHttp<T>(
+  shell: ShellBridge,
+  transport: BrowserTransport,
+  cmd: string,
+  args: Record<string, unknown>,
+): Promise<T> {
   let response: Response;
   try {
     response = await fetch(`/ipc/${encodeURIComponent(cmd)}`, {
       method: "POST",
       headers: {
-        Authorization: `Bearer ${shell.transport.token}`,
+        Authorization: `Bearer ${transport.token}`,
         "Content-Type": "application/json",
         "Quorin-Window": shell.label,
       },
@@ -50,6 +56,11 @@ export async function invoke<T>(cmd: string, args: Record<string, unknown> = {})
   const shell = bridge();
   switch (shell.transport.kind) {
     case "browser":
-      return invokeOverHttp<T>(shell, cmd, args);
+      return invokeOverHttp<T>(shell, shell.transport, cmd, args);
+    case "webview": {
+      const port = webViewPort();
+      if (!port) throw "A página não está rodando dentro do Quorin Dock";
+      return webViewChannel(port).invoke<T>(cmd, args);
+    }
   }
 }
