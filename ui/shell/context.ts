@@ -5,7 +5,7 @@
 // there) the native front opens the page with `#window=<label>` only: calls and events then travel
 // over the web view's message channel, and the shell knows the window without being told. A shell
 // that injects the bridge itself is left alone.
-import { webViewPort } from "./webview";
+import type {} from "./core"; // the type of `chrome.webview`
 
 export interface BrowserTransport {
   readonly kind: "browser";
@@ -62,7 +62,7 @@ function readSession(storage: Storage, inWebView: boolean): SavedContext | null 
 
 export function installShellContext(win: Window = window): ShellBridge | undefined {
   if (win.__QUORIN_SHELL__) return win.__QUORIN_SHELL__;
-  const inWebView = webViewPort(win) !== undefined;
+  const inWebView = win.chrome?.webview !== undefined;
   const fromAddress = readFragment(win.location.hash, inWebView);
   if (fromAddress) {
     win.sessionStorage.setItem(SESSION_KEY, JSON.stringify(fromAddress));

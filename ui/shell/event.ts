@@ -5,9 +5,8 @@
 // names itself, and each listen registers its event name for that stream with the shell (a shell
 // function, checked against the window's permissions), so the shell sends a page only what it
 // listens to.
-import { invoke } from "./core";
+import { invoke, webViewChannel, webViewPort } from "./core";
 import type { BrowserTransport, ShellBridge } from "./context";
-import { webViewChannel, webViewPort } from "./webview";
 
 export interface ShellEvent<T> {
   event: string;

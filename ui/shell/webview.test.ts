@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { installShellContext, SESSION_KEY } from "./context";
-import { WebViewChannel, type WebViewPort } from "./webview";
+import { WebViewChannel, type WebViewPort } from "./core";
 
 // A web view port whose messages the test answers as the native front does.
 class FakePort implements WebViewPort {

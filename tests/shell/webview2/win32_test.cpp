@@ -148,7 +148,9 @@ TEST(TrayWindow, RegistersTheIconInTheNotificationArea) {
   data.uID = 1;
   data.uFlags = NIF_TIP;
   EXPECT_TRUE(::Shell_NotifyIconW(NIM_MODIFY, &data));  // the icon is there
-  // Explorer restarted: the icon is added again.
+  // Explorer restarted: its new notification area has forgotten the icon, and the tray adds it
+  // again when Explorer says it is back.
+  ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &data));
   ::SendMessageW(data.hWnd, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
   EXPECT_TRUE(::Shell_NotifyIconW(NIM_MODIFY, &data));
   tray.reset();

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <mutex>
 
-#include "shell/app_handle.h"
 #include "shell/fronts/webview2/host_window.h"
 #include "shell/fronts/webview2/tray_menu.h"
 #include "shell/fronts/webview2/win32.h"
@@ -179,18 +178,5 @@ void* TrayWindow::window() const {
   if (thread_) (void)thread_->run([&] { hwnd = state_->hwnd; });
   return hwnd;
 }
-
-void WindowsTrayPresenter::show(const AppHandle& app, const TrayIcon& tray) {
-  if (!window_) {
-    window_ = std::make_unique<TrayWindow>([app](const std::string& item) {
-      if (!app.activate_tray_menu_item(item)) spdlog::warn("the tray item `{}` does nothing", item);
-    });
-  }
-  if (Status added = window_->add(tray); !added) {
-    spdlog::warn("the tray icon `{}` is not in the notification area: {}", tray.id, added.error());
-  }
-}
-
-void WindowsTrayPresenter::remove_all() { window_.reset(); }
 
 }  // namespace qd::shell::webview2
