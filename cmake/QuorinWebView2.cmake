@@ -10,9 +10,11 @@ if(NOT EXISTS "${QD_WEBVIEW2_INCLUDE_DIR}/WebView2.h" OR NOT EXISTS "${QD_WEBVIE
                       "(or scripts/webview2-sdk.sh) first.")
 endif()
 
-# Copies WebView2Loader.dll next to the target's executable after each build.
+# Copies WebView2Loader.dll next to the target's executable after each build (callable from any
+# folder: the path comes from the cache).
 function(qd_ship_webview2_loader target)
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${QD_WEBVIEW2_LOADER_DLL}" "$<TARGET_FILE_DIR:${target}>"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different
+            "${QD_WEBVIEW2_SDK}/runtimes/win-x64/native/WebView2Loader.dll" "$<TARGET_FILE_DIR:${target}>"
     VERBATIM)
 endfunction()
