@@ -6,7 +6,8 @@
 # The session is
 # - a private 64-bit prefix, build/wine-prefix (or QD_WINEPREFIX), created once with
 #   `wineboot -i` and reused while the installed Wine keeps its version;
-# - an Xvfb display of its own, on a display number Xvfb picks free;
+# - an Xvfb display of its own, on a display number Xvfb picks free, with Wine's virtual desktop
+#   covering it;
 # - one wineserver kept warm (-p) for the whole command, so that every Windows program of the run
 #   starts in a fraction of a second, and ended (-k) when the command ends, fails or is stopped;
 # - WINEDEBUG=-all, and Wine's 64-bit loader used directly (wine32 is not installed);
@@ -71,16 +72,27 @@ done
 [[ -s "$session_dir/display" ]] || { echo "wine-session: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(tr -d '[:space:]' <"$session_dir/display")"
 
-# The prefix belongs to the Wine version that made it; another version gets a new one.
-wine_version="$("$WINELOADER" --version)"
+# The prefix belongs to the Wine version and the settings that made it; others get a new one.
+prefix_kind="$("$WINELOADER" --version), virtual desktop 1280x800"
 stamp="$WINEPREFIX/.quorin-prefix"
-if [[ "$(cat "$stamp" 2>/dev/null)" != "$wine_version" ]]; then
+if [[ "$(cat "$stamp" 2>/dev/null)" != "$prefix_kind" ]]; then
   started=$(date +%s%N)
+  if [[ -d "$WINEPREFIX" && -n "$(ls -A "$WINEPREFIX")" && ! -e "$WINEPREFIX/system.reg" ]]; then
+    echo "wine-session: $WINEPREFIX is not a Wine prefix; not replacing it" >&2
+    exit 1
+  fi
   rm -rf "$WINEPREFIX"
   # No Mono or Gecko: their installers would ask for a download.
   WINEDLLOVERRIDES="mscoree,mshtml=" "$WINELOADER" wineboot -i </dev/null >/dev/null 2>&1 9>&-
   "$WINESERVER" -w
-  echo "$wine_version" >"$stamp"
+  # Wine's virtual desktop: Wine places, shows and focuses its windows itself, as Windows does,
+  # instead of waiting for a window manager that Xvfb does not have.
+  "$WINELOADER" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f \
+    </dev/null >/dev/null 2>&1 9>&-
+  "$WINELOADER" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f \
+    </dev/null >/dev/null 2>&1 9>&-
+  "$WINESERVER" -w
+  echo "$prefix_kind" >"$stamp"
   echo "wine-session: created the prefix $WINEPREFIX in $((($(date +%s%N) - started) / 1000000)) ms" >&2
 fi
 
