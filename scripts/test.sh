@@ -13,9 +13,11 @@ cmake --build --preset ci
 echo "== C++ tests"
 ctest --preset ci -j"$(nproc)"
 
-echo "== Windows compile check of the platform layer"
-cmake --preset mingw >/dev/null
-cmake --build --preset mingw
+echo "== Windows executable (WebView2 front included, warnings are errors) and its tests under Wine"
+./scripts/mingw-deps.sh
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+./scripts/wine-session.sh ctest --preset windows -j3
 
 echo "== interface: unit tests"
 (cd ui && npm test)
