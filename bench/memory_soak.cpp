@@ -24,6 +24,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <malloc.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -49,7 +50,7 @@ using qd::shell::AppHandle;
 
 constexpr int kWatcherCycles = 2 * 60 * 60 * 1000 / 700;  // 10 285
 constexpr int kCalls = 100'000;
-constexpr int kHugePastes = 20;
+const int kHugePastes = std::getenv("SOAK_HUGE") ? std::atoi(std::getenv("SOAK_HUGE")) : 20;
 constexpr double kSettlingShare = 0.1;
 constexpr double kGoalMegabytes = 2.0;
 
@@ -58,6 +59,12 @@ double resident_megabytes() {
   long pages = 0, resident = 0;
   statm >> pages >> resident;
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+// Bytes the program holds from the allocator (all arenas), as opposed to what it keeps resident.
+double heap_megabytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd) / 1048576.0;
 }
 
 // The dock's core on a thread of its own, as the Linux run has it (without the HTTP front).
@@ -140,7 +147,7 @@ struct Soak {
   // (an unknown command, a path that is refused) among them.
   void mixed_call() {
     const int n = calls++;
-    if (n % (kCalls / kHugePastes) == kCalls / kHugePastes / 2) {
+    if (kHugePastes > 0 && n % (kCalls / kHugePastes) == kCalls / kHugePastes / 2) {
       dock.call("paste_into_active_app", "{\"text\":" + json_text(huge_text) + "}");
       return;
     }
@@ -221,8 +228,8 @@ int main() {
       soak.run_until(tenth / 10.0);
       const double now = resident_megabytes();
       highest = std::max(highest, now);
-      std::printf("  %5d cycles %6d calls  %.1f MB (%+.2f MB)\n", soak.cycles, soak.calls, now,
-                  now - settled);
+      std::printf("  %5d cycles %6d calls  %.1f MB (%+.2f MB), heap in use %.2f MB\n", soak.cycles,
+                  soak.calls, now, now - settled, heap_megabytes());
       std::fflush(stdout);
     }
     sim::wait_for_children();

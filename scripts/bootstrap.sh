@@ -14,6 +14,8 @@ debian_packages=(
   libicu-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev clang libclang-rt-14-dev
+  # instruction counts of the records benchmark (callgrind)
+  valgrind
   # compile check of the Windows implementation of the platform layer
   g++-mingw-w64-x86-64-posix
   # text recognition behind the simulated desktop, and the browser of the browser front

@@ -3,10 +3,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
+#include <thread>
 
 #include "platform/child_process.h"
 #include "platform/constants.h"
+#include "platform/kernel32.h"
 #include "platform/text_encoding.h"
 #include "sim_fixture.h"
 
@@ -168,6 +173,42 @@ TEST_F(SimChildren, AChildEndingAfterItsLaunchLeftTheLogMarksNoOtherLaunch) {
   release.set_value();
   sim::wait_for_children();
   for (const auto& launch : sim::log().launches) EXPECT_FALSE(launch.exit_code);
+}
+
+// Detached children are joined once they have ended. A child that used the desktop takes its
+// lock once more as its thread ends (here after a pause, held up by a thread-local gate), so
+// the next start must not join it while holding that lock.
+TEST_F(SimChildren, AnEndedDetachedChildIsJoinedByTheNextStartWithoutADeadlock) {
+  constexpr std::string_view kScript = "exit 0";
+  static std::shared_future<void> gate_opens;
+  struct Gate {
+    ~Gate() { gate_opens.wait(); }
+  };
+  std::promise<void> open_gate;
+  gate_opens = open_gate.get_future().share();
+  sim::register_script_handler(kScript, [](const sim::ScriptRun&) {
+    (void)GetCurrentThreadId();  // the thread now ends through the desktop
+    thread_local Gate gate;      // ends first, and waits
+    (void)gate;
+    return sim::ScriptOutcome{};
+  });
+  const ChildCommand child{.program = "powershell", .arguments = {"-Command", std::string(kScript)}};
+  ASSERT_TRUE(start_child_process(child));
+  while (!sim::log().launches.at(0).exit_code) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the child marks itself ended
+
+  std::promise<void> second_started;
+  std::thread([&] {
+    (void)start_child_process(child);
+    second_started.set_value();
+  }).detach();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  open_gate.set_value();
+  if (second_started.get_future().wait_for(std::chrono::seconds(10)) !=
+      std::future_status::ready) {
+    std::fprintf(stderr, "deadlock: the next start joined an ending child under the lock\n");
+    std::abort();
+  }
 }
 
 }  // namespace

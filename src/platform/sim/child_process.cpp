@@ -122,21 +122,26 @@ Status start_child_process(const ChildCommand& command) {
   auto started = start(command, false);
   if (!started) return unexpected(std::move(started).error());
   auto& s = sim::detail::state();
-  std::lock_guard lock(s.mutex);
   // The children that have ended are joined here, so that a dock that pastes all day does not
-  // keep a thread for every paste.
-  std::erase_if(s.children, [](sim::detail::DetachedChild& child) {
-    if (!*child.ended) return false;
-    child.thread.join();
-    return true;
-  });
-  auto ended = std::make_shared<std::atomic<bool>>(false);
-  s.children.push_back({std::thread([child = std::move(*started), ended] {
-                          const sim::ScriptOutcome outcome = child.run(child.invocation);
-                          record_exit(child, outcome.exit_code);
-                          *ended = true;
-                        }),
-                        ended});
+  // keep a thread for every paste. They are joined without the lock: a thread that used the
+  // desktop takes it once more as it ends.
+  std::vector<std::thread> ended;
+  {
+    std::lock_guard lock(s.mutex);
+    std::erase_if(s.children, [&](sim::detail::DetachedChild& child) {
+      if (!*child.ended) return false;
+      ended.push_back(std::move(child.thread));
+      return true;
+    });
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    s.children.push_back({std::thread([child = std::move(*started), flag] {
+                            const sim::ScriptOutcome outcome = child.run(child.invocation);
+                            record_exit(child, outcome.exit_code);
+                            *flag = true;
+                          }),
+                          flag});
+  }
+  for (std::thread& thread : ended) thread.join();
   return {};
 }
 

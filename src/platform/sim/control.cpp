@@ -131,7 +131,7 @@ Status set_window_text_buffer(Hwnd hwnd, std::string text) {
   std::lock_guard lock(s.mutex);
   auto* w = detail::find_window(s, hwnd);
   if (!w) return no_window();
-  w->typed_text = std::move(text);
+  w->typed_text.swap(text);  // the old text's memory goes with `text`, even when the new is short
   return {};
 }
 
