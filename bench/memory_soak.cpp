@@ -37,6 +37,7 @@
 #include "lib/setup.h"
 #include "lib/window_events.h"
 #include "manifest/app_manifest.h"
+#include "platform/process_memory.h"
 #include "platform/sim/control.h"
 #include "records/json_value.h"
 #include "shell/app.h"
@@ -50,7 +51,7 @@ using qd::shell::AppHandle;
 
 constexpr int kWatcherCycles = 2 * 60 * 60 * 1000 / 700;  // 10 285
 constexpr int kCalls = 100'000;
-const int kHugePastes = std::getenv("SOAK_HUGE") ? std::atoi(std::getenv("SOAK_HUGE")) : 20;
+constexpr int kHugePastes = 20;
 constexpr double kSettlingShare = 0.1;
 constexpr double kGoalMegabytes = 2.0;
 
@@ -147,7 +148,7 @@ struct Soak {
   // (an unknown command, a path that is refused) among them.
   void mixed_call() {
     const int n = calls++;
-    if (kHugePastes > 0 && n % (kCalls / kHugePastes) == kCalls / kHugePastes / 2) {
+    if (n % (kCalls / kHugePastes) == kCalls / kHugePastes / 2) {
       dock.call("paste_into_active_app", "{\"text\":" + json_text(huge_text) + "}");
       return;
     }
@@ -204,6 +205,7 @@ struct Soak {
 }  // namespace
 
 int main() {
+  qd::platform::keep_heap_compact();  // as the dock does first thing
   const auto folder = std::filesystem::temp_directory_path() /
                       ("quorin-memory-soak-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder / "tmp");
@@ -222,8 +224,9 @@ int main() {
     soak.run_until(kSettlingShare);
     const double settled = resident_megabytes();
     double highest = settled;
-    std::printf("start %.1f MB; settled at %.1f MB after %d watcher cycles and %d calls\n",
-                at_start, settled, soak.cycles, soak.calls);
+    std::printf("start %.1f MB; settled at %.1f MB (heap in use %.2f MB) after %d watcher cycles "
+                "and %d calls\n",
+                at_start, settled, heap_megabytes(), soak.cycles, soak.calls);
     for (int tenth = 2; tenth <= 10; ++tenth) {
       soak.run_until(tenth / 10.0);
       const double now = resident_megabytes();
