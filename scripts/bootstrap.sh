@@ -19,6 +19,8 @@ debian_packages=(
   g++-mingw-w64-x86-64-posix dpkg-dev autoconf automake libtool
   # the Windows tests run under Wine, on a display of their own (scripts/wine-session.sh)
   wine wine64 xvfb
+  # instruction counts of the records benchmark (callgrind)
+  valgrind
   # text recognition behind the simulated desktop, and the browser of the browser front
   tesseract-ocr tesseract-ocr-por tesseract-ocr-eng chromium fonts-dejavu-core
   # the emoji in the interface's texts (📋 💡 🔍 📁), drawn in colour instead of empty boxes

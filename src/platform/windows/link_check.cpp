@@ -35,7 +35,7 @@ int main() {
       &p::destroy_shell_window, &p::load_application_icon, &p::read_data_file,
       &p::data_file_stamp, &p::write_file_atomically, &p::move_file_aside, &p::create_data_folder,
       &p::remove_leftover_temporary_files, &p::hold_termination_requests,
-      &p::watch_termination_requests);
+      &p::watch_termination_requests, &p::keep_heap_compact);
   p::SystemInformation info;
   info.refresh_memory();
   info.refresh_cpu();
