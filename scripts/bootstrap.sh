@@ -7,8 +7,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 debian_packages=(
-  # build
-  build-essential cmake ninja-build pkg-config git ca-certificates
+  # build; ccache lets the builds of one machine (CI's fresh clones included) share compiled objects
+  build-essential cmake ninja-build pkg-config git ca-certificates ccache
   # C++ libraries
   libsodium-dev libbrotli-dev libspdlog-dev libfmt-dev libasio-dev libcpp-httplib-dev
   libicu-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
