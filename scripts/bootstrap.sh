@@ -22,6 +22,8 @@ debian_packages=(
   libfreetype-dev libpng-dev
   # whole-run timing
   hyperfine
+  # the Windows installer (makensis)
+  nsis
 )
 
 missing=()
