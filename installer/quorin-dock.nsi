@@ -10,11 +10,15 @@
 ; The user's data in %APPDATA%\quorin-dock is never touched, by installing or by uninstalling.
 ;
 ; Defined by the build (makensis /D...): VERSION (three numbers), EXE (the built quorin-dock.exe),
-; ICON, OUTFILE, and WEBVIEW2_LOADER when the build ships WebView2Loader.dll beside the exe.
+; ICON, OUTFILE, and WEBVIEW2_LOADER when the build ships WebView2Loader.dll beside the exe;
+; COMPRESSOR (default "/SOLID lzma") for test installers that favour build time over size.
 
 Unicode true
 Target amd64-unicode
-SetCompressor /SOLID lzma
+!ifndef COMPRESSOR
+  !define COMPRESSOR "/SOLID lzma"
+!endif
+SetCompressor ${COMPRESSOR}
 RequestExecutionLevel user
 ManifestDPIAware true
 
@@ -70,10 +74,13 @@ UninstPage instfiles
 ; ---------------------------------------------------------------------------------------------
 ; Closing the dock that runs from the installation folder.
 ;
-; Every process whose image is $INSTDIR\quorin-dock.exe is found through a process snapshot; a
-; dock that is already ending (the updater starts this installer as the dock quits) gets a few
-; seconds to end by itself, then it is ended. Its data files are always written whole (a
-; temporary file renamed over the old one), so ending it loses nothing on disk.
+; Every process whose image is $INSTDIR\quorin-dock.exe is found through a process snapshot and
+; asked to quit through its tray window (class "QuorinDockTray"; the menu's quit is the command
+; 1005), as the user would. The dock applies a downloaded update when it quits, so that update's
+; record is removed first: the program it was meant for is being replaced, and the new dock checks
+; again. A dock that is already ending (the updater starts this installer as the dock quits) just
+; ends. One that has not ended after a few seconds is ended; its data files are always written
+; whole (a temporary file renamed over the old one), so that loses nothing on disk.
 
 !define TH32CS_SNAPPROCESS 2
 !define PROCESS_ENTRY_SIZE 568     ; PROCESSENTRY32W on x64
@@ -82,6 +89,10 @@ UninstPage instfiles
 !define OPEN_RIGHTS 0x101001       ; SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE
 !define GRACE_MS 5000
 !define WAIT_TIMEOUT 258
+!define WM_COMMAND 0x111
+!define TRAY_WINDOW_CLASS "QuorinDockTray"
+!define TRAY_QUIT_COMMAND 1005
+!define PENDING_UPDATE_RECORD "$TEMP\quorin-dock-pending-update.json"
 
 !macro CLOSE_RUNNING_DOCK prefix
 Function ${prefix}CloseRunningDock
@@ -135,6 +146,10 @@ Function ${prefix}EndDockProcess
     ${AndIf} $2 == "$INSTDIR\${EXE_NAME}"
       StrCpy $WasRunning 1
       DetailPrint "Fechando o ${PRODUCT} em execução..."
+      Delete "${PENDING_UPDATE_RECORD}"
+      System::Call 'kernel32::GetProcessId(p r1) i .r0'
+      Push $0
+      Call ${prefix}PostQuitToTray
       System::Call 'kernel32::WaitForSingleObject(p r1, i ${GRACE_MS}) i .r0'
       ${If} $0 = ${WAIT_TIMEOUT}
         System::Call 'kernel32::TerminateProcess(p r1, i 0)'
@@ -144,6 +159,27 @@ Function ${prefix}EndDockProcess
     System::Call 'kernel32::CloseHandle(p r1)'
   ${EndIf}
   Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
+; Posts the tray's quit to the tray window of the process whose id is on the stack.
+Function ${prefix}PostQuitToTray
+  Exch $0
+  Push $1
+  Push $2
+  StrCpy $1 0
+  ${Do}
+    FindWindow $1 "${TRAY_WINDOW_CLASS}" "" 0 $1
+    ${If} $1 = 0
+      ${Break}
+    ${EndIf}
+    System::Call 'user32::GetWindowThreadProcessId(p r1, *i .r2)'
+    ${If} $2 = $0
+      System::Call 'user32::PostMessageW(p r1, i ${WM_COMMAND}, p ${TRAY_QUIT_COMMAND}, p 0)'
+    ${EndIf}
+  ${Loop}
   Pop $2
   Pop $1
   Pop $0
