@@ -14,3 +14,9 @@ if(QD_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+if(MINGW)
+  # The Windows executables need only Windows' own DLLs: the C++ runtime, libgcc and winpthread
+  # are linked in.
+  add_link_options(-static)
+endif()

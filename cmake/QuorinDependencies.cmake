@@ -1,10 +1,11 @@
 # Every third-party library the project links, as imported targets with one name each.
-# All of them come from Debian packages installed by scripts/bootstrap.sh.
+# All of them come from Debian packages installed by scripts/bootstrap.sh; the Windows build
+# takes the same names from the prefix of scripts/mingw-deps.sh.
 
 find_package(Threads REQUIRED)
 
 if(QD_PLATFORM STREQUAL "windows")
-  # The Windows build is a compile check of the platform layer; it needs nothing else.
+  include(QuorinMingwDependencies)
   return()
 endif()
 

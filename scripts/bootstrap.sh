@@ -14,8 +14,9 @@ debian_packages=(
   libicu-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev clang libclang-rt-14-dev
-  # compile check of the Windows implementation of the platform layer
-  g++-mingw-w64-x86-64-posix
+  # the Windows build, and its libraries cross-built from Debian's source packages
+  # (scripts/mingw-deps.sh: apt-get source needs dpkg-dev; libsodium's build needs autoreconf)
+  g++-mingw-w64-x86-64-posix dpkg-dev autoconf automake libtool
   # text recognition behind the simulated desktop, and the browser of the browser front
   tesseract-ocr tesseract-ocr-por tesseract-ocr-eng chromium fonts-dejavu-core
   # test images with known text for the text recognition tests
@@ -26,6 +27,20 @@ debian_packages=(
   nsis
 )
 
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+
+# Source packages of the same archive, for the libraries the Windows build cross-builds: one
+# deb-src entry per deb entry of Debian's own list, with the same addresses, suites and keys.
+debian_sources=/etc/apt/sources.list.d/debian.sources
+source_entries=/etc/apt/sources.list.d/quorin-deb-src.sources
+if [ -f "$debian_sources" ] && [ ! -f "$source_entries" ] && ! grep -q '^Types:.*deb-src' "$debian_sources"; then
+  echo "bootstrap: adding the deb-src entries of $debian_sources"
+  sed -E 's/^Types:.*/Types: deb-src/' "$debian_sources" | "${sudo_cmd[@]}" tee "$source_entries" >/dev/null
+  "${sudo_cmd[@]}" apt-get update -q
+fi
+
 missing=()
 for pkg in "${debian_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
@@ -35,10 +50,7 @@ if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
 fi
 
 if ((${#missing[@]})); then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   echo "bootstrap: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -q
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
 fi

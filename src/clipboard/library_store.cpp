@@ -1,8 +1,11 @@
 #include "clipboard/library_store.h"
 
-#include <system_error>
+#include <spdlog/spdlog.h>
+
+#include <optional>
 
 #include "clipboard/snippet_table.h"
+#include "platform/environment.h"
 #include "storage/data_files.h"
 
 namespace qd::clipboard {
@@ -14,17 +17,55 @@ std::mutex& library_mutex() {
 }
 
 // Why the stored library cannot be used, if it cannot.
-enum class StoredLibrary { kMissing, kDamaged };
+enum class StoredLibrary {
+  kMissing,   // nothing there yet
+  kDamaged,   // a file that does not read as a library: kept aside, then replaced
+  kNotAFile,  // a FIFO, a device, a folder: not ours to move or replace
+};
 
 Expected<records::ClipboardLibraryData, StoredLibrary> read_stored_library(
     const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) return unexpected(StoredLibrary::kMissing);
-  auto text = storage::read_whole_file(path);
-  if (!text) return unexpected(StoredLibrary::kDamaged);
-  auto library = records::from_json<records::ClipboardLibraryData>(*text);
+  auto file = storage::read_data_file(path);
+  if (!file) {
+    switch (file.error().fault) {
+      case storage::FileFault::kMissing:
+        return unexpected(StoredLibrary::kMissing);
+      case storage::FileFault::kNotRegular:
+        spdlog::warn("{} is not a regular file; the default library serves and it stays as it is",
+                     platform::path_to_utf8(path));
+        return unexpected(StoredLibrary::kNotAFile);
+      case storage::FileFault::kTooLarge:
+      case storage::FileFault::kFailed:
+        break;
+    }
+    spdlog::warn("{} cannot be read: {}", platform::path_to_utf8(path), file.error().text);
+    return unexpected(StoredLibrary::kDamaged);
+  }
+  auto library = records::from_json<records::ClipboardLibraryData>(file->bytes);
   if (!library) return unexpected(StoredLibrary::kDamaged);
   return std::move(*library);
+}
+
+// The library this process wrote last and the stamp of the file it wrote. While the file on disk
+// carries that stamp it holds exactly this library, and a load takes it from here instead of
+// reading and parsing the file again; any other writer changes the stamp. Guarded by the library
+// lock.
+struct LastWrite {
+  std::filesystem::path path;
+  storage::FileStamp stamp;
+  records::ClipboardLibraryData library;
+};
+
+std::optional<LastWrite>& last_write() {
+  static std::optional<LastWrite> last;
+  return last;
+}
+
+const records::ClipboardLibraryData* unchanged_since_last_write(const std::filesystem::path& path) {
+  const auto& last = last_write();
+  if (!last || last->path != path) return nullptr;
+  const auto stamp = storage::data_file_stamp(path);
+  return stamp && *stamp == last->stamp ? &last->library : nullptr;
 }
 
 // The file's pretty text. The buffer is sized for the whole text at once: growing it step by step
@@ -67,14 +108,24 @@ records::ClipboardLibraryData load_clipboard_library(const LibraryLock& lock) {
   records::ClipboardLibraryData library;
   if (auto path = clipboard_library_path(); !path) {
     library = default_clipboard_library();
+  } else if (const auto* written = unchanged_since_last_write(*path)) {
+    library = *written;
   } else if (auto stored = read_stored_library(*path)) {
     library = std::move(*stored);
   } else {
     library = default_clipboard_library();
     // What the user kept must survive a file that does not read: move it aside first, and leave
-    // it in place (writing nothing) when even that fails.
-    const bool damaged = stored.error() == StoredLibrary::kDamaged;
-    if (!damaged || storage::keep_aside(*path)) (void)write_clipboard_library(lock, library);
+    // it in place (writing nothing) when even that fails. What is not a file at all stays.
+    switch (stored.error()) {
+      case StoredLibrary::kMissing:
+        (void)write_clipboard_library(lock, library);
+        break;
+      case StoredLibrary::kDamaged:
+        if (storage::keep_aside(*path)) (void)write_clipboard_library(lock, library);
+        break;
+      case StoredLibrary::kNotAFile:
+        break;
+    }
   }
   rebuild_snippet_table(library);
   return library;
@@ -93,6 +144,7 @@ Status write_clipboard_library(const LibraryLock&, const records::ClipboardLibra
   if (!written) {
     return unexpected("Falha ao salvar biblioteca de clipboard: " + std::move(written).error());
   }
+  last_write() = LastWrite{*path, *written, library};
   return {};
 }
 

@@ -1,7 +1,10 @@
 #pragma once
-// The clipboard library file, clipboard_library.json in the data folder. Nothing of the library is
-// kept in memory: every reader loads the file anew and every writer writes it whole, and each load
-// and write rebuilds the snippet table from the library it answers or writes.
+// The clipboard library file, clipboard_library.json in the data folder. The file is the truth:
+// every reader loads it anew and every writer writes it whole, and each load and write rebuilds
+// the snippet table from the library it answers or writes. The one shortcut: while the file is
+// still the very file this process wrote last (same identity, size and modification time), a
+// load answers the library written instead of parsing the file again; a change by any other
+// writer is seen.
 //
 // Inside the process every load, change and save goes through one lock, so a capture on the
 // watcher thread and a save from a window never interleave. Writes replace the file atomically,
@@ -37,8 +40,8 @@ Expected<std::filesystem::path> clipboard_library_path();
 records::ClipboardLibraryData default_clipboard_library();
 
 // The stored library, or the defaults when the file is missing or damaged (a damaged file is kept
-// aside, then the defaults are written; nothing is written when the data folder cannot be made).
-// Never fails.
+// aside, then the defaults are written; nothing is written when the data folder cannot be made,
+// nor over something that is not a regular file, which is left where it is). Never fails.
 records::ClipboardLibraryData load_clipboard_library();
 records::ClipboardLibraryData load_clipboard_library(const LibraryLock& lock);
 

@@ -1,14 +1,25 @@
 #include "lib/setup.h"
 
+#include <spdlog/spdlog.h>
+
 #include "clipboard/app_bindings.h"
 #include "hotkeys/hotkey_thread.h"
 #include "lib/config/config_store.h"
 #include "lib/dock_window.h"
 #include "lib/tray.h"
+#include "storage/data_files.h"
 
 namespace qd::lib {
 
 Status setup_app(const shell::AppHandle& app) {
+  // Saves interrupted by a crash leave their temporary files behind; nothing else removes them.
+  if (const auto removed = storage::remove_leftover_temporary_files(); !removed) {
+    spdlog::warn("the data folder's leftover temporary files cannot be removed: {}",
+                 removed.error());
+  } else if (*removed > 0) {
+    spdlog::info("removed {} temporary files left by interrupted saves", *removed);
+  }
+
   if (Status tray = app.add_tray_icon(build_tray_icon(app)); !tray) return tray;
 
   const records::AppConfig config = load_config();

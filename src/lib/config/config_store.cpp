@@ -1,10 +1,12 @@
 #include "lib/config/config_store.h"
 
+#include <spdlog/spdlog.h>
+
 #include <mutex>
 #include <string>
-#include <system_error>
 
 #include "base/product_settings.h"
+#include "platform/environment.h"
 #include "records/record.h"
 #include "storage/data_files.h"
 
@@ -27,7 +29,7 @@ Status write_locked(const AppConfig& config) {
   auto path = config_file_path();
   if (!path) return unexpected(std::move(path).error());
   const std::string text = records::to_json_pretty(config);
-  Status written = storage::write_file_atomically(*path, text);
+  auto written = storage::write_file_atomically(*path, text);
   if (!written) {
     return unexpected("Falha ao salvar arquivo de configuração: " + std::move(written).error());
   }
@@ -104,18 +106,29 @@ AppConfig load_config() {
   auto path = config_file_path();
   if (!path) return default_app_config();
 
-  std::error_code error;
-  const auto status = std::filesystem::symlink_status(*path, error);
-  if (status.type() == std::filesystem::file_type::not_found) {
-    AppConfig defaults = default_app_config();
-    (void)write_locked(defaults);
+  AppConfig defaults = default_app_config();
+  auto file = storage::read_data_file(*path);
+  if (file) {
+    if (auto config = records::from_json<AppConfig>(file->bytes)) return std::move(*config);
+    replace_unusable_file(*path, defaults);
     return defaults;
   }
-  if (auto text = storage::read_whole_file(*path)) {
-    if (auto config = records::from_json<AppConfig>(*text)) return std::move(*config);
+  switch (file.error().fault) {
+    case storage::FileFault::kMissing:
+      (void)write_locked(defaults);
+      break;
+    case storage::FileFault::kNotRegular:
+      // A FIFO or a device under the file's name: not ours to move or replace.
+      spdlog::warn(
+          "{} is not a regular file; the default configuration serves and it stays as it is",
+          platform::path_to_utf8(*path));
+      break;
+    case storage::FileFault::kTooLarge:
+    case storage::FileFault::kFailed:
+      spdlog::warn("{} cannot be read: {}", platform::path_to_utf8(*path), file.error().text);
+      replace_unusable_file(*path, defaults);
+      break;
   }
-  AppConfig defaults = default_app_config();
-  replace_unusable_file(*path, defaults);
   return defaults;
 }
 

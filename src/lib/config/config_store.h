@@ -6,8 +6,10 @@
 // A file that is missing or unusable gives the default configuration, which is written back at
 // once. A file that exists but does not read as a configuration is first kept aside
 // ("config.json.corrupt-<time>"), and when it cannot be moved the defaults are answered without
-// writing, so a failed read never destroys what the user saved. Writes go to a temporary file
-// renamed over config.json, so a load on another thread never sees half a file.
+// writing, so a failed read never destroys what the user saved. Something under the name that is
+// not a regular file at all (a FIFO, a device, a folder) is never read, moved or written over:
+// the defaults are answered and a save fails. Writes go to a temporary file renamed over
+// config.json, so a load on another thread never sees half a file.
 
 #include <filesystem>
 

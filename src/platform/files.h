@@ -1,0 +1,85 @@
+#pragma once
+// The dock's own data files: the data folder, whole-file reads that only ever read a regular file
+// of bounded size, writes that replace a file atomically, and the temporary files those writes
+// leave behind when the process dies in the middle of one.
+//
+// Files are real on every system; only the calls differ. Errors carry the system's text,
+// "<message> (os error N)", as the process error texts do (error_text.h).
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/expected.h"
+
+namespace qd::platform {
+
+// The largest data file the dock reads. A full clipboard library is about a megabyte; the limit
+// stays far above any file the dock writes and far below what would hurt to hold in memory, so a
+// file beyond it is not the dock's own.
+inline constexpr std::uint64_t kDataFileSizeLimit = std::uint64_t{64} << 20;
+
+// One version of a file: the file's identity on its volume, its size and its modification time.
+// Equal stamps taken at two moments mean that nobody replaced or rewrote the file in between.
+struct FileStamp {
+  std::uint64_t volume = 0;      // device (Linux), volume serial number (Windows)
+  std::uint64_t file_index = 0;  // inode (Linux), file index (Windows)
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // nanoseconds (Linux), 100-nanosecond ticks (Windows)
+  bool operator==(const FileStamp&) const = default;
+};
+
+// Why a data file cannot be read.
+enum class FileFault {
+  kMissing,     // nothing at the path
+  kNotRegular,  // a folder, a FIFO, a device or a socket: not a data file at all
+  kTooLarge,    // a regular file beyond kDataFileSizeLimit
+  kFailed,      // the system refused the read
+};
+
+struct FileError {
+  FileFault fault = FileFault::kFailed;
+  std::string text{};
+};
+
+struct DataFile {
+  std::string bytes{};
+  FileStamp stamp{};  // of the file the bytes come from
+};
+
+// The whole file, read only when the path leads (through symbolic links) to a regular file of at
+// most kDataFileSizeLimit bytes. Anything else is refused before a byte is read and without
+// waiting: opening a FIFO or a device never blocks, and a file that grows past the limit while
+// it is read is refused as too large.
+Expected<DataFile, FileError> read_data_file(const std::filesystem::path& path);
+
+// The stamp of what the path leads to now, under the same rules as read_data_file.
+Expected<FileStamp, FileError> data_file_stamp(const std::filesystem::path& path);
+
+// Replaces the file at `path` with `bytes`: a temporary file in the same folder, readable and
+// writable by its owner alone, is written, flushed to the disk and renamed over `path`, so a crash
+// leaves the old text or the new one and never half a file. A path that leads to something other
+// than a regular file is not replaced. Answers the stamp of the file written.
+Expected<FileStamp> write_file_atomically(const std::filesystem::path& path,
+                                          std::string_view bytes);
+
+// Renames `path` to `aside` in the same folder; never replaces a file already at `aside`.
+Status move_file_aside(const std::filesystem::path& path, const std::filesystem::path& aside);
+
+// Creates the folder and any missing parents. The folder itself, when created here, is open to
+// its owner alone (Linux; on Windows the user's profile already is).
+Status create_data_folder(const std::filesystem::path& folder);
+
+// The process that created a temporary file of write_file_atomically, read from its name
+// (".<file name>.tmp-<process id>-<counter>"); none for any other name.
+std::optional<std::uint32_t> temporary_file_owner(std::string_view file_name);
+
+// Removes from `folder` the temporary files of write_file_atomically whose process no longer
+// runs: what saves interrupted by a crash left behind. Other files are never touched. Answers
+// how many were removed.
+Expected<std::size_t> remove_leftover_temporary_files(const std::filesystem::path& folder);
+
+}  // namespace qd::platform

@@ -1,0 +1,223 @@
+// The data files on Linux are real files: nothing of them is simulated. The folder and every file
+// the dock writes are open to their owner alone (0700 and 0600), since the clipboard library holds
+// whatever the user copied, passwords included.
+
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <system_error>
+
+#include "platform/temporary_file_names.h"
+
+namespace qd::platform {
+namespace {
+
+std::string error_text(int code) {
+  return std::generic_category().message(code) + " (os error " + std::to_string(code) + ")";
+}
+
+FileError failure(int code) { return {FileFault::kFailed, error_text(code)}; }
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now and answers the error of the close, 0 when none.
+  int close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+FileStamp stamp_of(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          static_cast<std::uint64_t>(info.st_size),
+          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+// Only a regular file of bounded size is a data file.
+Expected<FileStamp, FileError> check_data_file(const struct stat& info) {
+  if (!S_ISREG(info.st_mode)) {
+    return unexpected(FileError{FileFault::kNotRegular, "Not a regular file"});
+  }
+  if (static_cast<std::uint64_t>(info.st_size) > kDataFileSizeLimit) {
+    return unexpected(FileError{FileFault::kTooLarge, "File larger than 64 MiB"});
+  }
+  return stamp_of(info);
+}
+
+// A failed stat: nothing there, or a symbolic link that leads nowhere (which is something the
+// user put there, so it is not "missing").
+FileError stat_failure(const std::filesystem::path& path, int code) {
+  struct stat link {};
+  if (code == ENOENT && ::lstat(path.c_str(), &link) != 0) {
+    return {FileFault::kMissing, error_text(code)};
+  }
+  return failure(code);
+}
+
+int write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+bool process_is_running(std::uint32_t process_id) {
+  if (process_id == 0 || process_id > static_cast<std::uint32_t>(INT_MAX)) return false;
+  return ::kill(static_cast<pid_t>(process_id), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+Expected<FileStamp, FileError> data_file_stamp(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return unexpected(stat_failure(path, errno));
+  return check_data_file(info);
+}
+
+Expected<DataFile, FileError> read_data_file(const std::filesystem::path& path) {
+  // Checked before the open as well as after it: opening a device can have effects of its own,
+  // and opening a FIFO would wait for a writer without O_NONBLOCK.
+  if (auto before = data_file_stamp(path); !before) return unexpected(std::move(before).error());
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) return unexpected(stat_failure(path, errno));
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return unexpected(failure(errno));
+  auto stamp = check_data_file(info);
+  if (!stamp) return unexpected(std::move(stamp).error());
+
+  DataFile file;
+  file.stamp = *stamp;
+  // One read of the expected size, then small ones until the end; a file that grows past the
+  // limit meanwhile is refused instead of read on.
+  file.bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == file.bytes.size()) {
+      if (filled > kDataFileSizeLimit) {
+        return unexpected(FileError{FileFault::kTooLarge, "File larger than 64 MiB"});
+      }
+      file.bytes.resize(std::min<std::size_t>(filled * 2, kDataFileSizeLimit + 1));
+    }
+    const ssize_t got = ::read(fd.get(), file.bytes.data() + filled, file.bytes.size() - filled);
+    if (got > 0) {
+      filled += static_cast<std::size_t>(got);
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      return unexpected(failure(errno));
+    }
+  }
+  file.bytes.resize(filled);
+  return file;
+}
+
+Expected<FileStamp> write_file_atomically(const std::filesystem::path& path,
+                                          std::string_view bytes) {
+  const std::filesystem::path temporary =
+      path.parent_path() /
+      temporary_file_name(path.filename().string(), static_cast<std::uint32_t>(::getpid()));
+  FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (fd.get() < 0) return unexpected(error_text(errno));
+
+  int error = write_all(fd.get(), bytes);
+  // The system stamps a write with a clock that moves a few milliseconds at a time, so another
+  // writer in the same moment could leave the same size and time. The file gets the exact time
+  // instead, which no later write reproduces: the stamp then tells every rewrite apart.
+  struct timespec times[2] = {{0, UTIME_OMIT}, {}};
+  if (!error &&
+      (::clock_gettime(CLOCK_REALTIME, &times[1]) != 0 || ::futimens(fd.get(), times) != 0)) {
+    error = errno;
+  }
+  if (!error && ::fsync(fd.get()) != 0) error = errno;
+  // The stamp of our own file, taken before anyone else can reach it under the final name; the
+  // rename keeps the inode and the modification time.
+  struct stat info {};
+  if (!error && ::fstat(fd.get(), &info) != 0) error = errno;
+  if (const int closed = fd.close(); !error) error = closed;
+
+  std::string refusal;
+  if (!error) {
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+      refusal = "Not a regular file; it is left as it is";
+    } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
+      error = errno;
+    }
+  }
+  if (error || !refusal.empty()) {
+    ::unlink(temporary.c_str());
+    return unexpected(error ? error_text(error) : refusal);
+  }
+  return stamp_of(info);
+}
+
+Status move_file_aside(const std::filesystem::path& path, const std::filesystem::path& aside) {
+  if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+    return {};
+  }
+  if (errno != EINVAL && errno != ENOSYS) return unexpected(error_text(errno));
+  // A file system without the no-replace rename: check, then rename.
+  struct stat existing {};
+  if (::lstat(aside.c_str(), &existing) == 0) return unexpected(error_text(EEXIST));
+  if (::rename(path.c_str(), aside.c_str()) != 0) return unexpected(error_text(errno));
+  return {};
+}
+
+Status create_data_folder(const std::filesystem::path& folder) {
+  if (folder.has_parent_path()) {
+    std::error_code error;
+    std::filesystem::create_directories(folder.parent_path(), error);
+    if (error) return unexpected(error_text(error.value()));
+  }
+  if (::mkdir(folder.c_str(), 0700) == 0) return {};
+  const int code = errno;
+  struct stat info {};
+  if (code == EEXIST && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
+  return unexpected(error_text(code == EEXIST ? ENOTDIR : code));
+}
+
+Expected<std::size_t> remove_leftover_temporary_files(const std::filesystem::path& folder) {
+  DIR* directory = ::opendir(folder.c_str());
+  if (!directory) return unexpected(error_text(errno));
+  const auto own = static_cast<std::uint32_t>(::getpid());
+  std::size_t removed = 0;
+  while (const dirent* entry = ::readdir(directory)) {
+    const auto owner = temporary_file_owner(entry->d_name);
+    if (!owner || *owner == own || process_is_running(*owner)) continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode)) {
+      continue;
+    }
+    if (::unlinkat(::dirfd(directory), entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(directory);
+  return removed;
+}
+
+}  // namespace qd::platform
