@@ -63,3 +63,11 @@ if [ -f "$root/ui/package-lock.json" ]; then
     cp "$root/ui/package-lock.json" "$stamp"
   fi
 fi
+
+# The WebView2 SDK of the Windows build: a NuGet package restored with the .NET SDK into the
+# machine's cache (scripts/webview2-sdk.sh). Only the Windows build needs it.
+if command -v dotnet >/dev/null 2>&1; then
+  "$root/scripts/webview2-sdk.sh"
+else
+  echo "bootstrap: no .NET SDK (dotnet) here; the Windows build will lack the WebView2 SDK" >&2
+fi

@@ -22,6 +22,7 @@ int run_app(int argc, char** argv) {
       .on_window_event(hide_on_close_request)
       .setup(setup_app)
       .invoke_handler(dispatch_command);
+  shell::add_platform_fronts(parts);
   return shell::run_shell_main(argc, argv, std::move(parts));
 }
 

@@ -1,0 +1,25 @@
+#include "shell/fronts/browser/shell_main.h"
+#include "shell/fronts/webview2/native_front.h"
+
+namespace qd::shell {
+
+// Windows: the native WebView2 front unless the pages are to be served or WebView2 cannot run,
+// and the tray in the notification area whichever front shows the windows.
+void add_platform_fronts(ShellParts& parts) {
+  parts.builder.tray_presenter(webview2::make_windows_tray());
+  parts.choose_front = [](const manifest::AppManifest& manifest, bool served) {
+    FrontChoice choice;
+    if (served) return choice;
+    auto native = webview2::make_native_front(manifest);
+    if (!native) {
+      choice.fallback_note = "WebView2 cannot show the windows (" + native.error() +
+                             "); the browser front shows them instead";
+      return choice;
+    }
+    choice.front = std::move(native->front);
+    choice.desktop = std::move(native->desktop);
+    return choice;
+  };
+}
+
+}  // namespace qd::shell
