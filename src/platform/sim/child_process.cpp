@@ -12,6 +12,7 @@
 #include "platform/constants.h"
 #include "platform/environment.h"
 #include "platform/error_text.h"
+#include "platform/powershell.h"
 #include "platform/sim/programs.h"
 #include "platform/sim/state.h"
 
@@ -127,5 +128,8 @@ Status start_child_process(const ChildCommand& command) {
   });
   return {};
 }
+
+// Every script the program carries has its handler here, so PowerShell always runs scripts.
+Status powershell_runs_scripts() { return {}; }
 
 }  // namespace qd::platform
