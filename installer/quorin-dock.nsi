@@ -88,6 +88,8 @@ UninstPage instfiles
 !define PROCESS_ENTRY_EXE 44       ; szExeFile
 !define OPEN_RIGHTS 0x101001       ; SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE
 !define GRACE_MS 5000
+!define RETRIES 40                 ; times RETRY_MS: 10 s
+!define RETRY_MS 250
 !define WAIT_TIMEOUT 258
 !define WM_COMMAND 0x111
 !define TRAY_WINDOW_CLASS "QuorinDockTray"
@@ -209,8 +211,33 @@ Function SkipInPassiveMode
   ${EndIf}
 FunctionEnd
 
+; Waits until the installed executable can be replaced: a dock that has just ended may still hold
+; it for a moment, and a file that cannot be written would otherwise be skipped in silent mode.
+Function WaitUntilReplaceable
+  Push $0
+  Push $1
+  StrCpy $0 0
+  ${Do}
+    ${IfNot} ${FileExists} "$INSTDIR\${EXE_NAME}"
+    ${OrIf} $0 >= ${RETRIES}
+      ${Break}
+    ${EndIf}
+    ClearErrors
+    FileOpen $1 "$INSTDIR\${EXE_NAME}" a
+    ${IfNot} ${Errors}
+      FileClose $1
+      ${Break}
+    ${EndIf}
+    IntOp $0 $0 + 1
+    Sleep ${RETRY_MS}
+  ${Loop}
+  Pop $1
+  Pop $0
+FunctionEnd
+
 Section "Install"
   Call CloseRunningDock
+  Call WaitUntilReplaceable
   SetOutPath "$INSTDIR"
   File "/oname=${EXE_NAME}" "${EXE}"
   !ifdef WEBVIEW2_LOADER
@@ -250,7 +277,18 @@ Section "Uninstall"
   Delete "$INSTDIR\${EXE_NAME}"
   Delete "$INSTDIR\WebView2Loader.dll"
   Delete "$INSTDIR\uninstall.exe"
-  RMDir "$INSTDIR"
+  SetOutPath "$TEMP"  ; the working folder cannot be removed
+  ; A dock that has just ended may still hold the folder for a moment.
+  StrCpy $0 0
+  ${Do}
+    RMDir "$INSTDIR"
+    ${IfNot} ${FileExists} "$INSTDIR\*.*"
+    ${OrIf} $0 >= ${RETRIES}
+      ${Break}
+    ${EndIf}
+    IntOp $0 $0 + 1
+    Sleep ${RETRY_MS}
+  ${Loop}
   Delete "${SHORTCUT}"
   ; The log-on start that the dock may have written; the user's data stays.
   DeleteRegValue HKCU "${RUN_KEY}" "${RUN_VALUE}"

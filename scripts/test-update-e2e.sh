@@ -10,9 +10,9 @@
 #    tampered B, its check offers it, its background download refuses it and deletes it, and its
 #    quit starts nothing. Started again and offered B, its check offers B, the background download
 #    verifies it, the tray's quit installs it with "/P", and the dock that starts afterwards
-#    reports B's version; the user's config.json and library are untouched. Last, the uninstaller
-#    closes that dock and removes the program, its shortcut and its log-on entry, and keeps the
-#    user's data.
+#    reports B's version; the user's config.json and library are untouched. Then A's installer,
+#    run over that dock, closes it, installs and starts A again; last, the uninstaller closes the
+#    dock and removes the program, its shortcut and its log-on entry, and keeps the user's data.
 #
 # Needs the Linux build (build/ci: quorin-release) and a configured Windows build (build/windows).
 # Prints the figures: the installer's size, the install time, and the update's timeline.
@@ -95,38 +95,20 @@ run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 token="update-e2e-$RANDOM$RANDOM"
 export QUORIN_SHELL_TOKEN="$token"
 export WINEPATH="$(windows_path "$double_bin")"
-# A dock that is not headless opens its pages in the default browser: under Wine that would reach
-# a Linux browser on the test's display. Here it opens nothing.
-"$W" reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ /d true /f </dev/null >/dev/null 2>&1
 
 registry_value() {  # KEY NAME: the value's data, empty when absent
   "$W" reg query "$1" /v "$2" </dev/null 2>/dev/null | tr -d '\r' |
     sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
 }
 
-# The processes of the installed dock (Wine processes are Linux processes whose command line
-# starts with the Windows path of the program).
+# The processes of the installed dock (a Wine process is a Linux process whose command line
+# starts with the Windows path of its program). The pattern does not match its own text, so grep
+# never finds itself.
 installed_dock_pids() {
-  local cmdline pid
-  for cmdline in /proc/[0-9]*/cmdline; do
-    pid="${cmdline#/proc/}"
-    pid="${pid%/cmdline}"
-    if tr '\0' '\n' <"$cmdline" 2>/dev/null | head -1 | grep -qi 'Programs\\Quorin Dock\\quorin-dock\.exe$'; then
-      echo "$pid"
-    fi
-  done
+  # (processes that end meanwhile make grep report an error: only its findings count)
+  { grep -lsE 'Programs.Quorin Dock.quorin-dock\.exe' /proc/[0-9]*/cmdline || true; } | cut -d/ -f3
 }
-
-# The TCP ports a process listens on, from /proc.
-listening_ports() {
-  local inodes line
-  inodes=" $(find "/proc/$1/fd" -lname 'socket:*' -printf '%l ' 2>/dev/null | tr -dc '0-9 ') "
-  while read -r _ local_address _ state _ _ _ _ _ inode _; do
-    if [[ "$state" == 0A && "$inodes" == *" $inode "* ]]; then
-      echo $((16#${local_address#*:}))
-    fi
-  done <"/proc/$1/net/tcp"
-}
+no_dock_runs() { [[ -z "$(installed_dock_pids)" ]]; }
 
 # Waits up to $1 seconds for the command to succeed.
 wait_for() {
@@ -180,8 +162,7 @@ uninstall() {
   [[ -f "$install_dir/uninstall.exe" ]] || return 0
   "$W" "$install_dir/uninstall.exe" /S </dev/null >/dev/null 2>&1 || true
   # The uninstaller runs from a copy of itself in the temporary folder and returns at once.
-  wait_for 60 test ! -e "$install_dir/quorin-dock.exe" || fail "the uninstaller left the program"
-  wait_for 20 test ! -e "$install_dir" || true
+  wait_for 60 test ! -e "$install_dir" || fail "the uninstaller left $(ls "$install_dir")"
 }
 
 # ---- a clean start: no earlier installation, no pending update
@@ -239,13 +220,12 @@ t_pending=$(now_ms)
 
 t_quit=$(now_ms)
 quit_dock_through_tray
-# The installer runs with /P, closes nothing (A has ended), installs and starts the new dock.
-new_dock() {
-  local pid
-  pid="$(installed_dock_pids | head -1)"
-  [[ -n "$pid" ]] && port="$(listening_ports "$pid" | head -1)" && [[ -n "$port" ]]
-}
-wait_for 120 new_dock || fail "no dock started after the update"
+# The installer runs with /P, installs and starts the new dock, which inherits A's standard
+# output (under Wine) and says there where it listens.
+dock_listened_again() { [[ "$(grep -c '^listening on ' "$dock_log")" -ge 2 ]]; }
+wait_for 120 dock_listened_again ||
+  { cat "$dock_log" >&2; fail "no dock started after the update"; }
+port="$(sed -n 's/^listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$dock_log" | tail -1)"
 expect_ok check_for_updates '{}'
 t_installed=$(now_ms)
 [[ "$body" == *"\"current_version\":\"$version_b\",\"latest_version\":\"$version_b\",\"has_update\":false"* ]] ||
@@ -257,11 +237,25 @@ t_installed=$(now_ms)
 grep -q '"theme": "update-e2e"' "$data_dir/config.json" || fail "the user's setting is gone"
 echo "update e2e: A $version_a updated itself to B $version_b"
 
-# ---- uninstalling closes the running dock, removes the program, its shortcut and log-on entry
+# ---- installing over a running dock closes it and starts the new one
 expect_ok set_autostart '{"enable":true}'
 [[ -n "$(registry_value "$run_key" QuorinDock)" ]] || fail "the dock wrote no log-on entry"
+b_pids="$(installed_dock_pids)"
+started=$(now_ms)
+"$W" "$installer_a" /S </dev/null >/dev/null 2>&1 || fail "A's installer failed over B"
+reinstall_ms=$(($(now_ms) - started))
+[[ "$(sha "$install_dir/quorin-dock.exe")" == "$sha_a" ]] || fail "the installer did not replace B"
+a_pids="$(installed_dock_pids)"
+for pid in $b_pids; do
+  # (an ended process whose parent has gone may linger as a zombie, without a command line)
+  grep -qx "$pid" <<<"$a_pids" && fail "the installer left the running dock $pid"
+done
+[[ -n "$a_pids" ]] || fail "the installer did not start the dock again"
+echo "update e2e: installing over the running dock closed it and started the new one"
+
+# ---- uninstalling closes the running dock, removes the program, its shortcut and log-on entry
 uninstall
-wait_for 20 test -z "$(installed_dock_pids)" || fail "the uninstaller left the dock running"
+wait_for 20 no_dock_runs || fail "the uninstaller left the dock running"
 [[ ! -e "$shortcut" ]] || fail "the uninstaller left the shortcut"
 [[ -z "$(registry_value "$run_key" QuorinDock)" ]] || fail "the uninstaller left the log-on entry"
 "$W" reg query "$uninstall_key" </dev/null >/dev/null 2>&1 && fail "the uninstaller left its registration"
@@ -269,5 +263,5 @@ wait_for 20 test -z "$(installed_dock_pids)" || fail "the uninstaller left the d
 [[ "$(sha "$data_dir/clipboard_library.json")" == "$sha_library" ]] || fail "the uninstaller changed the library"
 echo "update e2e: the uninstaller removed the program and kept the user's data"
 
-echo "update e2e: installer $(stat -c %s "$installer_a") bytes (test compression); installed in $install_ms ms"
+echo "update e2e: installer $(stat -c %s "$installer_a") bytes (test compression); installed in $install_ms ms, over a running dock in $reinstall_ms ms"
 echo "update e2e: check -> pending $((t_pending - t_check)) ms; quit -> B answering $((t_installed - t_quit)) ms; check -> B answering $((t_installed - t_check)) ms"
