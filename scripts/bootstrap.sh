@@ -17,6 +17,8 @@ debian_packages=(
   # the Windows build, and its libraries cross-built from Debian's source packages
   # (scripts/mingw-deps.sh: apt-get source needs dpkg-dev; libsodium's build needs autoreconf)
   g++-mingw-w64-x86-64-posix dpkg-dev autoconf automake libtool
+  # the Windows tests run under Wine, on a display of their own (scripts/wine-session.sh)
+  wine wine64 xvfb
   # text recognition behind the simulated desktop, and the browser of the browser front
   tesseract-ocr tesseract-ocr-por tesseract-ocr-eng chromium fonts-dejavu-core
   # the emoji in the interface's texts (📋 💡 🔍 📁), drawn in colour instead of empty boxes

@@ -13,11 +13,14 @@ cmake --build --preset ci
 echo "== C++ tests"
 ctest --preset ci -j"$(nproc)"
 
-echo "== Windows executable (mingw-w64; libraries cross-built once per machine)"
+echo "== Windows executable (mingw-w64, WebView2 front included; libraries cross-built once per machine)"
 ./scripts/mingw-deps.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 echo "quorin-dock.exe: $(stat -c %s build/windows/quorin-dock.exe) bytes"
+
+echo "== Windows tests under Wine"
+./scripts/wine-session.sh ctest --preset windows -j3
 
 echo "== interface: unit tests"
 (cd ui && npm test)

@@ -28,7 +28,8 @@ struct HostWindow {
   std::function<void()> on_destroy;
 };
 
-// Creates the window hidden, with the outer rectangle, title and styles of the spec.
+// Creates the window (shown only when the request says so) with the requested outer rectangle
+// and title, and the styles of its definition.
 Expected<HWND> create_host_window(const NativeWindowSpec& spec, HICON icon);
 // The hooks of a window made by create_host_window, or nullptr.
 HostWindow* host_window(HWND hwnd);

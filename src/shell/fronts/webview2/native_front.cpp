@@ -1,7 +1,5 @@
 #include "shell/fronts/webview2/native_front.h"
 
-#include <filesystem>
-
 #include "platform/environment.h"
 #include "shell/fronts/webview2/tray_window.h"
 #include "shell/fronts/webview2/webview2_front.h"
@@ -12,16 +10,11 @@
 namespace qd::shell::webview2 {
 namespace {
 
-// The web views' profile: %LOCALAPPDATA%\<identifier>\WebView2 (beside the executable would
-// not be writable for every install).
+// The web views' profile, beside the logs: %LOCALAPPDATA%\<identifier>\WebView2 (the default,
+// beside the executable, is not writable for every install).
 std::string user_data_folder(const manifest::AppManifest& manifest) {
-  std::filesystem::path base;
-  if (auto local = platform::get_environment_variable("LOCALAPPDATA"); local && !local->empty()) {
-    base = platform::path_from_utf8(*local);
-  } else {
-    base = std::filesystem::temp_directory_path();
-  }
-  return platform::path_to_utf8(base / platform::path_from_utf8(manifest.identifier) / "WebView2");
+  return platform::path_to_utf8(platform::local_state_directory() /
+                                platform::path_from_utf8(manifest.identifier) / "WebView2");
 }
 
 }  // namespace
@@ -32,7 +25,6 @@ Expected<NativeFront> make_native_front(const manifest::AppManifest& manifest) {
   auto ui = std::make_shared<UiThread>();
   if (Status started = ui->started(); !started) return unexpected(started.error());
   NativeFront native;
-  native.runtime_version = loader->runtime_version;
   native.desktop = std::make_shared<Win32Desktop>(ui, manifest.default_window_icon);
   native.front = std::make_unique<WebViewFront>(
       std::make_shared<WebView2Host>(ui, std::move(*loader), user_data_folder(manifest)));

@@ -20,7 +20,6 @@ namespace qd::shell::webview2 {
 struct NativeFront {
   std::unique_ptr<Front> front;
   std::shared_ptr<DesktopBinding> desktop;
-  std::string runtime_version;  // of the WebView2 runtime the web views run on
 };
 
 // The WebView2 front with its Win32 desktop, or why it cannot run.

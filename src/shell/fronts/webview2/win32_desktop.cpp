@@ -70,11 +70,13 @@ Status Win32Desktop::set_ignore_cursor(NativeWindow window, bool ignore) {
 
 Status Win32Desktop::start_drag(NativeWindow window) {
   // The system's move loop, as if the mouse had pressed the caption. It runs until the button
-  // is released, so it is posted rather than waited for.
+  // is released, so it is posted rather than waited for; with the button already up there is
+  // nothing to drag.
   const HWND hwnd = to_hwnd(window);
   if (!::IsWindow(hwnd)) return not_ours(window);
   if (!ui_->post([hwnd] {
-        if (!host_window(hwnd)) return;
+        const int primary = ::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+        if (!host_window(hwnd) || (::GetAsyncKeyState(primary) & 0x8000) == 0) return;
         ::ReleaseCapture();
         ::SendMessageW(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
       })) {

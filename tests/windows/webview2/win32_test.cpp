@@ -75,6 +75,33 @@ TEST(Win32Desktop, SwitchesClickThroughOnAndOff) {
   EXPECT_FALSE(desktop.destroy_window(*window));
 }
 
+// The shell calls from its event-loop thread; the windows live on the window thread. The
+// settings window, made at 400 x 300, takes its smallest client size (680 x 480) as soon as the
+// system places it again.
+TEST(Win32Desktop, ShowsPlacesAndHidesTheWindowsFromAnotherThread) {
+  Win32Desktop desktop(std::make_shared<UiThread>(), std::nullopt);
+  auto window = desktop.create_window(spec_of(manifest::application_windows()[1]));
+  ASSERT_TRUE(window) << window.error();
+  ASSERT_TRUE(desktop.set_visible(*window, true));
+  EXPECT_TRUE(::IsWindowVisible(to_hwnd(*window)));
+  ASSERT_TRUE(desktop.set_position(*window, {120, 90}));
+  const auto state = desktop.window_state(*window);
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->outer.position, (PhysicalPosition{120, 90}));
+  RECT client{};
+  ::GetClientRect(to_hwnd(*window), &client);
+  EXPECT_EQ(client.right, 680);
+  EXPECT_EQ(client.bottom, 480);
+  const auto monitor = desktop.monitor_of(*window);
+  ASSERT_TRUE(monitor);
+  EXPECT_TRUE(monitor->has_value());
+  EXPECT_TRUE(desktop.start_drag(*window));  // no button is down: nothing moves
+  ASSERT_TRUE(desktop.set_visible(*window, false));
+  EXPECT_FALSE(::IsWindowVisible(to_hwnd(*window)));
+  EXPECT_TRUE(desktop.destroy_window(*window));
+  EXPECT_FALSE(desktop.start_drag(*window));
+}
+
 TEST(Win32Desktop, AskedToCloseTheWindowReportsInsteadOfClosing) {
   Win32Desktop desktop(std::make_shared<UiThread>(), std::nullopt);
   std::promise<void> asked;
