@@ -263,5 +263,9 @@ wait_for 20 no_dock_runs || fail "the uninstaller left the dock running"
 [[ "$(sha "$data_dir/clipboard_library.json")" == "$sha_library" ]] || fail "the uninstaller changed the library"
 echo "update e2e: the uninstaller removed the program and kept the user's data"
 
-echo "update e2e: installer $(stat -c %s "$installer_a") bytes (test compression); installed in $install_ms ms, over a running dock in $reinstall_ms ms"
+product_installer="$build/quorin-dock-$version_a-setup.exe"
+if [[ -f "$product_installer" ]]; then
+  echo "update e2e: the product's installer is $(stat -c %s "$product_installer") bytes"
+fi
+echo "update e2e: test installer $(stat -c %s "$installer_a") bytes (zlib); installed in $install_ms ms, over a running dock in $reinstall_ms ms"
 echo "update e2e: check -> pending $((t_pending - t_check)) ms; quit -> B answering $((t_installed - t_quit)) ms; check -> B answering $((t_installed - t_check)) ms"
