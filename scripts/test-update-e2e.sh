@@ -101,12 +101,12 @@ registry_value() {  # KEY NAME: the value's data, empty when absent
     sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
 }
 
-# The processes of the installed dock (a Wine process is a Linux process whose command line
-# starts with the Windows path of its program). The pattern does not match its own text, so grep
-# never finds itself.
+# The processes of the installed dock in this session's prefix: those that map its executable
+# (the same program may run in other prefixes on this machine).
+installed_exe="$(readlink -m "$install_dir")/quorin-dock.exe"
 installed_dock_pids() {
   # (processes that end meanwhile make grep report an error: only its findings count)
-  { grep -lsE 'Programs.Quorin Dock.quorin-dock\.exe' /proc/[0-9]*/cmdline || true; } | cut -d/ -f3
+  { grep -lsF "$installed_exe" /proc/[0-9]*/maps || true; } | cut -d/ -f3
 }
 no_dock_runs() { [[ -z "$(installed_dock_pids)" ]]; }
 
@@ -147,10 +147,14 @@ start_dock() {
   port="$(sed -n 's/^listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$dock_log" | head -1)"
 }
 
+# (an ended child stays a zombie until it is waited for)
+dock_has_ended() { [[ ! -e "/proc/$dock_pid" || "$(cut -d' ' -f3 "/proc/$dock_pid/stat" 2>/dev/null)" == Z ]]; }
+
 # The tray's quit, as choosing "Sair do Quorin Dock" does; fails unless the dock ends with 0.
 quit_dock_through_tray() {
   wait_for 20 "$W" "$helper" post-command QuorinDockTray 1005 </dev/null ||
     fail "no tray window to quit"
+  wait_for 60 dock_has_ended || fail "the dock did not end after the tray's quit"
   local code=0
   wait "$dock_pid" || code=$?
   [[ "$code" == 0 ]] || fail "the tray's quit ended the dock with $code"
@@ -160,7 +164,7 @@ pending_files() { find "$temp_dir" -maxdepth 1 -name 'quorin-dock-pending-update
 
 uninstall() {
   [[ -f "$install_dir/uninstall.exe" ]] || return 0
-  "$W" "$install_dir/uninstall.exe" /S </dev/null >/dev/null 2>&1 || true
+  timeout 120 "$W" "$install_dir/uninstall.exe" /S </dev/null >/dev/null 2>&1 || true
   # The uninstaller runs from a copy of itself in the temporary folder and returns at once.
   wait_for 60 test ! -e "$install_dir" || fail "the uninstaller left $(ls "$install_dir")"
 }
@@ -173,7 +177,7 @@ rm -f "$temp_dir"/quorin-dock-pending-update* "$temp_dir"/quorin-dock-update-set
 
 # ---- A installed silently
 started=$(now_ms)
-"$W" "$installer_a" /S </dev/null >/dev/null 2>&1 || fail "A's installer failed"
+timeout 120 "$W" "$installer_a" /S </dev/null >/dev/null 2>&1 || fail "A's installer failed"
 install_ms=$(($(now_ms) - started))
 [[ -f "$install_dir/quorin-dock.exe" && -f "$install_dir/uninstall.exe" ]] || fail "A is not installed"
 shortcut="$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name 'Quorin Dock.lnk' | head -1)"
@@ -242,7 +246,7 @@ expect_ok set_autostart '{"enable":true}'
 [[ -n "$(registry_value "$run_key" QuorinDock)" ]] || fail "the dock wrote no log-on entry"
 b_pids="$(installed_dock_pids)"
 started=$(now_ms)
-"$W" "$installer_a" /S </dev/null >/dev/null 2>&1 || fail "A's installer failed over B"
+timeout 120 "$W" "$installer_a" /S </dev/null >/dev/null 2>&1 || fail "A's installer failed over B"
 reinstall_ms=$(($(now_ms) - started))
 [[ "$(sha "$install_dir/quorin-dock.exe")" == "$sha_a" ]] || fail "the installer did not replace B"
 a_pids="$(installed_dock_pids)"
