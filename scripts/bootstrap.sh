@@ -29,6 +29,8 @@ debian_packages=(
   libfreetype-dev libpng-dev
   # whole-run timing
   hyperfine
+  # the Windows installer (makensis)
+  nsis
 )
 
 sudo_cmd=()

@@ -27,3 +27,6 @@ echo "== interface: unit tests"
 
 echo "== end to end: the built executables in Debian's chromium"
 (cd ui && QUORIN_BUILD_DIR="$root/build/ci" npx playwright test)
+
+echo "== the self-update end to end under Wine: installer, signed manifest, update and uninstall"
+./scripts/test-update-e2e.sh

@@ -9,6 +9,8 @@
 //   wait-window CLASS      waits up to 20 s for a visible top-level window of that class
 //   foreground CLASS       brings the first top-level window of that class to the front
 //   window-text CLASS      writes the text of the edit control inside that window (WM_GETTEXT)
+//   post-command CLASS ID  posts WM_COMMAND ID to every top-level window of that class, as the
+//                          dock's tray window takes its menu's items (exit 3 when there is none)
 // Anything else exits 2.
 
 #include <windows.h>
@@ -96,6 +98,15 @@ int window_text(const wchar_t* window_class) {
   return 0;
 }
 
+int post_command(const wchar_t* window_class, const wchar_t* id) {
+  int posted = 0;
+  for (HWND window = ::FindWindowExW(nullptr, nullptr, window_class, nullptr); window;
+       window = ::FindWindowExW(nullptr, window, window_class, nullptr)) {
+    if (::PostMessageW(window, WM_COMMAND, static_cast<WPARAM>(_wtoi(id)), 0)) ++posted;
+  }
+  return posted > 0 ? 0 : 3;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -129,5 +140,6 @@ int wmain(int argc, wchar_t** argv) {
   if (action == L"wait-window" && argc == 3) return wait_window(argv[2]);
   if (action == L"foreground" && argc == 3) return foreground(argv[2]);
   if (action == L"window-text" && argc == 3) return window_text(argv[2]);
+  if (action == L"post-command" && argc == 4) return post_command(argv[2], argv[3]);
   return 2;
 }
