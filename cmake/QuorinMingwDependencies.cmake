@@ -42,7 +42,8 @@ function(qd_mingw_headers target)
 endfunction()
 
 qd_mingw_headers(qd::asio)
-target_compile_definitions(qd::asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+# _WIN32_WINNT: asio's sockets for Windows 10 and later, in every target that uses them.
+target_compile_definitions(qd::asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED _WIN32_WINNT=0x0A00)
 target_link_libraries(qd::asio INTERFACE Threads::Threads ws2_32 mswsock)
 
 qd_mingw_headers(fmt::fmt)

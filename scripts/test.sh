@@ -20,7 +20,8 @@ cmake --build --preset windows
 echo "quorin-dock.exe: $(stat -c %s build/windows/quorin-dock.exe) bytes"
 
 echo "== Windows tests under Wine"
-./scripts/wine-session.sh ctest --preset windows -j3
+# One suite at a time: the suites share one Wine desktop (foreground, clipboard, hot keys).
+./scripts/wine-session.sh ctest --preset windows -j1
 
 echo "== interface: unit tests"
 (cd ui && npm test)
