@@ -143,7 +143,7 @@ start_dock() {
   QUORIN_TEST_WEB_ROOT="$1" "$W" "$install_dir/quorin-dock.exe" --headless \
     </dev/null >"$dock_log" 2>&1 &
   dock_pid=$!
-  wait_for 60 grep -q '^listening on ' "$dock_log" || { cat "$dock_log" >&2; fail "the dock did not start"; }
+  wait_for 60 grep -qs '^listening on ' "$dock_log" || { cat "$dock_log" >&2; fail "the dock did not start"; }
   port="$(sed -n 's/^listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$dock_log" | head -1)"
 }
 
