@@ -7,8 +7,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 debian_packages=(
-  # build
-  build-essential cmake ninja-build pkg-config git ca-certificates
+  # build; ccache lets the builds of one machine (CI's fresh clones included) share compiled objects
+  build-essential cmake ninja-build pkg-config git ca-certificates ccache
   # C++ libraries
   libsodium-dev libbrotli-dev libspdlog-dev libfmt-dev libasio-dev libcpp-httplib-dev
   libicu-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
@@ -19,6 +19,8 @@ debian_packages=(
   g++-mingw-w64-x86-64-posix dpkg-dev autoconf automake libtool
   # the Windows tests run under Wine, on a display of their own (scripts/wine-session.sh)
   wine wine64 xvfb
+  # instruction counts of the records benchmark (callgrind)
+  valgrind
   # text recognition behind the simulated desktop, and the browser of the browser front
   tesseract-ocr tesseract-ocr-por tesseract-ocr-eng chromium fonts-dejavu-core
   # the emoji in the interface's texts (📋 💡 🔍 📁), drawn in colour instead of empty boxes

@@ -45,7 +45,7 @@ Status AppHandle::emit(std::string_view event, std::string payload_json) const {
     return unexpected(std::string(
         "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`."));
   }
-  core_->events.emit(event, payload_json);
+  core_->events.emit(event, std::move(payload_json));
   return {};
 }
 

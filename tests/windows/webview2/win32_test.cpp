@@ -164,6 +164,33 @@ TEST(TrayWindow, RoutesTheMenusCommandsToItsItemsThroughTheFixedClass) {
   EXPECT_EQ(chosen.wait_for(2), (std::vector<std::string>{"clipboard-library", "quit"}));
 }
 
+// A right click on the icon opens its menu at the cursor, and so does a left click for an icon
+// that asks for it (the dock's does); choosing the first entry runs its item.
+TEST(TrayWindow, ClicksOpenTheMenuWhoseEntriesRunTheirItems) {
+  for (const LPARAM click : {LPARAM{WM_RBUTTONUP}, LPARAM{WM_LBUTTONUP}}) {
+    SCOPED_TRACE(click == WM_RBUTTONUP ? "right click" : "left click");
+    Chosen chosen;
+    TrayWindow tray(chosen.sink());
+    (void)tray.add(dock_tray());
+    ::PostMessageW(static_cast<HWND>(tray.window()), kTrayIconMessage, 1, click);
+    HWND menu_window = nullptr;
+    for (int i = 0; i < 100 && !menu_window; ++i) {
+      std::this_thread::sleep_for(50ms);
+      menu_window = ::FindWindowW(L"#32768", nullptr);  // the system's popup menu class
+    }
+    ASSERT_NE(menu_window, nullptr) << "no menu opened";
+    const auto menu = reinterpret_cast<HMENU>(::SendMessageW(menu_window, MN_GETHMENU, 0, 0));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(::GetMenuItemCount(menu), 5);
+    wchar_t text[64] = {};
+    ::GetMenuStringW(menu, 1005, text, 64, MF_BYCOMMAND);
+    EXPECT_EQ(narrow(text), "Sair do Quorin Dock");
+    ::PostMessageW(menu_window, WM_KEYDOWN, VK_DOWN, 0);
+    ::PostMessageW(menu_window, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(chosen.wait_for(1), (std::vector<std::string>{"show"}));
+  }
+}
+
 TEST(TrayWindow, RegistersTheIconInTheNotificationArea) {
   Chosen chosen;
   auto tray = std::make_unique<TrayWindow>(chosen.sink());

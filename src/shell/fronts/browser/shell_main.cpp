@@ -60,7 +60,7 @@ int run_shell_main(int argc, char** argv, ShellParts parts) {
 #endif
   auto manifest = run_on_sized_thread<manifest::AppManifest>(
       "manifest-builder", manifest::kManifestThreadStackBytes,
-      [assets = manifest::embedded_asset_table()]() mutable {
+      [assets = parts.assets ? std::move(*parts.assets) : manifest::embedded_asset_table()]() mutable {
         return manifest::run_manifest_thread(std::move(assets));
       });
   if (!manifest) {

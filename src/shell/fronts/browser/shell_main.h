@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "manifest/asset_table.h"
 #include "shell/app.h"
 #include "shell/desktop_binding.h"
 #include "shell/fronts/browser/sim_control.h"
@@ -27,6 +29,7 @@ struct ShellParts {
   AppBuilder builder;
   std::shared_ptr<DesktopBinding> desktop;  // none: the platform's desktop
   std::shared_ptr<SimControl> sim;          // none: the simulated desktop's own control
+  std::optional<manifest::AssetTable> assets;  // none: the interface the executable embeds
   FrontChooser choose_front;                // none: always the browser front
 };
 

@@ -10,11 +10,8 @@
 #include "shell/fronts/webview2/win32.h"
 
 namespace qd::shell::webview2 {
-namespace {
-
-constexpr UINT kIconMessage = WM_APP + 1;  // the icons' mouse messages; wParam: the icon's id
-
-}  // namespace
+static_assert(kTrayIconMessage == WM_APP + 1);
+constexpr UINT kIconMessage = kTrayIconMessage;
 
 struct TrayWindow::State {
   struct Shown {

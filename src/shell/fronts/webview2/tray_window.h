@@ -26,6 +26,8 @@
 namespace qd::shell::webview2 {
 
 inline constexpr wchar_t kTrayWindowClass[] = L"QuorinDockTray";
+// The notification area's message about icon n + 1 (wParam) and the mouse (low word of lParam).
+inline constexpr unsigned kTrayIconMessage = 0x8000 + 1;  // WM_APP + 1
 
 class TrayWindow {
  public:
