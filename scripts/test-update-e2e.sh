@@ -143,7 +143,7 @@ start_dock() {
   QUORIN_TEST_WEB_ROOT="$1" "$W" "$install_dir/quorin-dock.exe" --headless \
     </dev/null >"$dock_log" 2>&1 &
   dock_pid=$!
-  wait_for 60 grep -q '^listening on ' "$dock_log" || { cat "$dock_log" >&2; fail "the dock did not start"; }
+  wait_for 60 grep -qs '^listening on ' "$dock_log" || { cat "$dock_log" >&2; fail "the dock did not start"; }
   port="$(sed -n 's/^listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$dock_log" | head -1)"
 }
 
@@ -223,13 +223,22 @@ t_pending=$(now_ms)
   fail "no pending update after the download: $(pending_files)"
 
 t_quit=$(now_ms)
+touch "$work/quit-marker"
 quit_dock_through_tray
-# The installer runs with /P, installs and starts the new dock, which inherits A's standard
-# output (under Wine) and says there where it listens.
-dock_listened_again() { [[ "$(grep -c '^listening on ' "$dock_log")" -ge 2 ]]; }
-wait_for 120 dock_listened_again ||
-  { cat "$dock_log" >&2; fail "no dock started after the update"; }
-port="$(sed -n 's/^listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$dock_log" | tail -1)"
+# The installer runs with /P, installs and starts the new dock. That dock is not headless: it
+# hands its dock window's address, with its own secret, to the browser through a forwarding
+# page in the temporary folder (kept for 15 s; under Wine no browser opens it).
+forwarded_address() {
+  local page
+  page="$(ls -t "$temp_dir"/quorin-dock/open-main-*.html 2>/dev/null | head -1)"
+  [[ -n "$page" && "$page" -nt "$work/quit-marker" ]] || return 1
+  address="$(sed -n 's/.*url=\([^"]*\)".*/\1/p' "$page" | sed 's/&amp;/\&/g')"
+  [[ "$address" == *"token="* ]]
+}
+wait_for 120 forwarded_address || { cat "$dock_log" >&2; fail "no dock started after the update"; }
+port="$(sed -n 's/^http:\/\/127\.0\.0\.1:\([0-9]*\)\/.*/\1/p' <<<"$address")"
+token="${address##*token=}"
+token="${token%%&*}"
 expect_ok check_for_updates '{}'
 t_installed=$(now_ms)
 [[ "$body" == *"\"current_version\":\"$version_b\",\"latest_version\":\"$version_b\",\"has_update\":false"* ]] ||

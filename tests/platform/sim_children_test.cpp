@@ -172,17 +172,18 @@ TEST_F(SimChildren, TheLogKeepsTheLatestLaunchesAndOnlyTheBeginningOfHugeTexts) 
   EXPECT_EQ(launches.front().arguments, std::vector<std::string>{"100"});
   EXPECT_EQ(launches.back().arguments, std::vector<std::string>{"1099"});
 
-  // Long arguments fill the log by bytes long before it holds 1000 of them.
-  for (int i = 0; i < 200; ++i) {
+  // Long command lines fill the log by bytes long before it holds 1000 of them.
+  for (int i = 0; i < 400; ++i) {
     (void)run_child_process(
-        {.program = "missing", .arguments = {std::to_string(i) + std::string(8000, 'y')}});
+        {.program = "missing", .arguments = {std::to_string(i) + std::string(15000, 'y')}});
   }
   launches = sim::log().launches;
   std::size_t text_bytes = 0;
-  for (const auto& launch : launches) text_bytes += launch.command_line.size() * 2;
-  EXPECT_LE(text_bytes, 512u * 1024);
-  EXPECT_GE(launches.size(), 20u);
-  EXPECT_EQ(launches.back().arguments.at(0).substr(0, 4), "199y");
+  for (const auto& launch : launches) text_bytes += launch.command_line.size();
+  EXPECT_LE(text_bytes, 4u << 20);
+  EXPECT_GE(launches.size(), 200u);
+  EXPECT_LT(launches.size(), 400u);
+  EXPECT_EQ(launches.back().arguments.at(0).substr(0, 4), "399y");
 }
 
 TEST_F(SimChildren, AChildEndingAfterItsLaunchLeftTheLogMarksNoOtherLaunch) {

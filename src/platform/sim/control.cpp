@@ -297,7 +297,9 @@ void use_real_clock() {
 }
 
 Log log() {
-  return locked([&](State& s) { return s.log.copy(); });
+  Log copy = locked([&](State& s) { return s.log.copy(); });
+  detail::read_back_arguments(copy);
+  return copy;
 }
 
 void clear_log() {

@@ -1,5 +1,7 @@
 #include "platform/sim/recent_log.h"
 
+#include "platform/command_line.h"
+
 namespace qd::platform::sim::detail {
 namespace {
 
@@ -32,9 +34,9 @@ std::string log_text(std::string_view text) {
 }
 
 std::size_t settle_entry(LaunchRecord& entry) {
+  entry.arguments = {};  // read back from the command line when the log is read
   std::size_t bytes = sizeof entry + settle_text(entry.program) + settle_text(entry.command_line) +
-                      list_bytes(entry.arguments) + list_bytes(entry.environment);
-  for (std::string& argument : entry.arguments) bytes += settle_text(argument);
+                      list_bytes(entry.environment);
   for (EnvironmentVariable& variable : entry.environment) {
     bytes += settle_text(variable.name) + settle_text(variable.value);
   }
@@ -60,6 +62,13 @@ Log RecentLog::copy() const {
   return Log{launches.list(),         posted_messages.list(), broadcasts.list(),
              app_bar_messages.list(), registry_writes.list(), pasted_texts.list(),
              window_calls.list(),     web_requests.list()};
+}
+
+void read_back_arguments(Log& log) {
+  for (LaunchRecord& launch : log.launches) {
+    auto read_back = split_windows_command_line(launch.command_line);
+    if (!read_back.empty()) launch.arguments.assign(read_back.begin() + 1, read_back.end());
+  }
 }
 
 }  // namespace qd::platform::sim::detail
