@@ -3,11 +3,21 @@
 # statically; asio and fmt are header-only. libcurl is not needed: only the simulated
 # desktop uses it.
 
-set(QD_MINGW_DEPS "${PROJECT_SOURCE_DIR}/build/mingw-deps" CACHE PATH
+set(qd_default_deps "${PROJECT_SOURCE_DIR}/build/mingw-deps")
+set(QD_MINGW_DEPS "${qd_default_deps}" CACHE PATH
     "Prefix of the cross-built Windows libraries (made by scripts/mingw-deps.sh)")
+if(QD_MINGW_DEPS STREQUAL qd_default_deps)
+  # The script answers at once from the machine's cache, and builds the libraries only when the
+  # packages or its recipe changed (minutes, once per machine).
+  message(STATUS "Windows libraries: scripts/mingw-deps.sh")
+  execute_process(COMMAND "${PROJECT_SOURCE_DIR}/scripts/mingw-deps.sh" RESULT_VARIABLE qd_deps_result)
+  if(NOT qd_deps_result EQUAL 0)
+    message(FATAL_ERROR "scripts/mingw-deps.sh failed; scripts/bootstrap.sh installs what it needs.")
+  endif()
+endif()
 if(NOT EXISTS "${QD_MINGW_DEPS}/VERSIONS")
   message(FATAL_ERROR "The Windows libraries are missing from ${QD_MINGW_DEPS}: "
-                      "run scripts/mingw-deps.sh first (it caches them for this machine).")
+                      "run scripts/mingw-deps.sh (it caches them for this machine).")
 endif()
 # Configure again when the script publishes another prefix.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${QD_MINGW_DEPS}/VERSIONS")

@@ -19,6 +19,8 @@ debian_packages=(
   g++-mingw-w64-x86-64-posix dpkg-dev autoconf automake libtool
   # text recognition behind the simulated desktop, and the browser of the browser front
   tesseract-ocr tesseract-ocr-por tesseract-ocr-eng chromium fonts-dejavu-core
+  # the emoji in the interface's texts (📋 💡 🔍 📁), drawn in colour instead of empty boxes
+  fonts-noto-color-emoji
   # test images with known text for the text recognition tests
   libfreetype-dev libpng-dev
   # whole-run timing

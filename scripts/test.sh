@@ -13,9 +13,11 @@ cmake --build --preset ci
 echo "== C++ tests"
 ctest --preset ci -j"$(nproc)"
 
-echo "== Windows compile check of the platform layer"
-cmake --preset mingw >/dev/null
-cmake --build --preset mingw
+echo "== Windows executable (mingw-w64; libraries cross-built once per machine)"
+./scripts/mingw-deps.sh
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+echo "quorin-dock.exe: $(stat -c %s build/windows/quorin-dock.exe) bytes"
 
 echo "== interface: unit tests"
 (cd ui && npm test)

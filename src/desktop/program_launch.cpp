@@ -11,8 +11,18 @@ namespace qd::desktop {
 namespace {
 
 // Characters that would let cmd see more than a path; the double quote is the one that delayed
-// expansion cannot carry (see the header).
-constexpr std::string_view kRefusedCharacters = "\n\r$&;<>`|\"";
+// expansion cannot carry (see the header). Control characters are refused as well: no Windows
+// file name holds one, and a NUL would cut the path short on its way to the child (a path
+// "x.js\0.exe" passes as an .exe here and starts x.js there).
+constexpr std::string_view kRefusedCharacters = "$&;<>`|\"";
+
+bool has_refused_character(std::string_view path) {
+  for (const char c : path) {
+    if (static_cast<unsigned char>(c) < 0x20) return true;
+  }
+  return path.find_first_of(kRefusedCharacters) != std::string_view::npos;
+}
+
 constexpr std::array<std::string_view, 4> kLaunchableExtensions{"exe", "lnk", "bat", "cmd"};
 
 std::string unicode_lower(std::string_view text) {
@@ -48,7 +58,7 @@ platform::ChildCommand launch_command(std::string_view path) {
 Expected<std::string> launch_app(std::string_view requested_path) {
   const std::string_view path = platform::trim_unicode_whitespace(requested_path);
   if (path.empty()) return unexpected(std::string("Caminho do executável não pode ser vazio"));
-  if (path.find_first_of(kRefusedCharacters) != std::string_view::npos) {
+  if (has_refused_character(path)) {
     return unexpected(std::string("Caracteres ilegais detectados no comando"));
   }
   if (const auto extension = launch_extension(path)) {

@@ -5,6 +5,10 @@
 // rules (command_line.h), so each child reads back exactly these arguments. Added environment
 // variables reach this child alone. A failure to start or to wait is answered with the process
 // error text (error_text.h).
+//
+// The environment reaches Windows as one block of NUL-terminated "name=value" texts, so a NUL
+// inside a name or value would silently cut it there (a path "x.js\0.exe" would arrive as
+// "x.js"). Such a variable is refused before anything starts.
 
 #include <cstdint>
 #include <string>
@@ -33,6 +37,10 @@ struct ChildExit {
   std::uint32_t exit_code = 0;
   std::string output{};  // the bytes of standard output, when collected
 };
+
+// Nothing, or "The environment variable <name> holds a NUL character" for the first added
+// variable whose name or value holds one. Both backends check it before starting a child.
+Status check_child_environment(const std::vector<EnvironmentVariable>& environment);
 
 // Starts the child and waits for it to end.
 Expected<ChildExit> run_child_process(const ChildCommand& command);

@@ -52,6 +52,16 @@ Expected<std::string> close_resource(const Request& request) {
   return unexpected(fmt::format("resource id {} is invalid", *rid));
 }
 
+// The title of the asking window's definition: a page in a browser shows it as its window title.
+Expected<std::string> window_title(AppCore& core, const Request& request) {
+  std::lock_guard lock(core.windows_mutex);
+  const auto window = core.windows.find(request.window_label);
+  if (window == core.windows.end()) {
+    return unexpected(fmt::format("window not found: {}", request.window_label));
+  }
+  return records::to_json(window->second->definition.title);
+}
+
 }  // namespace
 
 void handle_page_function(AppCore& core, Request& request) {
@@ -69,6 +79,10 @@ void handle_page_function(AppCore& core, Request& request) {
     result = unlisten(core, request);
   } else if (request.command == "plugin:resources|close") {
     result = close_resource(request);
+  } else if (request.command == "plugin:app|version") {
+    result = records::to_json(core.manifest.version);
+  } else if (request.command == "plugin:window|title") {
+    result = window_title(core, request);
   }
   if (result) {
     request.responder.resolve(std::move(*result));

@@ -1,7 +1,8 @@
 #pragma once
 // The shell's own page functions ("plugin:<module>|<command>"). Every call is checked against
 // the manifest's table of allowed commands for the calling window's label first; the shell then
-// serves listening and stopping listening to events and the release of a page-side resource.
+// serves listening and stopping listening to events, the release of a page-side resource, the
+// application's version and the title of the calling window.
 
 #include "shell/request.h"
 

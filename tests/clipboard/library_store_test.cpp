@@ -1,6 +1,9 @@
 // The library file: defaults on first use, damaged files kept aside, atomic writes, and the
 // snippet table following every load and write.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <thread>
 
@@ -60,6 +63,97 @@ TEST_F(LibraryStore, DamagedFileIsKeptAsideBeforeTheDefaultsReplaceIt) {
     const auto aside = kept_aside(data_folder());
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(*storage::read_whole_file(aside[0]), bytes);
+  }
+}
+
+// A FIFO or a device under the name is not a damaged file: it is not read (which would block or
+// never end), moved or replaced, and a capture is not saved over it.
+TEST_F(LibraryStore, WhatIsNotARegularFileIsNeitherReadMovedNorReplaced) {
+  ::alarm(20);  // a read that blocks ends the test program instead of the test run
+  const struct {
+    const char* name;
+    void (*make)(const std::filesystem::path&);
+  } cases[] = {
+      {"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"link to /dev/zero",
+       [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+  };
+  for (const auto& [name, make] : cases) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove_all(data_folder());
+    std::filesystem::create_directories(data_folder());
+    make(library_file());
+    const auto type = std::filesystem::symlink_status(library_file()).type();
+
+    EXPECT_EQ(load_clipboard_library(), default_clipboard_library());
+    EXPECT_FALSE(capture_clipboard_text("copied"));
+    const Status written = write_clipboard_library(default_clipboard_library());
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(),
+              "Falha ao salvar biblioteca de clipboard: Not a regular file; it is left as it is");
+
+    EXPECT_EQ(std::filesystem::symlink_status(library_file()).type(), type);
+    EXPECT_TRUE(kept_aside(data_folder()).empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data_folder()), {}), 1);
+  }
+  ::alarm(0);
+}
+
+// A load right after our own write answers exactly what the file holds, every member included.
+TEST_F(LibraryStore, TheLibraryAnsweredAfterOurWriteIsTheOneTheFileHolds) {
+  ClipboardLibraryData library{{clip("plain"), clip("Olá \"aspas\"\n\t\x01 😀", true)},
+                               {{"c", "Coleção", "#FFF"}}};
+  auto& full = library.clips[1];
+  full.is_sensitive = false;
+  full.image_preview = "data:image/png;base64,AAAA";
+  full.windows_path = "C:\\x";
+  full.wsl_path = "/mnt/c/x";
+  full.dimensions = "1x1";
+  full.ocr_text = "texto";
+  full.shortcut = ";s";
+  full.collection_id = "c";
+  store(library);
+  EXPECT_EQ(load_clipboard_library(), stored());
+}
+
+// Loads after this process's own write may skip the file, but never miss another writer's change:
+// a rewrite in place at once with as many bytes, a copy renamed over it, or its removal.
+TEST_F(LibraryStore, AChangeByAnotherWriterAfterOurWriteIsSeen) {
+  ClipboardLibraryData ours{{clip("aaaa")}, {}};
+  ours.clips[0].shortcut = ";a";
+  ClipboardLibraryData theirs{{clip("bbbb")}, {}};
+  theirs.clips[0].shortcut = ";b";
+  const std::string their_text = records::to_json_pretty(theirs);
+  const struct {
+    const char* name;
+    void (*change)(const std::filesystem::path&, const std::string&);
+    ClipboardLibraryData expected;
+  } cases[] = {
+      {"rewritten in place",
+       [](const std::filesystem::path& file, const std::string& text) {
+         std::fstream(file, std::ios::in | std::ios::out | std::ios::binary) << text;
+       },
+       theirs},
+      {"replaced by a rename",
+       [](const std::filesystem::path& file, const std::string& text) {
+         write_bytes(file.string() + ".new", text);
+         std::filesystem::rename(file.string() + ".new", file);
+       },
+       theirs},
+      {"removed",
+       [](const std::filesystem::path& file, const std::string&) { std::filesystem::remove(file); },
+       default_clipboard_library()},
+  };
+  for (const auto& [name, change, expected] : cases) {
+    SCOPED_TRACE(name);
+    store(ours);
+    ASSERT_EQ(load_clipboard_library(), ours);
+    ASSERT_EQ(std::filesystem::file_size(library_file()), their_text.size());
+
+    change(library_file(), their_text);
+
+    EXPECT_EQ(load_clipboard_library(), expected);
+    EXPECT_FALSE(lookup_snippet(";a"));  // the snippets follow the library seen
   }
 }
 

@@ -17,8 +17,9 @@ class ProgramLaunch : public ::testing::Test {
 };
 
 TEST_F(ProgramLaunch, RefusesEmptyPathsCommandCharactersAndOtherExtensions) {
+  using namespace std::string_view_literals;
   const struct {
-    const char* path;
+    std::string_view path;
     const char* error;
   } cases[] = {
       {"", "Caminho do executável não pode ser vazio"},
@@ -34,6 +35,11 @@ TEST_F(ProgramLaunch, RefusesEmptyPathsCommandCharactersAndOtherExtensions) {
       {"a`b.exe", "Caracteres ilegais detectados no comando"},
       {"a|b.exe", "Caracteres ilegais detectados no comando"},
       {"C:\\Apps\\a\" \"calc.exe", "Caracteres ilegais detectados no comando"},
+      // Control characters, checked before the extension: a NUL would cut the path there.
+      {"C:\\x\\payload.js\0.exe"sv, "Caracteres ilegais detectados no comando"},
+      {"C:\\x\\payload.js\x1f.exe", "Caracteres ilegais detectados no comando"},
+      {"C:\\Program\tFiles\\app.exe", "Caracteres ilegais detectados no comando"},
+      {"run\x01.ps1", "Caracteres ilegais detectados no comando"},
       {"run.ps1", "Extensão de arquivo não permitida para execução: .ps1"},
       {"C:\\Tools\\RUN.PS1", "Extensão de arquivo não permitida para execução: .PS1"},
       {"notes.TXT", "Extensão de arquivo não permitida para execução: .TXT"},

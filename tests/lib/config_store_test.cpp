@@ -1,11 +1,13 @@
 #include "lib/config/config_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <thread>
 
+#include "platform/files.h"
 #include "records/record.h"
 #include "running_dock.h"
 
@@ -92,6 +94,47 @@ TEST_F(ConfigStore, AnUnusableFileIsKeptAsideBeforeTheDefaultsReplaceIt) {
     EXPECT_TRUE(kept[0].starts_with("config.json.corrupt-")) << kept[0];
     EXPECT_EQ(read_file(data_folder() / kept[0]), text);
   }
+}
+
+// A FIFO or a device under the name is not a damaged file: it is not read (which would block or
+// never end), moved or replaced. A regular file far too large to be ours is kept aside unread.
+TEST_F(ConfigStore, WhatIsNotARegularFileIsNeitherReadMovedNorReplaced) {
+  ::alarm(20);  // a read that blocks ends the test program instead of the test run
+  const struct {
+    const char* name;
+    void (*make)(const fs::path&);
+  } cases[] = {
+      {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }},
+  };
+  for (const auto& [name, make] : cases) {
+    SCOPED_TRACE(name);
+    fs::remove_all(data_folder());
+    fs::create_directories(data_folder());
+    make(config_path());
+    const fs::file_type type = fs::symlink_status(config_path()).type();
+
+    EXPECT_EQ(load_config(), default_app_config());
+    const Status written = write_config_file(default_app_config());
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(),
+              "Falha ao salvar arquivo de configuração: Not a regular file; it is left as it is");
+
+    EXPECT_EQ(fs::symlink_status(config_path()).type(), type);
+    EXPECT_TRUE(other_files().empty());
+  }
+  ::alarm(0);
+
+  fs::remove_all(data_folder());
+  fs::create_directories(data_folder());
+  write_file(config_path(), "");
+  fs::resize_file(config_path(), platform::kDataFileSizeLimit + 1);
+  EXPECT_EQ(load_config(), default_app_config());
+  EXPECT_EQ(read_file(config_path()), default_text());
+  const auto kept = other_files();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(fs::file_size(data_folder() / kept[0]), platform::kDataFileSizeLimit + 1);
 }
 
 TEST_F(ConfigStore, AValidFileIsAnsweredAsStoredAndNotRewritten) {

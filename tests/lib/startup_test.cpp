@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "lib/config/config_store.h"
@@ -84,6 +86,29 @@ TEST_F(Startup, SetupWithoutTheDockWindowStillSucceeds) {
   EXPECT_TRUE(std::filesystem::exists(config_path()));  // the configuration was loaded
   dock.app().exit(0);
   EXPECT_EQ(dock.wait_for_exit(), 0);
+}
+
+// The names follow the saves' own pattern; the process ids are one above the system's limit (no
+// such process runs) and this test program's (whose saves may be under way).
+TEST_F(Startup, SetupRemovesTheTemporaryFilesOfInterruptedSavesOnly) {
+  std::uint32_t pid_max = 0;
+  std::ifstream("/proc/sys/kernel/pid_max") >> pid_max;
+  const std::string dead = std::to_string(pid_max + 1);
+  const std::string own = std::to_string(::getpid());
+  for (const std::string& name :
+       {".config.json.tmp-" + dead + "-3", ".clipboard_library.json.tmp-" + dead + "-9",
+        ".clipboard_library.json.tmp-" + own + "-1", std::string("notes.txt")}) {
+    write_file(data_folder() / name, "x");
+  }
+
+  RunningDock dock({.run_setup = true});
+
+  EXPECT_FALSE(std::filesystem::exists(data_folder() / (".config.json.tmp-" + dead + "-3")));
+  EXPECT_FALSE(
+      std::filesystem::exists(data_folder() / (".clipboard_library.json.tmp-" + dead + "-9")));
+  EXPECT_TRUE(
+      std::filesystem::exists(data_folder() / (".clipboard_library.json.tmp-" + own + "-1")));
+  EXPECT_TRUE(std::filesystem::exists(data_folder() / "notes.txt"));
 }
 
 TEST_F(Startup, TheTrayIconHasNoImageWhenTheApplicationHasNoIcon) {

@@ -74,6 +74,32 @@ TEST_F(SimChildren, ALaunchMadeToFailReportsTheProcessErrorText) {
   EXPECT_EQ(result.error(), "Access is denied. (os error 5)");
 }
 
+// Windows would cut the value at the NUL, and the child would see another value than the one
+// checked; nothing starts.
+TEST_F(SimChildren, AnEnvironmentVariableHoldingANulIsRefusedBeforeAnythingStarts) {
+  using namespace std::string_literals;
+  const struct {
+    EnvironmentVariable variable;
+    const char* error;
+  } cases[] = {
+      {{"QUORIN_LAUNCH_PATH", "\"C:\\x\\payload.js\0.exe\""s},
+       "The environment variable QUORIN_LAUNCH_PATH holds a NUL character"},
+      {{"A\0B"s, "value"}, "An environment variable name holds a NUL character"},
+  };
+  for (const auto& [variable, error] : cases) {
+    const ChildCommand command{.program = "cmd",
+                               .arguments = {"/C", "start", "", "x.exe"},
+                               .environment = {{"FIRST", "fine"}, variable}};
+    auto waited = run_child_process(command);
+    ASSERT_FALSE(waited);
+    EXPECT_EQ(waited.error(), error);
+    auto started = start_child_process(command);
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error(), error);
+  }
+  EXPECT_TRUE(sim::log().launches.empty());
+}
+
 TEST_F(SimChildren, WslListsDistributionsInUtf16) {
   EXPECT_FALSE(run_child_process({.program = "wsl.exe", .arguments = {"-l", "-q"}}));
   sim::set_wsl_distributions(std::vector<std::string>{"Ubuntu-22.04", "docker-desktop"});

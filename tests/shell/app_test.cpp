@@ -191,6 +191,17 @@ TEST(App, PageFunctionsAreCheckedByWindowLabel) {
   }
 }
 
+TEST(App, PagesReadTheApplicationsVersionAndTheirOwnWindowsTitle) {
+  RunningApp running;
+  const manifest::AppManifest manifest = manifest::build_app_manifest({});
+  EXPECT_EQ(running.call("plugin:app|version").body, "\"" + manifest.version + "\"");
+  for (const manifest::WindowDefinition& window : manifest.windows) {
+    const Answer title = running.call("plugin:window|title", "{}", window.label);
+    EXPECT_TRUE(title.ok) << window.label;
+    EXPECT_EQ(title.body, records::to_json(window.title)) << window.label;
+  }
+}
+
 TEST(App, EmittedEventsReachTheStreamsThatListen) {
   RunningApp running;
   EventHub& hub = running.app().core()->events;

@@ -147,6 +147,12 @@ export function createDockApi(inShell: boolean, invokeLoader: () => Promise<Invo
       guarded("get_github_contributions", { username: username ?? null }, "Falha ao obter contribuições nativas do GitHub:", () =>
         fetchContributions(username || DEFAULT_GITHUB_USERNAME),
       ),
+    /** The version of the installed program, as the back end knows it; null outside the shell. */
+    getAppVersion: (): Promise<string | null> =>
+      guarded("plugin:app|version", {}, "Falha ao obter a versão instalada:", () => null),
+    /** The title of this page's window, as its window definition gives it; null outside the shell. */
+    getWindowTitle: (): Promise<string | null> =>
+      guarded("plugin:window|title", {}, "Falha ao obter o título da janela:", () => null),
     checkForUpdates: async (): Promise<UpdateCheckResult> => {
       if (!inShell) return upToDateCheck();
       try {

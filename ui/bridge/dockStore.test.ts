@@ -208,6 +208,20 @@ describe("workspace actions change only the active workspace", () => {
     expect(active(store).pinned_apps.map((a) => a.id)).toEqual(["code", "terminal", "app-42"]);
     expect(store.getState().workspaces[1].pinned_apps[0].id).toBe("browser");
   });
+
+  it("restoreApp puts a removed app back at its place in its own workspace, once", () => {
+    const api = fakeApi();
+    const store = storeWith(api);
+    const code = active(store).pinned_apps[1];
+    store.getState().removeAppFromWorkspace("code");
+    // The user switched workspaces before undoing.
+    store.getState().setActiveWorkspace("personal");
+    store.getState().restoreApp("work", code, 1);
+    store.getState().restoreApp("work", code, 1);
+    expect(active(store).pinned_apps.map((a) => a.id)).toEqual(["browser", "code", "terminal"]);
+    expect(savedConfigs(api)).toHaveLength(2);
+    expect(savedConfigs(api)[1].workspaces).toEqual(store.getState().workspaces);
+  });
 });
 
 describe("checkForUpdates", () => {

@@ -5,7 +5,7 @@ import { configFields, firstWorkspaceId, type ConfigFields } from "./configField
 import { DEFAULT_SHORTCUTS } from "./defaultShortcuts";
 import { dockApi, type DockApi } from "./dockApi";
 import { DEFAULT_GITHUB_USERNAME } from "./productSettings";
-import type { AppConfig, OpenWindowInfo, ShortcutConfig, SystemMetrics, UpdateCheckResult, Workspace } from "./records";
+import type { AppConfig, OpenWindowInfo, PinnedApp, ShortcutConfig, SystemMetrics, UpdateCheckResult, Workspace } from "./records";
 import { toAppConfig } from "./toAppConfig";
 
 export interface DockState extends ConfigFields {
@@ -35,6 +35,8 @@ export interface DockState extends ConfigFields {
   checkForUpdates(): Promise<UpdateCheckResult | null>;
   addAppToWorkspace(name: string, execPath: string, iconName?: string): void;
   removeAppFromWorkspace(appId: string): void;
+  /** Puts a removed application back into its workspace at its old position (an undo). */
+  restoreApp(workspaceId: string, app: PinnedApp, index: number): void;
   toggleWidget(widgetType: string, title: string): void;
   togglePinApp(appId: string): void;
   reorderApps(fromIndex: number, toIndex: number): void;
@@ -208,6 +210,16 @@ export function createDockStore(api: DockApi) {
           ...workspace,
           pinned_apps: workspace.pinned_apps.filter((app) => app.id !== appId),
         }));
+      },
+
+      restoreApp(workspaceId, app, index) {
+        const { workspaces } = get();
+        const target = workspaces.find((w) => w.id === workspaceId);
+        if (!target || target.pinned_apps.some((pinned) => pinned.id === app.id)) return;
+        const pinned_apps = [...target.pinned_apps];
+        pinned_apps.splice(Math.min(Math.max(index, 0), pinned_apps.length), 0, app);
+        set({ workspaces: workspaces.map((w) => (w === target ? { ...w, pinned_apps } : w)) });
+        save({ workspaces: get().workspaces });
       },
 
       toggleWidget(widgetType, title) {

@@ -1,5 +1,6 @@
 import { Clipboard, Image, Plus, X } from "lucide-react";
 import { useEffect, useState } from "react";
+import { Toast } from "../bridge/Toast";
 import { useClipboardStore } from "./clipboardStore";
 import { listClips } from "./clipFilters";
 import { ClipInspector } from "./library/ClipInspector";
@@ -7,7 +8,7 @@ import { LibrarySidebar } from "./library/LibrarySidebar";
 import { LibraryTimeline } from "./library/LibraryTimeline";
 import { SnippetDialog, type SnippetDraft } from "./library/SnippetDialog";
 import { toTrigger } from "./toTrigger";
-import { useTimedText } from "./useTimedText";
+import { useTimedValue } from "../bridge/useTimedValue";
 
 export interface ClipboardLibraryViewProps {
   isStandaloneWindow?: boolean;
@@ -22,7 +23,7 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
   const [activeFilter, setActiveFilter] = useState("all");
   const [searchText, setSearchText] = useState("");
   const [selectedClipId, setSelectedClipId] = useState<string | null>(null);
-  const [toastText, showToast] = useTimedText();
+  const [toastText, showToast] = useTimedValue<string>();
   const [snippetDialogOpen, setSnippetDialogOpen] = useState(false);
   const [snippet, setSnippet] = useState<SnippetDraft>({ trigger: ";", collectionId: "", content: "" });
 
@@ -108,11 +109,7 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
       {snippetDialogOpen && (
         <SnippetDialog draft={snippet} onDraft={setSnippet} onSubmit={saveSnippet} onClose={() => setSnippetDialogOpen(false)} />
       )}
-      {toastText && (
-        <div role="status" className="fixed bottom-5 left-1/2 z-50 -translate-x-1/2 rounded-xl bg-emerald-500 px-4 py-2 text-xs font-bold text-neutral-950 shadow-xl">
-          ✓ {toastText}
-        </div>
-      )}
+      {toastText && <Toast text={toastText} className="bottom-5 left-1/2 -translate-x-1/2" />}
     </div>
   );
 }

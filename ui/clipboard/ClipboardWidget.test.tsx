@@ -85,7 +85,7 @@ describe("ClipboardWidget", () => {
     expect(wsl()).not.toHaveClass("text-emerald-300");
 
     fireEvent.contextMenu(rows()[2], { clientX: 40, clientY: 300 });
-    fireEvent.click(within(screen.getByRole("menu")).getByRole("button", { name: "Copiar conteúdo" }));
+    fireEvent.click(within(screen.getByRole("menu")).getByRole("menuitem", { name: "Copiar conteúdo" }));
     expect(screen.queryByRole("menu")).toBeNull();
     expect(wsl()).not.toHaveClass("text-emerald-300");
   });

@@ -2,6 +2,7 @@ import { Clipboard, Maximize2, Search, Zap } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { dockApi } from "../bridge/dockApi";
 import { useDockStore } from "../bridge/dockStore";
+import { useDialogFocus } from "../bridge/useDialogFocus";
 import { useClipboardStore } from "./clipboardStore";
 import { listClips } from "./clipFilters";
 import { openLibraryWindow } from "./openLibraryWindow";
@@ -26,6 +27,7 @@ export function QuickPasteOverlay({ isOpen, onClose }: QuickPasteOverlayProps) {
   const [selectedIndex, setSelectedIndex] = useState(0);
   const [justPasted, setJustPasted] = useState(false);
   const searchField = useRef<HTMLInputElement>(null);
+  const panel = useRef<HTMLDivElement>(null);
   const closeTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
   const close = useRef(onClose);
   close.current = onClose;
@@ -65,7 +67,8 @@ export function QuickPasteOverlay({ isOpen, onClose }: QuickPasteOverlayProps) {
     }, CLOSE_AFTER_PASTE_MS);
   };
 
-  useQuickPasteKeys(isOpen, { results, index, setSelectedIndex, paste, onClose });
+  useQuickPasteKeys(isOpen, { results, index, setSelectedIndex, paste });
+  useDialogFocus(panel, onClose, isOpen);
 
   if (!isOpen) return null;
 
@@ -82,6 +85,10 @@ export function QuickPasteOverlay({ isOpen, onClose }: QuickPasteOverlayProps) {
   return (
     <div className="fixed inset-0 z-[90] flex items-center justify-center bg-black/50 p-4 backdrop-blur-sm" onClick={onClose}>
       <div
+        ref={panel}
+        role="dialog"
+        aria-modal="true"
+        aria-label="Quick Paste"
         className="w-full max-w-2xl overflow-hidden rounded-3xl border border-white/10 bg-neutral-900/95 text-sm text-white shadow-2xl"
         onClick={(event) => event.stopPropagation()}
       >
@@ -93,7 +100,7 @@ export function QuickPasteOverlay({ isOpen, onClose }: QuickPasteOverlayProps) {
             onChange={(event) => onQueryChange(event.target.value)}
             placeholder="Quick Paste: busque texto, OCR em imagens ou digite ;atalho + espaço..."
             data-no-shortcut-expand="true"
-            className="min-w-0 flex-1 bg-transparent outline-none placeholder:text-white/30"
+            className="min-w-0 flex-1 bg-transparent outline-none placeholder:text-white/50"
           />
           <button
             type="button"
@@ -106,7 +113,7 @@ export function QuickPasteOverlay({ isOpen, onClose }: QuickPasteOverlayProps) {
           >
             <Maximize2 size={12} /> Biblioteca
           </button>
-          <span className="rounded border border-white/10 px-1.5 py-0.5 font-mono text-[10px] text-white/40">ESC</span>
+          <span className="rounded border border-white/10 px-1.5 py-0.5 font-mono text-[10px] text-white/60">ESC</span>
         </header>
 
         <div className="grid h-[290px] grid-cols-12">
@@ -124,7 +131,7 @@ export function QuickPasteOverlay({ isOpen, onClose }: QuickPasteOverlayProps) {
               ))}
             </ul>
           ) : (
-            <div className="col-span-7 flex flex-col items-center justify-center gap-2 border-r border-white/10 text-white/40">
+            <div className="col-span-7 flex flex-col items-center justify-center gap-2 border-r border-white/10 text-white/60">
               <Clipboard size={28} className="opacity-40" />
               Nenhum clip ou texto OCR encontrado
             </div>
@@ -132,7 +139,7 @@ export function QuickPasteOverlay({ isOpen, onClose }: QuickPasteOverlayProps) {
           <QuickPastePreview clip={selected} justPasted={justPasted} onPaste={(text) => void paste(text)} />
         </div>
 
-        <footer className="flex items-center justify-between border-t border-white/10 px-4 py-2 text-[11px] text-white/40">
+        <footer className="flex items-center justify-between border-t border-white/10 px-4 py-2 text-[11px] text-white/60">
           <span>
             Atalho Global: <b className="text-white/70">{shortcut}</b> • Setas navegam • <b className="text-white/70">Enter</b> cola
           </span>

@@ -1,5 +1,5 @@
 // Starts a built executable of the dock on a free loopback port and stops it after the test.
-import type { Page } from "@playwright/test";
+import { expect, type Page } from "@playwright/test";
 import { spawn, type ChildProcess } from "node:child_process";
 import { randomBytes } from "node:crypto";
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
@@ -115,4 +115,27 @@ export function invoke(tab: Page, command: string, args: Record<string, unknown>
     },
     { module: assetPath("core"), command, args },
   );
+}
+
+/** The dock window's size (its window definition). */
+export const DOCK_WINDOW = { width: 1360, height: 480 };
+
+/**
+ * Opens the dock window's page at the dock window's size; resolves once the page listens to
+ * global-hotkey and the bar is drawn. The page stays transparent: `wallpaper` is drawn behind it,
+ * as the desktop is.
+ */
+export async function openDockWindow(page: Page, dock: RunningDock, wallpaper = "linear-gradient(135deg, #0f172a, #1e3a8a 55%, #0e7490)") {
+  await page.setViewportSize(DOCK_WINDOW);
+  const listening = page.waitForResponse(
+    (response) =>
+      decodeURIComponent(response.url()).endsWith("/ipc/plugin:event|listen") &&
+      (response.request().postData() ?? "").includes('"global-hotkey"'),
+  );
+  // A page of the same address would only take the new fragment: load it afresh.
+  if (page.url() !== "about:blank") await page.goto("about:blank");
+  await page.goto(`${dock.origin}/index.html#window=main&token=${dock.token}`);
+  await listening;
+  await expect(page.getByTitle("Ajustes do Quorin Dock")).toBeVisible();
+  await page.evaluate((background) => document.documentElement.style.setProperty("background", background, "important"), wallpaper);
 }

@@ -1,29 +1,10 @@
 import { expect, test, type Page } from "@playwright/test";
-import { DOCK, invoke, simAction, startDock, type RunningDock } from "./dock";
+import { DOCK, DOCK_WINDOW as VIEWPORT, invoke, openDockWindow, simAction, startDock, type RunningDock } from "./dock";
 
 // The dock window's view in the shell: the bar over the simulated desktop, its menus and the
 // command palette. The pictures are kept with the test's artefacts.
 
-/** The dock window's size. */
-const VIEWPORT = { width: 1360, height: 480 };
 const PALETTE_PLACEHOLDER = "Digite para buscar apps, comandos ou faça contas (ex: 120 * 4)...";
-
-/** Opens the dock window's page; resolves once the page listens to global-hotkey and the bar is drawn. */
-async function showDockWindow(page: Page, dock: RunningDock) {
-  await page.setViewportSize(VIEWPORT);
-  const listening = page.waitForResponse(
-    (response) =>
-      decodeURIComponent(response.url()).endsWith("/ipc/plugin:event|listen") &&
-      (response.request().postData() ?? "").includes('"global-hotkey"'),
-  );
-  await page.goto(`${dock.origin}/index.html#window=main&token=${dock.token}`);
-  await listening;
-  await expect(page.getByTitle("Ajustes do Quorin Dock")).toBeVisible();
-  // A wallpaper behind the transparent window, so that the pictures show the bar as on a desktop.
-  await page.evaluate(() =>
-    document.documentElement.style.setProperty("background", "linear-gradient(135deg, #0f172a, #1e3a8a 55%, #0e7490)", "important"),
-  );
-}
 
 const picture = (page: Page, name: string) => page.screenshot({ path: test.info().outputPath(name), animations: "disabled" });
 
@@ -41,7 +22,7 @@ test.describe("in the dock", () => {
     const shell = await simAction(dock, "add_window", { title: "Windows PowerShell", visible: true });
     const { hwnd } = shell.body as { hwnd: number };
     await simAction(dock, "add_window", { title: "Bloco de Notas", visible: true });
-    await showDockWindow(page, dock);
+    await openDockWindow(page, dock);
 
     const terminal = page.getByRole("button", { name: "Terminal", exact: true });
     await terminal.hover();
@@ -59,7 +40,7 @@ test.describe("in the dock", () => {
   });
 
   test("Ctrl+Alt+P in the window opens the palette, which computes and closes on Escape", async ({ page }) => {
-    await showDockWindow(page, dock);
+    await openDockWindow(page, dock);
     await page.keyboard.press("Control+Alt+KeyP");
     const field = page.getByPlaceholder(PALETTE_PLACEHOLDER);
     await expect(field).toBeFocused();
@@ -72,7 +53,7 @@ test.describe("in the dock", () => {
   });
 
   test("the command-palette shortcut pressed in another program opens and closes the palette", async ({ page }) => {
-    await showDockWindow(page, dock);
+    await openDockWindow(page, dock);
     const editor = await simAction(dock, "add_window", { title: "Planilha", visible: true });
     expect((await simAction(dock, "set_foreground", editor.body as object)).status).toBe(200);
     const field = page.getByPlaceholder(PALETTE_PLACEHOLDER);
@@ -85,7 +66,7 @@ test.describe("in the dock", () => {
   });
 
   test("the tray's quick paste opens the quick paste over the dock window", async ({ page }) => {
-    await showDockWindow(page, dock);
+    await openDockWindow(page, dock);
     expect((await simAction(dock, "tray_menu", { id: "quick-paste" })).status).toBe(200);
     const search = page.getByPlaceholder(/^Quick Paste: busque texto/);
     await expect(search).toBeFocused();
@@ -94,7 +75,7 @@ test.describe("in the dock", () => {
   });
 
   test("right-clicks open the application's menu and the bar's", async ({ page }) => {
-    await showDockWindow(page, dock);
+    await openDockWindow(page, dock);
     await page.getByRole("button", { name: "VS Code", exact: true }).click({ button: "right" });
     await expect(page.getByRole("menuitem")).toHaveText(["Abrir aplicativo", "📋Copiar caminho", "Desafixar da barra", "Remover deste ambiente"]);
     await picture(page, "context-menu-app.png");
@@ -106,7 +87,7 @@ test.describe("in the dock", () => {
   });
 
   test("a saved top position moves the bar to the window's top edge", async ({ page }) => {
-    await showDockWindow(page, dock);
+    await openDockWindow(page, dock);
     const config = (await invoke(page, "load_config")) as { value: Record<string, unknown> };
     expect(await invoke(page, "save_config", { config: { ...config.value, bar_position: "top", theme: "neon" } })).toEqual({ value: null });
     const panel = page.getByTitle("Alternar Ambientes (Workspaces)");

@@ -1,5 +1,5 @@
 import { expect, test, type Page, type Route } from "@playwright/test";
-import { DOCK, PRODUCT, simAction, startDock, type RunningDock } from "./dock";
+import { DOCK, invoke, PRODUCT, simAction, startDock, type RunningDock } from "./dock";
 
 // The update tab of the settings window, inside the shell.
 
@@ -11,11 +11,15 @@ test.afterAll(async () => {
   await dock.stop();
 });
 
-async function openUpdatesTab(page: Page) {
+/** Opens the tab; answers the installed version as the back end knows it. */
+async function openUpdatesTab(page: Page): Promise<string> {
   await page.setViewportSize({ width: 760, height: 560 });
   await page.goto(`${dock.origin}/index.html?view=settings#window=settings&token=${dock.token}`);
   await page.getByRole("tab", { name: "Atualizações" }).click();
   await expect(page.getByRole("heading", { name: "Atualizações do Quorin Dock" })).toBeVisible();
+  const version = (await invoke(page, "plugin:app|version")) as { value: string };
+  expect(version.value).toMatch(/^\d+\.\d+\.\d+/);
+  return version.value;
 }
 
 const shot = (page: Page, name: string) =>
@@ -65,8 +69,10 @@ test("the tab's states, drawn from canned answers of the update commands", async
   );
   await page.route("**/ipc/download_update_silent", (route) => answer(route, 400, "sem download nos testes"));
 
-  await openUpdatesTab(page);
-  await expect(page.getByText("v0.1.0")).toBeVisible();
+  const installed = await openUpdatesTab(page);
+  await expect(page.getByText(`v${installed}`)).toBeVisible();
+  // No check has answered yet: nothing claims the program is up to date.
+  await expect(page.getByText("Atualizado")).toBeHidden();
   await shot(page, "no-result");
 
   const check = page.getByRole("button", { name: /Buscar Atualizações|Verificando/ });
@@ -109,15 +115,15 @@ test("a refused manifest shows the tab's general line and leaves the refusal in 
   page.on("console", (message) => {
     if (message.type() === "error") consoleErrors.push(message.text());
   });
-  await openUpdatesTab(page);
+  const installed = await openUpdatesTab(page);
 
   await page.getByRole("button", { name: "Buscar Atualizações" }).click();
   await expect(page.getByRole("alert")).toHaveText("Não foi possível verificar atualizações no momento.");
   expect(consoleErrors).toContainEqual(
     expect.stringContaining("Erro na checagem de atualizações: Error: Arquivo de versão com schema 2 não suportado; ignorado."),
   );
-  // No result came, so the tab still shows the state before any check.
-  await expect(page.getByText("v0.1.0")).toBeVisible();
-  await expect(page.getByText("Atualizado")).toBeVisible();
+  // No result came: the installed version, and no claim to be up to date.
+  await expect(page.getByText(`v${installed}`)).toBeVisible();
+  await expect(page.getByText("Atualizado")).toBeHidden();
   await shot(page, "refused-manifest");
 });

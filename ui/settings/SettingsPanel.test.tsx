@@ -64,6 +64,24 @@ describe("frame", () => {
     expect(within(screen.getByRole("tabpanel")).getByRole("heading", { name: heading })).toBeInTheDocument();
   });
 
+  it("moves between tabs with the arrow keys, Home and End; only the chosen tab is a Tab stop", async () => {
+    await renderPanel();
+    const tab = (label: string) => screen.getByRole("tab", { name: label });
+    tab("Aparência").focus();
+    for (const [key, label] of [
+      ["ArrowUp", "Atualizações"],
+      ["ArrowDown", "Aparência"],
+      ["ArrowDown", "Ambientes"],
+      ["End", "Atualizações"],
+      ["Home", "Aparência"],
+    ]) {
+      fireEvent.keyDown(document.activeElement!, { key });
+      expect(tab(label)).toHaveFocus();
+      expect(tab(label)).toHaveAttribute("aria-selected", "true");
+      expect(screen.getAllByRole("tab").filter((t) => t.tabIndex === 0)).toEqual([tab(label)]);
+    }
+  });
+
   it("marks the updates tab while an update is on offer", async () => {
     await renderPanel();
     expect(screen.queryByTestId("update-dot")).toBeNull();
@@ -182,7 +200,9 @@ describe("workspaces and widgets", () => {
 });
 
 describe("shortcut capture", () => {
-  const row = (title: string) => screen.getByRole("button", { name: `Atalho: ${title}` });
+  // A shortcut button is named by its row and by the combination it shows.
+  const row = (title: string) => screen.getByRole("button", { name: (name) => name.startsWith(`Atalho: ${title}: `) });
+  const confirmationShown = () => !screen.getByRole("status").classList.contains("invisible");
   const QUICK = "Quick Paste Anywhere (Colagem Rápida & OCR)";
   const DOCK = "Exibir / Ocultar Barra do Dock";
 
@@ -203,12 +223,14 @@ describe("shortcut capture", () => {
     expect(otherHandler).not.toHaveBeenCalled();
     expect(row(QUICK)).toHaveTextContent("Ctrl+Shift+K");
     expect(saved().shortcuts).toEqual({ ...DEFAULT_SHORTCUTS, quick_paste: "Ctrl+Shift+K" });
-    expect(screen.getByText("Atalho global atualizado e registrado no Windows imediatamente!")).toBeInTheDocument();
+    expect(row(QUICK)).toHaveAccessibleName(`Atalho: ${QUICK}: Ctrl+Shift+K`);
+    expect(screen.getByRole("status")).toHaveTextContent("Atalho global atualizado e registrado no Windows imediatamente!");
+    expect(confirmationShown()).toBe(true);
 
     act(() => vi.advanceTimersByTime(2199));
-    expect(screen.getByText("Atalho global atualizado e registrado no Windows imediatamente!")).toBeInTheDocument();
+    expect(confirmationShown()).toBe(true);
     act(() => vi.advanceTimersByTime(1));
-    expect(screen.queryByText("Atalho global atualizado e registrado no Windows imediatamente!")).toBeNull();
+    expect(confirmationShown()).toBe(false);
 
     // The listener is gone once the capture ended.
     fireEvent.keyDown(document.body, { key: "J", code: "KeyJ", ctrlKey: true });
@@ -233,7 +255,18 @@ describe("shortcut capture", () => {
     fireEvent.keyDown(document.body, { key: "F9", code: "F9" });
     expect(row(DOCK)).toHaveTextContent("F9");
     expect(saved().shortcuts).toEqual({ ...DEFAULT_SHORTCUTS, toggle_dock: "F9" });
-    expect(screen.queryByText("Atalho global atualizado e registrado no Windows imediatamente!")).toBeInTheDocument();
+    expect(confirmationShown()).toBe(true);
+  });
+
+  it("ends a capture on Tab without recording it, and lets the focus move on", async () => {
+    await renderPanel();
+    openTab("Atalhos");
+    fireEvent.click(row(QUICK));
+    const press = fireEvent.keyDown(document.body, { key: "Tab", code: "Tab" });
+    expect(press).toBe(true); // the browser moves the focus as usual
+    expect(row(QUICK)).toHaveTextContent("Ctrl+Alt+V");
+    expect(saved()?.shortcuts ?? DEFAULT_SHORTCUTS).toEqual(DEFAULT_SHORTCUTS);
+    expect(confirmationShown()).toBe(false);
   });
 
   it("shows a row's default while its text is empty and restores every default", async () => {
@@ -246,7 +279,7 @@ describe("shortcut capture", () => {
     fireEvent.click(screen.getByRole("button", { name: "Restaurar Padrões" }));
     expect(row(QUICK)).toHaveTextContent("Ctrl+Alt+V");
     expect(saved().shortcuts).toEqual(DEFAULT_SHORTCUTS);
-    expect(screen.getByText("Atalho global atualizado e registrado no Windows imediatamente!")).toBeInTheDocument();
+    expect(confirmationShown()).toBe(true);
   });
 
   it("opens the clipboard library", async () => {

@@ -43,20 +43,25 @@ export function ShortcutsTab() {
           </button>
         }
       />
-      {capture.confirmationShown && (
-        <p className="mb-3 flex items-center gap-2 rounded-lg border border-emerald-400/30 bg-emerald-500/10 px-3 py-2 text-xs text-emerald-300">
-          <CheckCircle2 size={14} />
-          Atalho global atualizado e registrado no Windows imediatamente!
-        </p>
-      )}
+      {/* Its place is kept while it is hidden, so the rows below never move. */}
+      <p
+        role="status"
+        className={`mb-3 flex items-center gap-2 rounded-lg border px-3 py-2 text-xs ${
+          capture.confirmationShown ? "border-emerald-400/30 bg-emerald-500/10 text-emerald-300" : "invisible border-transparent"
+        }`}
+      >
+        <CheckCircle2 size={14} />
+        Atalho global atualizado e registrado no Windows imediatamente!
+      </p>
       <div className="space-y-2">
         {SHORTCUT_ROWS.map(({ member, title, description }) => {
           const capturing = capture.capturing === member;
+          const shown = capturing ? "Pressione as teclas..." : shortcuts[member] || DEFAULT_SHORTCUTS[member];
           return (
             <div key={member} className="flex items-center gap-4 rounded-xl border border-white/10 bg-white/5 p-4">
               <div className="min-w-0 flex-1">
                 <p className="text-sm font-medium text-white">
-                  {title} <span className="text-xs font-normal text-white/40">{`(Padrão: ${DEFAULT_SHORTCUTS[member]})`}</span>
+                  {title} <span className="text-xs font-normal text-white/60">{`(Padrão: ${DEFAULT_SHORTCUTS[member]})`}</span>
                 </p>
                 <p className="mt-1 text-xs text-white/50">{description}</p>
               </div>
@@ -74,7 +79,7 @@ export function ShortcutsTab() {
               <button
                 type="button"
                 aria-pressed={capturing}
-                aria-label={`Atalho: ${title}`}
+                aria-label={`Atalho: ${title}: ${shown}`}
                 onClick={() => capture.toggleCapture(member)}
                 className={`min-w-[9rem] shrink-0 rounded-lg border px-3 py-2 font-mono text-xs ${
                   capturing
@@ -82,7 +87,7 @@ export function ShortcutsTab() {
                     : "border-white/10 bg-black/30 text-white hover:border-white/30"
                 }`}
               >
-                {capturing ? "Pressione as teclas..." : shortcuts[member] || DEFAULT_SHORTCUTS[member]}
+                {shown}
               </button>
             </div>
           );

@@ -55,10 +55,11 @@ beforeEach(() => {
 afterEach(() => vi.restoreAllMocks());
 
 describe("what the tab shows", () => {
-  it("without a result: the fallback version, the green badge and the download page", async () => {
+  it("without a result: the version the back end knows, no claim to be up to date, and the download page", async () => {
+    vi.spyOn(dockApi, "getAppVersion").mockResolvedValue("0.4.1");
     await renderUpdatesTab();
-    expect(screen.getByText("v0.1.0")).toBeInTheDocument();
-    expect(screen.getByText("Atualizado")).toHaveClass("text-emerald-400");
+    expect(await screen.findByText("v0.4.1")).toBeInTheDocument();
+    expect(screen.queryByText("Atualizado")).toBeNull();
     expect(screen.queryByRole("button", { name: "Atualizar e Reiniciar Agora" })).toBeNull();
     expect(screen.queryByText("Baixar na página de downloads")).toBeNull();
     expect(screen.queryByText(/Novidades da versão/)).toBeNull();
@@ -72,7 +73,7 @@ describe("what the tab shows", () => {
   it("up to date: the installed version and no notes box, even with notes in the result", async () => {
     await renderUpdatesTab(upToDate);
     expect(screen.getByText("v0.4.1")).toBeInTheDocument();
-    expect(screen.getByText("Atualizado")).toBeInTheDocument();
+    expect(screen.getByText("Atualizado")).toHaveClass("text-emerald-400");
     expect(screen.queryByText(/Novidades da versão/)).toBeNull();
   });
 
@@ -120,6 +121,15 @@ describe("the check button", () => {
     expect(button("Buscar Atualizações")).toBeEnabled();
     expect(screen.getByText("v0.5.0")).toBeInTheDocument();
     expect(dockApi.downloadUpdateSilent).toHaveBeenCalledWith(withInstaller.download_url);
+  });
+
+  it("claims nothing after a failed check, until a check answers", async () => {
+    vi.spyOn(dockApi, "checkForUpdates").mockRejectedValueOnce(new Error("offline")).mockResolvedValueOnce(upToDate);
+    await renderUpdatesTab(upToDate);
+    await act(async () => fireEvent.click(button("Buscar Atualizações")));
+    expect(screen.queryByText("Atualizado")).toBeNull();
+    await act(async () => fireEvent.click(button("Buscar Atualizações")));
+    expect(screen.getByText("Atualizado")).toBeInTheDocument();
   });
 
   it("keeps the last result on screen when a check fails", async () => {

@@ -1,5 +1,6 @@
 import { AlertCircle, Check, Download, ExternalLink, RefreshCw } from "lucide-react";
-import type { ReactNode } from "react";
+import { useEffect, useState, type ReactNode } from "react";
+import { dockApi } from "../bridge/dockApi";
 import { useDockStore } from "../bridge/dockStore";
 import { UPDATE_PAGE_URL } from "../bridge/productSettings";
 import type { UpdateCheckResult } from "../bridge/records";
@@ -8,14 +9,21 @@ import type { UpdateActions } from "./useUpdateActions";
 
 const BOX = "rounded-2xl border border-white/10 bg-white/5 p-4";
 const BUTTON = "flex items-center gap-2 rounded-xl px-4 py-2 text-xs transition-colors";
-const OFFER_BUTTON = `${BUTTON} bg-cyan-500 font-bold shadow-lg shadow-cyan-500/30 hover:bg-cyan-600`;
+// Dark text: white on this cyan would not be readable (2.4:1).
+const OFFER_BUTTON = `${BUTTON} bg-cyan-500 font-bold text-neutral-950 shadow-lg shadow-cyan-500/30 hover:bg-cyan-400`;
 
-function VersionsRow({ updateInfo }: { updateInfo: UpdateCheckResult | null }) {
+/**
+ * The installed version (as the back end knows it, else as the last check gave it) and, on the
+ * right, the newer version on offer, or "Atualizado" when the last check found none. Before any
+ * check, or after one that failed, nothing is claimed there.
+ */
+function VersionsRow({ updateInfo, checkFailed }: { updateInfo: UpdateCheckResult | null; checkFailed: boolean }) {
+  const installed = useInstalledVersion() ?? updateInfo?.current_version;
   return (
     <div className="flex items-center justify-between gap-4">
       <div>
-        <p className="text-xs text-white/50">Versão Instalada</p>
-        <p className="font-mono text-base font-bold">v{updateInfo?.current_version || "0.1.0"}</p>
+        <p className="text-xs text-white/60">Versão Instalada</p>
+        <p className="font-mono text-base font-bold">{installed ? `v${installed}` : "—"}</p>
       </div>
       {updateInfo?.has_update ? (
         <div className="text-right">
@@ -23,13 +31,29 @@ function VersionsRow({ updateInfo }: { updateInfo: UpdateCheckResult | null }) {
           <p className="font-mono text-base font-bold text-cyan-300">v{updateInfo.latest_version}</p>
         </div>
       ) : (
-        <span className="flex items-center gap-1 rounded-lg border border-emerald-500/20 bg-emerald-500/10 px-2 py-1 text-xs text-emerald-400">
-          <Check size={14} />
-          Atualizado
-        </span>
+        updateInfo &&
+        !checkFailed && (
+          <span className="flex items-center gap-1 rounded-lg border border-emerald-500/20 bg-emerald-500/10 px-2 py-1 text-xs text-emerald-400">
+            <Check size={14} />
+            Atualizado
+          </span>
+        )
       )}
     </div>
   );
+}
+
+/** The installed program's version from the back end; none until it answers, or outside the shell. */
+function useInstalledVersion(): string | null {
+  const [version, setVersion] = useState<string | null>(null);
+  useEffect(() => {
+    let shown = true;
+    void dockApi.getAppVersion().then((answer) => shown && setVersion(answer));
+    return () => {
+      shown = false;
+    };
+  }, []);
+  return version;
 }
 
 /** Opens in a new browsing context and sends no referrer. */
@@ -53,7 +77,7 @@ export function UpdatesTab({ updateInstalling, updateErrorText, checkNow, instal
     <section>
       <SectionHeading title="Atualizações do Quorin Dock" text="Verifique novas versões publicadas no servidor oficial de atualizações" />
       <div className={BOX}>
-        <VersionsRow updateInfo={updateInfo} />
+        <VersionsRow updateInfo={updateInfo} checkFailed={updateErrorText !== null} />
         <div className="mt-4 flex flex-wrap gap-3 border-t border-white/10 pt-4">
           <button
             type="button"

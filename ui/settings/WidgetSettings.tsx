@@ -7,7 +7,7 @@ import type { WidgetFields } from "./useWidgetFields";
 const CODE_HOSTING_HOST = new URL(CODE_HOSTING_SITE_URL).host;
 
 const fieldClasses =
-  "min-w-0 flex-1 rounded-lg border border-white/10 bg-black/30 px-3 py-2 text-sm text-white placeholder:text-white/30 focus:border-cyan-400/60 focus:outline-none";
+  "min-w-0 flex-1 rounded-lg border border-white/10 bg-black/30 px-3 py-2 text-sm text-white placeholder:text-white/50 focus:border-cyan-400/60 focus:outline-none";
 
 function SettingBox(props: { title: string; shown: string; text: string; onSave: () => void; children: ReactNode }) {
   return (
@@ -43,7 +43,7 @@ export function WidgetSettings({ fields }: { fields: WidgetFields }) {
 
   return (
     <section className="space-y-3">
-      <h4 className="text-xs font-semibold uppercase text-white/40">Configurações dos Widgets</h4>
+      <h4 className="text-xs font-semibold uppercase text-white/60">Configurações dos Widgets</h4>
       <SettingBox
         title="GitHub Contribuições"
         shown={`${CODE_HOSTING_HOST}/${githubUsername}`}

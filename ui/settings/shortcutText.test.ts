@@ -40,3 +40,11 @@ it.each(["Control", "Alt", "Shift", "Meta", "AltGraph"])("%s alone keeps the cap
 it("Escape ends the capture", () => {
   expect(readCapturedKey(press({ key: "Escape", code: "Escape", ctrl: true }))).toEqual({ kind: "cancel" });
 });
+
+it.each<[string, Press, string]>([
+  ["Tab", { key: "Tab", code: "Tab" }, "leave"],
+  ["Shift+Tab", { key: "Tab", code: "Tab", shift: true }, "leave"],
+  ["Ctrl+Tab", { key: "Tab", code: "Tab", ctrl: true }, "shortcut"],
+])("%s while capturing: %s", (_keys, keys, kind) => {
+  expect(readCapturedKey(press(keys)).kind).toBe(kind);
+});

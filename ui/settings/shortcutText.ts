@@ -1,6 +1,11 @@
 // Turns a key press into the text of a global shortcut, such as "Ctrl+Shift+K".
 
-export type CapturedKey = { kind: "cancel" } | { kind: "ignore" } | { kind: "shortcut"; text: string };
+export type CapturedKey =
+  | { kind: "cancel" }
+  /** Tab (or Shift+Tab) leaves the button: the capture ends and the focus moves on as usual. */
+  | { kind: "leave" }
+  | { kind: "ignore" }
+  | { kind: "shortcut"; text: string };
 
 const MODIFIER_KEYS = new Set(["Control", "Alt", "Shift", "Meta", "AltGraph"]);
 const FUNCTION_KEY = /^F([1-9]|1[0-2])$/i;
@@ -18,6 +23,7 @@ function mainKey({ key, code }: KeyPress): string {
 
 export function readCapturedKey(event: KeyPress): CapturedKey {
   if (event.key === "Escape") return { kind: "cancel" };
+  if (event.key === "Tab" && !event.ctrlKey && !event.altKey && !event.metaKey) return { kind: "leave" };
   if (MODIFIER_KEYS.has(event.key)) return { kind: "ignore" };
   // AltGr reports itself as Ctrl and Alt together, as Windows registers it.
   const altGr = event.getModifierState("AltGraph");

@@ -8,7 +8,8 @@ const CONFIRMATION_MS = 2200;
 
 /**
  * Records a global shortcut for one row at a time. While a row is captured, every key press on
- * the page goes to the capture first and nowhere else; the listener exists only meanwhile.
+ * the page goes to the capture first and nowhere else, except Tab, which ends the capture and
+ * moves the focus as usual; the listener exists only meanwhile.
  */
 export function useShortcutCapture(onRecorded: (member: ShortcutMember, text: string) => void) {
   const [capturing, setCapturing] = useState<ShortcutMember | null>(null);
@@ -28,9 +29,14 @@ export function useShortcutCapture(onRecorded: (member: ShortcutMember, text: st
     if (!capturing) return;
     let ended = false;
     const onKeyDown = (event: KeyboardEvent) => {
+      const key = readCapturedKey(event);
+      if (key.kind === "leave") {
+        ended = true;
+        setCapturing(null);
+        return;
+      }
       event.preventDefault();
       event.stopImmediatePropagation();
-      const key = readCapturedKey(event);
       if (key.kind === "ignore" || ended) return;
       ended = true;
       setCapturing(null);

@@ -68,6 +68,9 @@ struct Started {
 };
 
 Expected<Started> start(const ChildCommand& command, bool wait) {
+  if (Status environment = check_child_environment(command.environment); !environment) {
+    return unexpected(std::move(environment).error());
+  }
   std::error_code error;
   const bool is_file = std::filesystem::is_regular_file(map_windows_path(command.program), error);
   auto& s = sim::detail::state();

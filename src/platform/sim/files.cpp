@@ -112,8 +112,8 @@ Expected<DataFile, FileError> read_data_file(const std::filesystem::path& path) 
 
   DataFile file;
   file.stamp = *stamp;
-  // One read of the expected size, then small ones until the end; a file that grows past the
-  // limit meanwhile is refused instead of read on.
+  // One read of the expected size and one that finds the end; a file that grows meanwhile gets
+  // a buffer twice as large each time, and one that grows past the limit is refused.
   file.bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
   std::size_t filled = 0;
   for (;;) {

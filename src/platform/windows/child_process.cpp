@@ -68,6 +68,9 @@ struct Running {
 };
 
 Expected<void> create(const ChildCommand& command, bool capture, Running& running) {
+  if (Status checked = check_child_environment(command.environment); !checked) {
+    return unexpected(std::move(checked).error());
+  }
   std::wstring line = win::wide(build_windows_command_line(command.program, command.arguments));
   std::wstring environment;
   DWORD flags = command.creation_flags;

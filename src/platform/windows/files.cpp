@@ -68,9 +68,11 @@ Expected<FileStamp, FileError> check_data_file(HANDLE file) {
   return stamp;
 }
 
-HANDLE open_attributes(const std::filesystem::path& path, DWORD flags = 0) {
-  return ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags,
-                       nullptr);
+// Backup semantics let a folder open too, so that it is told apart as "not a regular file"
+// instead of failing as access denied.
+HANDLE open_attributes(const std::filesystem::path& path) {
+  return ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 bool write_all(HANDLE file, std::string_view bytes) {
@@ -119,7 +121,7 @@ Expected<FileStamp, FileError> data_file_stamp(const std::filesystem::path& path
 
 Expected<DataFile, FileError> read_data_file(const std::filesystem::path& path) {
   FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.valid()) return unexpected(open_failure());
   auto stamp = check_data_file(file.get());
   if (!stamp) return unexpected(std::move(stamp).error());
@@ -182,7 +184,7 @@ Expected<FileStamp> write_file_atomically(const std::filesystem::path& path,
     }
   }
   if (error.empty()) {
-    FileHandle target(open_attributes(path, FILE_FLAG_BACKUP_SEMANTICS));
+    FileHandle target(open_attributes(path));
     if (target.valid()) {
       const auto checked = check_data_file(target.get());
       if (!checked && checked.error().fault == FileFault::kNotRegular) {

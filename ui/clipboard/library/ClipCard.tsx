@@ -44,14 +44,14 @@ export function ClipCard({ clip, selected, onSelect, notify }: ClipCardProps) {
       }`}
     >
       <div className="mb-2 flex items-center gap-1.5">
-        <span className="text-[10px] uppercase tracking-wider text-white/40">{clip.clip_type}</span>
+        <span className="text-[10px] uppercase tracking-wider text-white/60">{clip.clip_type}</span>
         {clip.shortcut && (
           <span className="rounded bg-amber-500 px-1.5 font-mono text-[10px] font-semibold text-neutral-950">{clip.shortcut}</span>
         )}
         {clip.ocr_text && (
           <span className="rounded bg-emerald-500/15 px-1.5 text-[10px] text-emerald-300">🔍 OCR Disponível</span>
         )}
-        <span className="ml-auto text-[10px] text-white/40">{clip.timestamp}</span>
+        <span className="ml-auto text-[10px] text-white/60">{clip.timestamp}</span>
         <button
           type="button"
           title="Fixar / Desafixar"

@@ -39,7 +39,7 @@ export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; no
 
   if (!clip) {
     return (
-      <section className="col-span-4 flex items-center justify-center p-6 text-center text-xs text-white/40">
+      <section className="col-span-4 flex items-center justify-center p-6 text-center text-xs text-white/60">
         Selecione um item na timeline para inspecionar
       </section>
     );
@@ -219,7 +219,7 @@ export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; no
             >
               <Copy size={14} /> Copiar Clip
             </WideButton>
-            <WideButton className="bg-indigo-500 hover:bg-indigo-400" onClick={pasteIntoApp}>
+            <WideButton className="bg-indigo-600 hover:bg-indigo-500" onClick={pasteIntoApp}>
               <Check size={14} /> Colar no App
             </WideButton>
           </>

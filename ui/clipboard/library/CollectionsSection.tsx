@@ -17,7 +17,7 @@ export function CollectionsSection({ activeFilter, onChoose, notify }: Collectio
   return (
     <section>
       <div className="mb-2 flex items-center justify-between">
-        <h3 className="text-xs font-semibold uppercase tracking-wider text-white/40">Minhas Coleções</h3>
+        <h3 className="text-xs font-semibold uppercase tracking-wider text-white/60">Minhas Coleções</h3>
         <button type="button" onClick={() => setFormOpen(!formOpen)} className="text-xs text-indigo-300 hover:text-indigo-200">
           + Criar
         </button>
@@ -47,7 +47,7 @@ export function CollectionsSection({ activeFilter, onChoose, notify }: Collectio
             onChange={(event) => setColor(event.target.value)}
             className="h-6 w-6 shrink-0 cursor-pointer rounded bg-transparent"
           />
-          <button type="submit" className="rounded-md bg-indigo-500 px-2 py-1 text-xs font-semibold hover:bg-indigo-400">
+          <button type="submit" className="rounded-md bg-indigo-600 px-2 py-1 text-xs font-semibold hover:bg-indigo-500">
             Adicionar
           </button>
         </form>

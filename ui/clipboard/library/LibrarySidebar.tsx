@@ -38,13 +38,13 @@ export function LibrarySidebar({ activeFilter, onChoose, notify }: LibrarySideba
           >
             <Icon size={14} className="shrink-0" />
             <span className="flex-1 truncate">{label}</span>
-            <span className="text-[10px] text-white/40">{clips.filter((clip) => passesView(clip, view)).length}</span>
+            <span className="text-[10px] text-white/60">{clips.filter((clip) => passesView(clip, view)).length}</span>
           </button>
         ))}
       </nav>
       <CollectionsSection activeFilter={activeFilter} onChoose={onChoose} notify={notify} />
       <TriggerTester notify={notify} />
-      <div className="mt-auto flex items-center justify-between border-t border-white/10 pt-3 text-xs text-white/40">
+      <div className="mt-auto flex items-center justify-between border-t border-white/10 pt-3 text-xs text-white/60">
         <span>{clips.length} itens salvos</span>
         <button
           type="button"

@@ -21,11 +21,11 @@ export function LibraryTimeline({ listed, selectedId, searchText, onSearch, onSe
           onChange={(event) => onSearch(event.target.value)}
           placeholder="Buscar por texto, código, texto reconhecido por OCR ou ;atalho..."
           data-no-shortcut-expand="true"
-          className="w-full bg-transparent text-xs outline-none placeholder:text-white/30"
+          className="w-full bg-transparent text-xs outline-none placeholder:text-white/50"
         />
       </label>
       {listed.length === 0 ? (
-        <div className="flex flex-col items-center gap-2 py-16 text-xs text-white/40">
+        <div className="flex flex-col items-center gap-2 py-16 text-xs text-white/60">
           <Clipboard size={32} className="opacity-30" />
           Nenhum item encontrado nesta visualização
         </div>

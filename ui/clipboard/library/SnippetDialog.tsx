@@ -1,5 +1,6 @@
 import { X } from "lucide-react";
-import type { ReactNode } from "react";
+import { useRef, type ReactNode } from "react";
+import { useDialogFocus } from "../../bridge/useDialogFocus";
 import { useClipboardStore } from "../clipboardStore";
 
 export interface SnippetDraft {
@@ -28,12 +29,16 @@ function Field({ label, children }: { label: string; children: ReactNode }) {
 
 export function SnippetDialog({ draft, onDraft, onSubmit, onClose }: SnippetDialogProps) {
   const collections = useClipboardStore((state) => state.collections);
+  const form = useRef<HTMLFormElement>(null);
+  useDialogFocus(form, onClose);
   const edit = (change: Partial<SnippetDraft>) => onDraft({ ...draft, ...change });
 
   return (
     <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/60 p-4 backdrop-blur-sm" onClick={onClose}>
       <form
+        ref={form}
         role="dialog"
+        aria-modal="true"
         aria-label="Criar Novo Snippet ou Inline Shortcut (;atalho)"
         className="w-full max-w-md space-y-4 rounded-2xl border border-white/10 bg-slate-900 p-5 shadow-2xl"
         onClick={(event) => event.stopPropagation()}
@@ -50,6 +55,7 @@ export function SnippetDialog({ draft, onDraft, onSubmit, onClose }: SnippetDial
         </div>
         <Field label="Gatilho Rápido (ex: ;welcome, ;assinatura, ;wsl):">
           <input
+            autoFocus
             value={draft.trigger}
             onChange={(event) => edit({ trigger: event.target.value })}
             placeholder=";welcome"

@@ -22,7 +22,7 @@ export function TriggerTester({ notify }: { notify: (message: string) => void })
           if (expanded) notify(`Atalho ${expanded.shortcut} expandido automaticamente!`);
         }}
         placeholder="Digite ;welcome ou ;build aqui para ver expandir automaticamente..."
-        className="w-full resize-none rounded-lg border border-white/10 bg-black/30 p-2 font-mono text-xs outline-none placeholder:text-white/30 focus:border-indigo-500/60"
+        className="w-full resize-none rounded-lg border border-white/10 bg-black/30 p-2 font-mono text-xs outline-none placeholder:text-white/50 focus:border-indigo-500/60"
       />
     </section>
   );

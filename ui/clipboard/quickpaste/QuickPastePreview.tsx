@@ -12,7 +12,7 @@ interface QuickPastePreviewProps {
 export function QuickPastePreview({ clip, justPasted, onPaste }: QuickPastePreviewProps) {
   const extracting = useClipboardStore((state) => !!clip && state.isExtractingOcrId === clip.id);
   if (!clip) {
-    return <div className="col-span-5 flex items-center justify-center p-4 text-white/40">Selecione um item para inspecionar</div>;
+    return <div className="col-span-5 flex items-center justify-center p-4 text-white/60">Selecione um item para inspecionar</div>;
   }
   const isImage = clip.clip_type === "image";
   const recognise = () =>
@@ -70,7 +70,7 @@ export function QuickPastePreview({ clip, justPasted, onPaste }: QuickPastePrevi
         {justPasted ? "Colado com Sucesso!" : "Colar no Aplicativo Ativo"}
       </button>
       {isImage && (
-        <p className="flex items-center justify-center gap-1 text-[10px] text-white/40">
+        <p className="flex items-center justify-center gap-1 text-[10px] text-white/60">
           <Terminal size={11} /> Compatível com Terminal WSL
         </p>
       )}

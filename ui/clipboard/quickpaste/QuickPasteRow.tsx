@@ -37,7 +37,7 @@ export function QuickPasteRow({ clip, position, selected, onSelect, onPaste }: Q
         <span className="shrink-0 rounded bg-emerald-500/15 px-1.5 text-[10px] font-semibold text-emerald-300">OCR</span>
       )}
       <span className={`min-w-0 flex-1 truncate ${contentFace(clip)}`}>{shownContent(clip)}</span>
-      <span className="shrink-0 font-mono text-[10px] text-white/40">
+      <span className="shrink-0 font-mono text-[10px] text-white/60">
         {selected ? "↵ Colar" : position < 9 ? `Alt+${position + 1}` : ""}
       </span>
     </li>

@@ -7,13 +7,12 @@ interface QuickPasteKeyTargets {
   index: number;
   setSelectedIndex(index: number): void;
   paste(text: string): unknown;
-  onClose(): void;
 }
 
 /**
- * The overlay's keys on the whole window, typed into the search field included: Escape closes,
- * the arrows move the selection round the list, Enter pastes the selected clip, Alt and a number
- * pastes that row.
+ * The overlay's keys on the whole window, typed into the search field included: the arrows move
+ * the selection round the list, Enter pastes the selected clip, Alt and a number pastes that row.
+ * (Escape closes it as it closes every dialog; see useDialogFocus.)
  */
 export function useQuickPasteKeys(isOpen: boolean, targets: QuickPasteKeyTargets) {
   const latest = useRef(targets);
@@ -22,13 +21,9 @@ export function useQuickPasteKeys(isOpen: boolean, targets: QuickPasteKeyTargets
   useEffect(() => {
     if (!isOpen) return;
     const onKeyDown = (event: KeyboardEvent) => {
-      const { results, index, setSelectedIndex, paste, onClose } = latest.current;
+      const { results, index, setSelectedIndex, paste } = latest.current;
       const count = results.length;
       switch (event.key) {
-        case "Escape":
-          event.preventDefault();
-          onClose();
-          return;
         case "ArrowDown":
           event.preventDefault();
           setSelectedIndex(count ? (index + 1) % count : 0);

@@ -32,6 +32,10 @@ function HeaderButton({ title, onClick, children }: { title: string; onClick: ()
   );
 }
 
+/**
+ * The widget's popover, 80 px from the window's edge on the bar's side; never taller than the
+ * room left in the window, where its list gives way first and scrolls.
+ */
 export function ClipboardPopover({ widget: w }: { widget: ClipboardWidgetModel }) {
   const atTop = useDockStore((state) => state.barPosition === "top");
   const clearUnpinnedClips = useClipboardStore((state) => state.clearUnpinnedClips);
@@ -39,7 +43,7 @@ export function ClipboardPopover({ widget: w }: { widget: ClipboardWidgetModel }
   return (
     <div
       data-dock-interactive="true"
-      className={`fixed right-6 ${atTop ? "top-20" : "bottom-20"} z-50 w-[375px] rounded-2xl border border-white/10 bg-neutral-900/95 p-3 text-xs text-white shadow-2xl backdrop-blur-xl`}
+      className={`fixed right-6 ${atTop ? "top-20" : "bottom-20"} z-50 flex max-h-[calc(100vh-88px)] w-[375px] flex-col rounded-2xl border border-white/10 bg-neutral-900/95 p-3 text-xs text-white shadow-2xl backdrop-blur-xl`}
       onClick={(event) => {
         event.stopPropagation();
         w.setClipMenu(null);
@@ -49,7 +53,7 @@ export function ClipboardPopover({ widget: w }: { widget: ClipboardWidgetModel }
         event.stopPropagation();
       }}
     >
-      <header className="mb-2 flex flex-wrap items-center gap-1">
+      <header className="mb-2 flex shrink-0 flex-wrap items-center gap-1">
         <h2 className="flex w-full items-center gap-1.5 pb-1 text-sm font-semibold">
           <Clipboard size={14} className="text-amber-400" /> Clipboard Inteligente
         </h2>
@@ -83,18 +87,18 @@ export function ClipboardPopover({ widget: w }: { widget: ClipboardWidgetModel }
         </HeaderButton>
       </header>
 
-      <label className="mb-2 flex items-center gap-2 rounded-lg border border-white/10 bg-black/30 px-2 py-1.5">
+      <label className="mb-2 flex shrink-0 items-center gap-2 rounded-lg border border-white/10 bg-black/30 px-2 py-1.5">
         <Search size={13} className="text-white/40" />
         <input
           value={w.searchText}
           onChange={(event) => w.setSearchText(event.target.value)}
           placeholder="Buscar texto, texto OCR em print, ;atalho ou cor..."
           data-no-shortcut-expand="true"
-          className="w-full bg-transparent outline-none placeholder:text-white/30"
+          className="w-full bg-transparent outline-none placeholder:text-white/50"
         />
       </label>
 
-      <div className="mb-2 flex gap-1 overflow-x-auto pb-1">
+      <div className="mb-2 flex shrink-0 gap-1 overflow-x-auto pb-1">
         {FILTERS.map(([filter, label]) => (
           <button
             key={filter}
@@ -110,12 +114,12 @@ export function ClipboardPopover({ widget: w }: { widget: ClipboardWidgetModel }
         ))}
       </div>
 
-      <ul className="max-h-64 space-y-1 overflow-y-auto">
+      <ul className="max-h-64 min-h-0 space-y-1 overflow-y-auto">
         {w.visibleClips.map((clip, index) => (
           <WidgetClipRow key={clip.id} clip={clip} position={index + 1} widget={w} />
         ))}
         {w.visibleClips.length === 0 && (
-          <li className="py-6 text-center text-white/40">
+          <li className="py-6 text-center text-white/60">
             Nenhum item encontrado nesta categoria
             {w.activeFilter === "image" && (
               <button
@@ -130,7 +134,7 @@ export function ClipboardPopover({ widget: w }: { widget: ClipboardWidgetModel }
         )}
       </ul>
 
-      <footer className="mt-2 flex items-center justify-between border-t border-white/10 pt-2 text-[10px] text-white/40">
+      <footer className="mt-2 flex shrink-0 items-center justify-between border-t border-white/10 pt-2 text-[10px] text-white/60">
         <span>
           Quick Paste: <b className="text-white/70">Ctrl+Alt+V</b>
         </span>
@@ -140,7 +144,11 @@ export function ClipboardPopover({ widget: w }: { widget: ClipboardWidgetModel }
       </footer>
 
       {/* On the page itself: the popover's blur would make it the frame of a fixed menu. */}
-      {w.clipMenu && createPortal(<ClipContextMenu menu={w.clipMenu} widget={w} />, document.body)}
+      {w.clipMenu &&
+        createPortal(
+          <ClipContextMenu key={`${w.clipMenu.clip.id},${w.clipMenu.x},${w.clipMenu.y}`} menu={w.clipMenu} widget={w} />,
+          document.body,
+        )}
     </div>
   );
 }

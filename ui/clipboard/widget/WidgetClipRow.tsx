@@ -6,10 +6,6 @@ import { ClipIcon, contentFace, shownContent } from "../ClipIcon";
 import { stopThen } from "./stopThen";
 import type { ClipboardWidgetModel } from "./useClipboardWidget";
 
-const MENU_WIDTH_ROOM = 205;
-const MENU_RISE = 135;
-const MENU_TOP_MARGIN = 12;
-
 function RowButton(props: { title: string; shown: boolean; active?: boolean; onClick: () => unknown; children: ReactNode }) {
   return (
     <button
@@ -54,11 +50,7 @@ export function WidgetClipRow({ clip, position, widget: w }: { clip: ClipItem; p
       onContextMenu={(event) => {
         event.preventDefault();
         event.stopPropagation();
-        w.setClipMenu({
-          clip,
-          left: Math.min(event.clientX, window.innerWidth - MENU_WIDTH_ROOM),
-          top: Math.max(MENU_TOP_MARGIN, event.clientY - MENU_RISE),
-        });
+        w.setClipMenu({ clip, x: event.clientX, y: event.clientY });
       }}
     >
       <div className="flex items-center gap-2">
@@ -76,7 +68,7 @@ export function WidgetClipRow({ clip, position, widget: w }: { clip: ClipItem; p
         <div className="min-w-0 flex-1">
           <p className={`truncate text-white/80 ${contentFace(clip)}`}>{shownContent(clip)}</p>
           {isImage && (
-            <p className="text-[10px] text-white/40">
+            <p className="text-[10px] text-white/60">
               Print {clip.dimensions || "PNG"}
               {clip.ocr_text && " • Texto OCR extraído"}
             </p>

@@ -5,14 +5,15 @@ import type { ClipItem } from "../../bridge/records";
 import { useClipboardStore } from "../clipboardStore";
 import { listClips, type ClipFilter } from "../clipFilters";
 import { copyText } from "../pageClipboard";
+import { useTimedValue } from "../../bridge/useTimedValue";
 import { toTrigger } from "../toTrigger";
-import { useTimedText } from "../useTimedText";
 import { useCopyMark, type CopyKind } from "./useCopyMark";
 
+/** The clip whose menu is open, and the pointer's position in page pixels when it was asked for. */
 export interface ClipMenu {
   clip: ClipItem;
-  left: number;
-  top: number;
+  x: number;
+  y: number;
 }
 
 export function useClipboardWidget() {
@@ -20,7 +21,7 @@ export function useClipboardWidget() {
   const [popoverOpen, setPopoverOpen] = useState(false);
   const [searchText, setSearchText] = useState("");
   const [activeFilter, setActiveFilter] = useState<ClipFilter>("all");
-  const [captureStatus, showCaptureStatus] = useTimedText();
+  const [captureStatus, showCaptureStatus] = useTimedValue<string>();
   const [ocrShown, setOcrShown] = useState<Record<string, boolean>>({});
   const [editor, setEditor] = useState<{ clipId: string; draft: string } | null>(null);
   const [clipMenu, setClipMenu] = useState<ClipMenu | null>(null);

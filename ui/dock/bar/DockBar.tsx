@@ -29,6 +29,7 @@ export function DockBar({ onOpenSettings, onAppContextMenu, onDockContextMenu }:
   const theme = useDockStore((state) => state.theme);
   const iconSize = useDockStore((state) => state.iconSize);
   const reorderApps = useDockStore((state) => state.reorderApps);
+
   // The position of the application being dragged, for the drag in progress only.
   const dragFromIndex = useRef<number | null>(null);
 
@@ -44,6 +45,7 @@ export function DockBar({ onOpenSettings, onAppContextMenu, onDockContextMenu }:
 
   return (
     <div
+      data-dock-bar
       className={`flex items-center gap-2.5 rounded-3xl border px-4 py-2 transition-colors duration-300 hover:border-white/30 ${barThemeClasses(theme)}`}
       style={{ boxShadow: barShadow(workspace.color) }}
       onMouseDown={(event) => {

@@ -1,6 +1,7 @@
-import { useEffect, useRef, useState, type DragEvent, type MouseEvent } from "react";
+import { useEffect, useRef, useState, type DragEvent, type MouseEvent, type ReactNode } from "react";
 import { useDockStore } from "../../bridge/dockStore";
 import type { PinnedApp } from "../../bridge/records";
+import { useFitCard } from "../../bridge/useFitCard";
 import { pinnedAppIcon } from "./pinnedAppIcons";
 import { findRunningWindow } from "./windowMatchesApp";
 import { WindowPreviewPopover } from "./WindowPreviewPopover";
@@ -16,6 +17,17 @@ export interface PinnedAppButtonProps {
 }
 
 const LAUNCH_BOUNCE_MS = 800;
+
+/** What a button shows on hover, centred on it and kept inside the window. */
+function ButtonCard({ barOnTop, placement, children }: { barOnTop: boolean; placement: string; children: ReactNode }) {
+  const card = useRef<HTMLDivElement>(null);
+  useFitCard(card, barOnTop);
+  return (
+    <div ref={card} className={`absolute left-1/2 z-10 -translate-x-1/2 ${placement}`}>
+      {children}
+    </div>
+  );
+}
 
 /** One pinned application: brings its window forward when it runs, starts it otherwise. */
 export function PinnedAppButton({ app, index, activeColor, onContextMenu, onDragStart, onDragOver, onDrop }: PinnedAppButtonProps) {
@@ -77,20 +89,20 @@ export function PinnedAppButton({ app, index, activeColor, onContextMenu, onDrag
       )}
       {hovered &&
         (appIsActive ? (
-          <div className={`absolute left-1/2 z-10 -translate-x-1/2 ${cardPlacement}`}>
+          <ButtonCard barOnTop={barOnTop} placement={cardPlacement}>
             <WindowPreviewPopover
               appName={app.name}
               windowInfo={runningWindow}
               onFocus={() => runningWindow && void focusWindow(runningWindow.id)}
               onCloseWindow={() => runningWindow && void closeWindow(runningWindow.id)}
             />
-          </div>
+          </ButtonCard>
         ) : (
-          <div className={`pointer-events-none absolute left-1/2 z-10 -translate-x-1/2 ${barOnTop ? "top-full pt-5" : "bottom-full pb-5"}`}>
+          <ButtonCard barOnTop={barOnTop} placement={`pointer-events-none ${barOnTop ? "top-full pt-5" : "bottom-full pb-5"}`}>
             <span role="tooltip" className="block whitespace-nowrap rounded-lg bg-black/85 px-2 py-1 text-[11px] text-white">
               {app.name}
             </span>
-          </div>
+          </ButtonCard>
         ))}
     </div>
   );

@@ -4,9 +4,9 @@ export function barThemeClasses(theme: string): string {
     case "dark":
       return "bg-black/90 backdrop-blur-md border-neutral-700/60";
     case "neon":
-      return "bg-slate-950/75 backdrop-blur-2xl border-cyan-400/50";
+      return "bg-slate-950/85 backdrop-blur-2xl border-cyan-400/50";
     default:
-      return "bg-black/40 backdrop-blur-2xl border-white/20";
+      return "bg-black/85 backdrop-blur-2xl border-white/20";
   }
 }
 

@@ -78,14 +78,14 @@ describe("DockContextMenu", () => {
     );
   });
 
-  it.each<[string, number, number, { left: string; top: string }]>([
-    ["up and right of the pointer", 300, 400, { left: "300px", top: "260px" }],
-    ["moved left near the right edge", 1000, 400, { left: "824px", top: "260px" }],
-    ["kept 10 px below the top", 300, 100, { left: "300px", top: "10px" }],
-  ])("opens %s", (_case, x, y, place) => {
-    window.innerWidth = 1024;
-    showMenu({ type: "dock", x, y });
-    expect(screen.getByRole("menu")).toHaveStyle(place);
+  it("opens beside the pointer once its size is known, above it on a bottom bar, and takes the focus", () => {
+    vi.spyOn(HTMLElement.prototype, "offsetWidth", "get").mockReturnValue(180);
+    vi.spyOn(HTMLElement.prototype, "offsetHeight", "get").mockReturnValue(162);
+    window.innerWidth = 1360;
+    window.innerHeight = 480;
+    showMenu({ type: "app", app: TERMINAL, x: 1300, y: 440 });
+    expect(screen.getByRole("menu")).toHaveStyle({ left: `${1360 - 8 - 180}px`, top: `${440 - 4 - 162}px` });
+    expect(screen.getByRole("menuitem", { name: "Abrir aplicativo" })).toHaveFocus();
   });
 
   it("closes on a press outside it or on Escape, not on a press inside", () => {

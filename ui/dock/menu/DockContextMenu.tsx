@@ -1,7 +1,9 @@
 import { CirclePlus, Layers, PinOff, Play, SlidersVertical, Trash2 } from "lucide-react";
-import { useEffect, useRef, type ReactNode } from "react";
+import { useEffect, type ReactNode } from "react";
+import { useMenuFocus } from "../../bridge/useMenuFocus";
+import { usePlacedMenu } from "../../bridge/usePlacedMenu";
 import { addAppFromPicker } from "../addAppFromPicker";
-import { menuPlacement, type ContextMenuRequest } from "./contextMenuRequest";
+import type { ContextMenuRequest } from "./contextMenuRequest";
 
 export interface DockContextMenuProps {
   data: ContextMenuRequest | null;
@@ -18,7 +20,7 @@ function MenuItem({ icon, label, onSelect }: { icon: ReactNode; label: string; o
       type="button"
       role="menuitem"
       onClick={onSelect}
-      className="flex w-full items-center gap-2.5 px-3 py-1.5 text-left text-white/90 transition-colors hover:bg-white/10"
+      className="flex w-full items-center gap-2.5 px-3 py-1.5 text-left text-white/90 outline-none transition-colors hover:bg-white/10 focus-visible:bg-white/10"
     >
       {icon}
       {label}
@@ -28,18 +30,23 @@ function MenuItem({ icon, label, onSelect }: { icon: ReactNode; label: string; o
 
 function MenuHeader({ children }: { children: ReactNode }) {
   return (
-    <div className="mb-1 truncate border-b border-white/10 px-3 pb-1.5 text-[10px] font-bold uppercase tracking-wider text-white/40">
+    <div className="mb-1 truncate border-b border-white/10 px-3 pb-1.5 text-[10px] font-bold uppercase tracking-wider text-white/60">
       {children}
     </div>
   );
 }
 
 /** The right-click menu of a pinned application or of the bar. */
-export function DockContextMenu({ data, onClose, onOpenSettings, onTogglePinApp, onRemoveApp, onLaunchApp }: DockContextMenuProps) {
-  const box = useRef<HTMLDivElement>(null);
+export function DockContextMenu({ data, ...props }: DockContextMenuProps) {
+  // Drawn anew for each request, so it is placed and takes the focus at each opening.
+  return data ? <MenuBox key={`${data.x},${data.y},${data.type}`} data={data} {...props} /> : null;
+}
+
+function MenuBox({ data, onClose, onOpenSettings, onTogglePinApp, onRemoveApp, onLaunchApp }: DockContextMenuProps & { data: ContextMenuRequest }) {
+  const [box, placement] = usePlacedMenu<HTMLDivElement>(data.x, data.y);
+  const onMenuKeyDown = useMenuFocus(box, onClose);
 
   useEffect(() => {
-    if (!data) return;
     // A press anywhere else ends the menu; a right-click elsewhere then opens the next one.
     const onMouseDown = (event: MouseEvent) => {
       if (!box.current?.contains(event.target as Node)) onClose();
@@ -53,9 +60,8 @@ export function DockContextMenu({ data, onClose, onOpenSettings, onTogglePinApp,
       window.removeEventListener("mousedown", onMouseDown);
       window.removeEventListener("keydown", onKeyDown);
     };
-  }, [data, onClose]);
+  }, [box, onClose]);
 
-  if (!data) return null;
   const then = (action: () => void) => () => {
     action();
     onClose();
@@ -65,7 +71,8 @@ export function DockContextMenu({ data, onClose, onOpenSettings, onTogglePinApp,
     <div
       ref={box}
       role="menu"
-      style={menuPlacement(data.x, data.y, window.innerWidth)}
+      style={placement}
+      onKeyDown={onMenuKeyDown}
       className="fixed z-[80] min-w-[180px] overflow-hidden rounded-2xl border border-white/20 bg-neutral-900/95 py-1.5 text-xs shadow-2xl backdrop-blur-2xl"
     >
       {data.type === "app" ? (

@@ -1,6 +1,7 @@
 import { ArrowRight, Search, Sparkles } from "lucide-react";
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
 import { useDockStore } from "../../bridge/dockStore";
+import { useDialogFocus } from "../../bridge/useDialogFocus";
 import { PROJECT_REPOSITORY_URL } from "../../bridge/productSettings";
 import { selectActiveWorkspace } from "../activeWorkspace";
 import { buildPaletteItems, filterPaletteItems, type PaletteActions } from "./paletteItems";
@@ -33,7 +34,9 @@ function PaletteDialog({ onClose, onOpenSettings }: Omit<CommandPaletteProps, "i
   const apps = useDockStore((state) => selectActiveWorkspace(state)?.pinned_apps);
   const launchApp = useDockStore((state) => state.launchApp);
   const field = useRef<HTMLInputElement>(null);
+  const panel = useRef<HTMLDivElement>(null);
   useEffect(() => field.current?.focus(), []);
+  useDialogFocus(panel, onClose);
 
   const items = useMemo(() => {
     const actions: PaletteActions = {
@@ -55,9 +58,6 @@ function PaletteDialog({ onClose, onOpenSettings }: Omit<CommandPaletteProps, "i
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
     const count = items.length || 1;
     switch (event.key) {
-      case "Escape":
-        onClose();
-        break;
       case "ArrowDown":
         event.preventDefault();
         setPaletteSelectedIndex((index) => (index + 1) % count);
@@ -74,14 +74,16 @@ function PaletteDialog({ onClose, onOpenSettings }: Omit<CommandPaletteProps, "i
   };
 
   return (
-    <div className="fixed inset-0 z-50 flex justify-center bg-black/50 px-4 pt-24 backdrop-blur-sm" onClick={onClose}>
+    <div className="fixed inset-0 z-50 flex justify-center bg-black/50 px-4 pb-4 pt-24 backdrop-blur-sm" onClick={onClose}>
       <div
+        ref={panel}
         role="dialog"
+        aria-modal="true"
         aria-label="Quorin Quick Command"
-        className="h-fit w-full max-w-xl overflow-hidden rounded-2xl border border-white/20 bg-neutral-900/95 text-white shadow-2xl"
+        className="flex h-fit max-h-full w-full max-w-xl flex-col overflow-hidden rounded-2xl border border-white/20 bg-neutral-900/95 text-white shadow-2xl"
         onClick={(event) => event.stopPropagation()}
       >
-        <div className="flex items-center gap-3 border-b border-white/10 px-4 py-3">
+        <div className="flex shrink-0 items-center gap-3 border-b border-white/10 px-4 py-3">
           <Search size={18} className="shrink-0 text-white/40" />
           <input
             ref={field}
@@ -93,11 +95,11 @@ function PaletteDialog({ onClose, onOpenSettings }: Omit<CommandPaletteProps, "i
               setPaletteSelectedIndex(0);
             }}
             onKeyDown={onKeyDown}
-            className="min-w-0 flex-1 bg-transparent text-sm outline-none placeholder:text-white/30"
+            className="min-w-0 flex-1 bg-transparent text-sm outline-none placeholder:text-white/50"
           />
           <KeyCap>ESC</KeyCap>
         </div>
-        <ul role="listbox" className="max-h-80 overflow-y-auto p-2">
+        <ul role="listbox" aria-label="Resultados" className="max-h-80 min-h-0 overflow-y-auto p-2">
           {items.map((item, index) => {
             const selected = index === paletteSelectedIndex;
             return (
@@ -116,20 +118,20 @@ function PaletteDialog({ onClose, onOpenSettings }: Omit<CommandPaletteProps, "i
                 </span>
                 <span className="min-w-0 flex-1">
                   <span className="block text-xs font-semibold">{item.title}</span>
-                  <span className="block truncate text-[11px] text-white/40">{item.subtitle}</span>
+                  <span className="block truncate text-[11px] text-white/60">{item.subtitle}</span>
                 </span>
-                <span className="font-mono text-[10px] uppercase text-white/30">{item.category}</span>
+                <span className="font-mono text-[10px] uppercase text-white/60">{item.category}</span>
                 {selected && <ArrowRight size={14} className="shrink-0 text-white/60" />}
               </li>
             );
           })}
           {items.length === 0 && (
-            <li className="px-4 py-8 text-center text-xs text-white/40">
+            <li className="px-4 py-8 text-center text-xs text-white/60">
               {`Nenhum comando ou aplicativo encontrado para "${paletteQuery}"`}
             </li>
           )}
         </ul>
-        <div className="flex items-center justify-between gap-2 border-t border-white/10 px-4 py-2 text-[10px] text-white/40">
+        <div className="flex shrink-0 items-center justify-between gap-2 border-t border-white/10 px-4 py-2 text-[10px] text-white/60">
           <span className="flex items-center gap-1.5">
             Navegue com <KeyCap>↑</KeyCap>
             <KeyCap>↓</KeyCap>

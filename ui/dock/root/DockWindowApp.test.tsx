@@ -65,6 +65,29 @@ describe("DockWindowApp", () => {
     expect(fetchWorkspaces).toHaveBeenCalledTimes(2);
   });
 
+  it("a first load without an answer says what is missing after 5 s and asks again, one retry at a time", async () => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+    let answerRetry = () => {};
+    const retry = new Promise<void>((resolve) => (answerRetry = resolve));
+    fetchWorkspaces.mockImplementationOnce(() => new Promise(() => {})).mockImplementationOnce(() => retry);
+    loadStore({ ...store, isLoading: true });
+    await showDockWindow();
+    expect(screen.queryByRole("alert")).toBeNull();
+    await act(() => vi.advanceTimersByTimeAsync(5000));
+    expect(screen.getByRole("alert")).toHaveTextContent("A configuração não carregou: o Quorin Dock não respondeu em 5 s");
+    expect(fetchWorkspaces).toHaveBeenCalledTimes(2);
+    await act(() => vi.advanceTimersByTimeAsync(5000));
+    expect(fetchWorkspaces).toHaveBeenCalledTimes(2);
+    await act(async () => answerRetry());
+    await act(() => vi.advanceTimersByTimeAsync(5000));
+    expect(fetchWorkspaces).toHaveBeenCalledTimes(3);
+    expect(screen.getByRole("alert")).toHaveTextContent("não respondeu em 15 s");
+    act(() => useDockStore.setState({ isLoading: false }));
+    expect(screen.queryByRole("alert")).toBeNull();
+    await act(() => vi.advanceTimersByTimeAsync(5000));
+    expect(fetchWorkspaces).toHaveBeenCalledTimes(3);
+  });
+
   it("global-hotkey command-palette opens and closes the palette; other payloads do nothing", async () => {
     await showDockWindow();
     emit("global-hotkey", "command-palette");
@@ -145,6 +168,33 @@ describe("DockWindowApp", () => {
     expect(screen.queryByRole("menu")).toBeNull();
     unpin();
     expect(useDockStore.getState().workspaces[0].pinned_apps[1].is_running).toBe(false);
+  });
+});
+
+describe("removing an application", () => {
+  const appIds = () => useDockStore.getState().workspaces[0].pinned_apps.map((app) => app.id);
+
+  it("can be undone from its toast for 6 s, and puts the application back in its place", async () => {
+    await showDockWindow();
+    const before = appIds();
+    const remove = () => {
+      fireEvent.contextMenu(screen.getByRole("button", { name: "VS Code" }), { clientX: 300, clientY: 400 });
+      fireEvent.click(screen.getByRole("menuitem", { name: "Remover deste ambiente" }));
+    };
+    remove();
+    expect(appIds()).toEqual(before.filter((id) => id !== "code"));
+    expect(screen.getByRole("status")).toHaveTextContent("VS Code removido deste ambiente");
+    fireEvent.click(screen.getByRole("button", { name: "Desfazer" }));
+    expect(appIds()).toEqual(before);
+    expect(screen.queryByRole("status")).toBeNull();
+
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    remove();
+    act(() => vi.advanceTimersByTime(5999));
+    expect(screen.getByRole("button", { name: "Desfazer" })).toBeInTheDocument();
+    act(() => vi.advanceTimersByTime(1));
+    expect(screen.queryByRole("status")).toBeNull();
+    expect(appIds()).toEqual(before.filter((id) => id !== "code"));
   });
 });
 

@@ -3,6 +3,7 @@ import { dockApi } from "../../bridge/dockApi";
 import { useDockStore } from "../../bridge/dockStore";
 import { isInShell } from "../../bridge/isInShell";
 import type { PinnedApp } from "../../bridge/records";
+import { Toast } from "../../bridge/Toast";
 import { QuickPasteOverlay, useClipboardStore } from "../../clipboard";
 import { SettingsPanel } from "../../settings/SettingsPanel";
 import { DockBar } from "../bar/DockBar";
@@ -13,8 +14,10 @@ import { dockWindowReducer, INITIAL_DOCK_WINDOW_STATE } from "./dockWindowState"
 import { LoadingScreen } from "./LoadingScreen";
 import { useClickThrough } from "./useClickThrough";
 import { useDockWindowEvents } from "./useDockWindowEvents";
+import { useFirstLoadRetry } from "./useFirstLoadRetry";
 import { useInlineSnippetExpansion } from "./useInlineSnippetExpansion";
 import { useInWindowShortcuts } from "./useInWindowShortcuts";
+import { useRemoveWithUndo } from "./useRemoveWithUndo";
 
 /** The dock window's view: the bar, and everything that covers the window. */
 export function DockWindowApp() {
@@ -22,7 +25,8 @@ export function DockWindowApp() {
   const isLoading = useDockStore((store) => store.isLoading);
   const barOnTop = useDockStore((store) => store.barPosition === "top");
   const autoHide = useDockStore((store) => store.autoHide);
-  const { togglePinApp, removeAppFromWorkspace, launchApp } = useDockStore.getState();
+  const { togglePinApp, launchApp } = useDockStore.getState();
+  const removal = useRemoveWithUndo();
   const clips = useClipboardStore((store) => store.clips);
   const loadLibrary = useClipboardStore((store) => store.loadLibrary);
 
@@ -48,8 +52,9 @@ export function DockWindowApp() {
   useInWindowShortcuts(dispatch, openSettings);
   useInlineSnippetExpansion(clips);
   useClickThrough(state);
+  const loadProblem = useFirstLoadRetry(isLoading);
 
-  if (isLoading) return <LoadingScreen />;
+  if (isLoading) return <LoadingScreen problem={loadProblem} />;
   return (
     <>
       <BarRow barOnTop={barOnTop} hidden={autoHide && !state.dockRevealed} dispatch={dispatch}>
@@ -62,9 +67,17 @@ export function DockWindowApp() {
         onClose={closeContextMenu}
         onOpenSettings={openSettings}
         onTogglePinApp={togglePinApp}
-        onRemoveApp={removeAppFromWorkspace}
+        onRemoveApp={removal.remove}
         onLaunchApp={(execPath) => void launchApp(execPath)}
       />
+      {removal.toast && (
+        <Toast
+          text={removal.toast.text}
+          action={{ label: "Desfazer", run: removal.toast.undo }}
+          style={removal.toast.place}
+          className="left-1/2 -translate-x-1/2"
+        />
+      )}
       {!isInShell && <SettingsPanel isOpen={state.settingsOverlayOpen} onClose={closeSettings} />}
     </>
   );

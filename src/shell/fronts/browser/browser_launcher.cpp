@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "shell/fronts/browser/browser_profiles.h"
 #include "shell/fronts/browser/front_options.h"
 
 namespace qd::shell {
@@ -109,6 +110,18 @@ void BrowserLauncher::remove_forwarding_pages() {
   forwarding_pages_.clear();
 }
 
+fs::path BrowserLauncher::window_profile(const std::string& label) {
+  std::lock_guard lock(mutex_);
+  if (!run_profiles_) {
+    const std::string home = env_or("HOME", "/tmp");
+    const fs::path root =
+        fs::path(env_or("XDG_CACHE_HOME", home + "/.cache")) / "quorin-dock" / "browser";
+    run_profiles_ = run_profiles_folder(root, static_cast<int>(::getpid()));
+    remove_ended_runs(root, *run_profiles_);
+  }
+  return *run_profiles_ / label;
+}
+
 Status BrowserLauncher::open_app_window(const std::string& label, const std::string& address,
                                         PhysicalSize size) {
   if (!available()) return unexpected(std::string("no display or no browser"));
@@ -134,8 +147,11 @@ Status BrowserLauncher::open_app_window(const std::string& label, const std::str
     return unexpected(fmt::format("cannot write {}", page.string()));
   }
 
-  const std::string home = env_or("HOME", "/tmp");
-  const fs::path profile = fs::path(env_or("XDG_CACHE_HOME", home + "/.cache")) / "quorin-dock" / "browser";
+  const fs::path profile = window_profile(label);
+  if (!prepare_profile(profile)) {
+    fs::remove(page);
+    return unexpected(fmt::format("cannot prepare the browser profile {}", profile.string()));
+  }
   Status spawned = spawn_detached(
       {*browser_, "--app=file://" + page.string(), "--user-data-dir=" + profile.string(),
        "--no-first-run", "--no-default-browser-check",

@@ -1,5 +1,7 @@
 #pragma once
-// Opens a window's page in a Chromium-family browser in app mode. The secret travels only in
+// Opens a window's page in a Chromium-family browser in app mode, each window with a browser
+// profile of its own so that it opens at its defined size without the translate prompt (see
+// browser_profiles.h). The secret travels only in
 // the page's address: the browser is handed a private file (owner-only, in an owner-only
 // folder) that forwards to that address, so the secret never appears on a command line that
 // other users of the machine can read.
@@ -28,9 +30,13 @@ class BrowserLauncher {
   void remove_forwarding_pages();
 
  private:
+  // The browser profile of the window: its own for this run (see browser_profiles.h).
+  std::filesystem::path window_profile(const std::string& label);
+
   bool display_ = false;
   std::optional<std::string> browser_;
   std::optional<std::filesystem::path> private_folder_;
+  std::optional<std::filesystem::path> run_profiles_;
   std::mutex mutex_;
   std::vector<std::filesystem::path> forwarding_pages_;  // removed at the latest on destruction
 };

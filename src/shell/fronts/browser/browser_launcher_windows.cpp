@@ -10,7 +10,9 @@
 
 #include "platform/child_process.h"
 #include "platform/environment.h"
+#include "platform/kernel32.h"
 #include "shell/fronts/browser/browser_launcher.h"
+#include "shell/fronts/browser/browser_profiles.h"
 #include "shell/fronts/browser/front_options.h"
 
 // clang-format off
@@ -170,6 +172,17 @@ void BrowserLauncher::remove_forwarding_pages() {
   forwarding_pages_.clear();
 }
 
+fs::path BrowserLauncher::window_profile(const std::string& label) {
+  std::lock_guard lock(mutex_);
+  if (!run_profiles_) {
+    const fs::path root = platform::local_state_directory() / "quorin-dock" / "browser";
+    run_profiles_ =
+        run_profiles_folder(root, static_cast<int>(platform::GetCurrentProcessId()));
+    remove_ended_runs(root, *run_profiles_);
+  }
+  return *run_profiles_ / label;
+}
+
 Status BrowserLauncher::open_app_window(const std::string& label, const std::string& address,
                                         PhysicalSize size) {
   if (!private_folder_) {
@@ -190,10 +203,13 @@ Status BrowserLauncher::open_app_window(const std::string& label, const std::str
 
   Status opened;
   if (browser_) {
-    const std::string local = platform::get_environment_variable("LOCALAPPDATA").value_or("");
-    const fs::path profile =
-        (local.empty() ? platform::temp_directory() : platform::path_from_utf8(local)) /
-        "quorin-dock" / "browser";
+    const fs::path profile = window_profile(label);
+    if (!prepare_profile(profile)) {
+      std::error_code ignored;
+      fs::remove(page, ignored);
+      return unexpected(fmt::format("cannot prepare the browser profile {}",
+                                    platform::path_to_utf8(profile)));
+    }
     opened = platform::start_child_process(
         {.program = *browser_,
          .arguments = {"--app=" + file_url(page), "--user-data-dir=" + platform::path_to_utf8(profile),

@@ -32,7 +32,7 @@ export function CalendarPopover() {
           </button>
         </div>
       </div>
-      <div className="grid grid-cols-7 gap-1 text-center text-[10px] font-bold text-white/40">
+      <div className="grid grid-cols-7 gap-1 text-center text-[10px] font-bold text-white/60">
         {WEEKDAY_INITIALS.map((initial, index) => (
           <span key={index}>{initial}</span>
         ))}
@@ -50,7 +50,7 @@ export function CalendarPopover() {
               aria-current={today ? "date" : undefined}
               className={`flex h-7 w-7 items-center justify-center rounded-xl ${
                 today
-                  ? "bg-blue-500 font-bold text-white shadow-lg shadow-blue-500/50 ring-2 ring-blue-300"
+                  ? "bg-blue-600 font-bold text-white shadow-lg shadow-blue-500/50 ring-2 ring-blue-300"
                   : "text-white/80 hover:bg-white/10 hover:text-white"
               }`}
             >

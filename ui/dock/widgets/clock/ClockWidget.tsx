@@ -18,9 +18,9 @@ export function ClockWidget() {
         onClick={() => setCalendarOpen(!calendarOpen)}
         className={tileClass(SQUARE, calendarOpen ? "border-blue-400/50 bg-blue-500/20" : undefined)}
       >
-        <span className="text-[10px] font-bold leading-none text-red-400">{weekdayText(clockNow)}</span>
+        <span className="text-[10px] font-bold leading-none text-red-300">{weekdayText(clockNow)}</span>
         <span className="text-sm font-semibold leading-tight">{timeText(clockNow)}</span>
-        <span className="text-[9px] leading-none text-white/60">Dia {clockNow.getDate()}</span>
+        <span className="text-[9px] leading-none text-white/70">Dia {clockNow.getDate()}</span>
       </button>
       {calendarOpen && <CalendarPopover />}
     </div>

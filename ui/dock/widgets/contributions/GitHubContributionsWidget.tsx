@@ -26,7 +26,7 @@ export function GitHubContributionsWidget() {
             <GithubMark size={10} />
           </span>
         </span>
-        <span className="max-w-[80px] truncate text-[9px] text-white/50">@{username}</span>
+        <span className="max-w-[80px] truncate text-[9px] text-white/70">@{username}</span>
       </span>
       <span className="flex gap-[3px] rounded-xl border border-white/10 bg-black/30 p-1.5">
         {weeks.slice(0, 9).map((levels, week) => (

@@ -31,7 +31,7 @@ export function MediaPlayerWidget() {
       </span>
       <span className="flex min-w-0 flex-1 flex-col">
         <span className="truncate text-xs font-semibold leading-tight">{title}</span>
-        <span className="truncate text-[10px] leading-tight text-white/60">{artist}</span>
+        <span className="truncate text-[10px] leading-tight text-white/70">{artist}</span>
         <span className="mt-1 block h-1 w-full overflow-hidden rounded-full bg-white/10">
           <span className="block h-full rounded-full bg-rose-400 transition-all duration-300" style={{ width: `${progress_percent}%` }} />
         </span>

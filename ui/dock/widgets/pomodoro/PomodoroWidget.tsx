@@ -11,7 +11,7 @@ export function PomodoroWidget() {
 
   return (
     <div title={`Pomodoro: ${time}`} className={tileClass(SQUARE)}>
-      <span className="flex items-center gap-0.5 text-[8px] font-bold leading-none text-amber-400">
+      <span className="flex items-center gap-0.5 text-[8px] font-bold leading-none text-amber-300">
         <Timer size={8} />
         Foco
       </span>

@@ -30,7 +30,7 @@ export function AiQuotaWidget() {
           <span className="block h-1 overflow-hidden rounded-full bg-white/10">
             <span className={`block h-full rounded-full transition-all duration-500 ${usageBarClass(percent)}`} style={{ width: barWidth(percent) }} />
           </span>
-          <span className="text-[8px] leading-none text-white/60">Reseta em {resets_in}</span>
+          <span className="text-[8px] leading-none text-white/70">Reseta em {resets_in}</span>
         </span>
       </button>
       {quotaPopoverOpen && <AiQuotaPopover quotas={shownQuotas} onClose={() => setQuotaPopoverOpen(false)} />}

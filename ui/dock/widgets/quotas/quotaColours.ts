@@ -1,10 +1,10 @@
 // The colours of a quota: its badge by status, its bar by the share used.
 
 const STATUS_BADGES: Record<string, string> = {
-  exceeded: "border-rose-500/40 bg-rose-500/20 text-rose-400",
-  warning: "border-amber-500/40 bg-amber-500/20 text-amber-400",
+  exceeded: "border-rose-500/40 bg-rose-500/20 text-rose-300",
+  warning: "border-amber-500/40 bg-amber-500/20 text-amber-300",
 };
-const OK_BADGE = "border-emerald-500/40 bg-emerald-500/20 text-emerald-400";
+const OK_BADGE = "border-emerald-500/40 bg-emerald-500/20 text-emerald-300";
 
 /** "exceeded" rose, "warning" amber, anything else green. */
 export const statusBadgeClass = (status: string) => STATUS_BADGES[status] ?? OK_BADGE;

@@ -41,10 +41,10 @@ const shownName = () => /^Cotas de IA: (.*) \(\d+% usado\)/.exec(tile().title)?.
 
 describe("quota colours", () => {
   it.each([
-    ["exceeded", "text-rose-400"],
-    ["warning", "text-amber-400"],
-    ["ok", "text-emerald-400"],
-    ["unknown", "text-emerald-400"],
+    ["exceeded", "text-rose-300"],
+    ["warning", "text-amber-300"],
+    ["ok", "text-emerald-300"],
+    ["unknown", "text-emerald-300"],
   ])("status %s has a %s badge", (status, colour) => expect(statusBadgeClass(status)).toContain(colour));
 
   it.each([

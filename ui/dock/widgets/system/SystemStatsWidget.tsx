@@ -7,9 +7,9 @@ import { SQUARE, tileClass } from "../common/tileClasses";
 const MEMORY_PLACEHOLDER = 48;
 
 function cpuColour(cpu: number): string {
-  if (cpu > 80) return "text-rose-400";
-  if (cpu > 60) return "text-amber-400";
-  return "text-emerald-400";
+  if (cpu > 80) return "text-rose-300";
+  if (cpu > 60) return "text-amber-300";
+  return "text-emerald-300";
 }
 
 function LoadBar({ percent, colour }: { percent: number; colour: string }) {

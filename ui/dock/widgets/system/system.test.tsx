@@ -27,11 +27,11 @@ const bars = () => [...document.querySelectorAll<HTMLElement>("[style]")].map((b
 describe("SystemStatsWidget", () => {
   it.each([
     // cpu, memory → shown cpu, cpu colour, shown memory, bar widths
-    [0, 0, "12%", "text-emerald-400", "48%", ["12%", "48%"]],
-    [100.4, 99.5, "100%", "text-rose-400", "100%", ["100%", "100%"]],
-    [85, 33.3, "85%", "text-rose-400", "33%", ["85%", "33%"]],
-    [80.4, 50, "80%", "text-amber-400", "50%", ["80%", "50%"]],
-    [60.4, 50, "60%", "text-emerald-400", "50%", ["60%", "50%"]],
+    [0, 0, "12%", "text-emerald-300", "48%", ["12%", "48%"]],
+    [100.4, 99.5, "100%", "text-rose-300", "100%", ["100%", "100%"]],
+    [85, 33.3, "85%", "text-rose-300", "33%", ["85%", "33%"]],
+    [80.4, 50, "80%", "text-amber-300", "50%", ["80%", "50%"]],
+    [60.4, 50, "60%", "text-emerald-300", "50%", ["60%", "50%"]],
   ])("processor %s and memory %s show %s (%s) and %s", async (cpu, memory, cpuText, colour, memoryText, widths) => {
     vi.spyOn(dockApi, "getSystemMetrics").mockResolvedValue(reading(cpu, memory));
     render(<SystemStatsWidget />);

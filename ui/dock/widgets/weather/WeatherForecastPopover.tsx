@@ -38,7 +38,7 @@ export function WeatherForecastPopover({ reading }: { reading: WeatherReading })
           </div>
         </div>
       </div>
-      <div className="mb-2 mt-4 text-[10px] font-bold uppercase tracking-wider text-white/40">Previsão 5 Dias</div>
+      <div className="mb-2 mt-4 text-[10px] font-bold uppercase tracking-wider text-white/60">Previsão 5 Dias</div>
       <ul className="space-y-1.5 text-xs">
         {FORECAST.map(({ day, condition, max, min }) => {
           const Icon = conditionIcon(condition);
@@ -47,7 +47,7 @@ export function WeatherForecastPopover({ reading }: { reading: WeatherReading })
               <span className="col-span-2 text-white/80">{day}</span>
               <Icon size={14} className={FORECAST_COLOURS[condition]} />
               <span className="text-right">
-                <span className="font-semibold">{max}°</span> <span className="text-white/40">{min}°</span>
+                <span className="font-semibold">{max}°</span> <span className="text-white/60">{min}°</span>
               </span>
             </li>
           );

@@ -35,7 +35,7 @@ export function WeatherWidget() {
             <span className="text-sm font-bold leading-tight">{temperature}°</span>
             <span className="max-w-[72px] truncate text-[10px] text-white/70">{city}</span>
           </span>
-          <span className="flex items-center gap-1 text-[9px] text-white/60">
+          <span className="flex items-center gap-1 text-[9px] text-white/70">
             <Wind size={10} />
             {humidity}% umid.
           </span>

@@ -1,0 +1,49 @@
+import { describe, expect, it } from "vitest";
+import { fitCard, placeMenu, WINDOW_MARGIN } from "./placement";
+
+const VIEW = { width: 1360, height: 480 };
+const MENU = { width: 180, height: 162 };
+
+/** Whether the point lies inside the box placed at `at` with the menu's size. */
+const covers = (at: { left: number; top: number }, x: number, y: number) =>
+  x >= at.left && x <= at.left + MENU.width && y >= at.top && y <= at.top + MENU.height;
+
+describe("placeMenu", () => {
+  it.each([
+    ["a bottom bar: above the pointer", { x: 300, y: 440 }, { left: 300, top: 440 - 4 - 162 }],
+    ["a top bar: below the pointer", { x: 300, y: 40 }, { left: 300, top: 44 }],
+    ["at the right edge: moved left", { x: 1350, y: 440 }, { left: 1360 - 8 - 180, top: 274 }],
+    ["at the left edge: kept off it", { x: 2, y: 440 }, { left: 8, top: 274 }],
+  ])("%s", (_case, pointer, place) => {
+    const at = placeMenu(pointer, MENU, VIEW);
+    expect(at).toEqual(place);
+    expect(covers(at, pointer.x, pointer.y)).toBe(false);
+  });
+
+  it("goes beside the pointer when it fits neither above nor below, and stays in the window", () => {
+    const short = { width: 800, height: 200 };
+    for (const pointer of [
+      { x: 300, y: 100 },
+      { x: 790, y: 100 },
+    ]) {
+      const at = placeMenu(pointer, MENU, short);
+      expect(covers(at, pointer.x, pointer.y)).toBe(false);
+      expect(at.left).toBeGreaterThanOrEqual(WINDOW_MARGIN);
+      expect(at.left + MENU.width).toBeLessThanOrEqual(short.width - WINDOW_MARGIN);
+      expect(at.top).toBeGreaterThanOrEqual(WINDOW_MARGIN);
+      expect(at.top + MENU.height).toBeLessThanOrEqual(short.height - WINDOW_MARGIN);
+    }
+  });
+});
+
+describe("fitCard", () => {
+  it.each([
+    ["inside: unchanged", { left: 100, right: 356, top: 100, bottom: 400 }, false, { shiftX: 0, maxHeight: 392 }],
+    ["past the right edge", { left: 1200, right: 1456, top: 100, bottom: 400 }, false, { shiftX: -104, maxHeight: 392 }],
+    ["past the left edge", { left: -60, right: 196, top: 100, bottom: 400 }, false, { shiftX: 68, maxHeight: 392 }],
+    ["below a top bar", { left: 100, right: 356, top: 90, bottom: 560 }, true, { shiftX: 0, maxHeight: 382 }],
+    ["above a bottom bar whose top is cut", { left: 100, right: 356, top: -60, bottom: 400 }, false, { shiftX: 0, maxHeight: 392 }],
+  ])("%s", (_case, card, growsDown, fit) => {
+    expect(fitCard(card, VIEW, growsDown)).toEqual(fit);
+  });
+});
