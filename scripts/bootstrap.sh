@@ -25,6 +25,9 @@ debian_packages=(
   libfreetype-dev libpng-dev
   # whole-run timing
   hyperfine
+  # the Windows tests and the Windows end-to-end run: Wine (64-bit), an X display of their own
+  # and keys typed into it (scripts/wine-session.sh)
+  wine wine64 xvfb xdotool
 )
 
 sudo_cmd=()
