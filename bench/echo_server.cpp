@@ -1,28 +1,34 @@
 // A bare loopback echo server, the baseline of the command round-trip benchmark: the same HTTP
-// library and tuning as the browser front, and nothing else. It serves one empty page (so that
+// server and limits as the browser front, and nothing else. It serves one empty page (so that
 // the browser's requests are same-origin) and answers POST /echo with the request's body.
 //
 //   echo_server            prints "listening on http://127.0.0.1:PORT" and serves until killed
 
-#include <httplib.h>
-
+#include <chrono>
 #include <cstdio>
+#include <thread>
+
+#include "shell/fronts/browser/loopback_server.h"
 
 int main() {
-  httplib::Server server;
-  server.new_task_queue = [] { return new httplib::ThreadPool(32); };
-  server.set_tcp_nodelay(true);
-  server.set_keep_alive_max_count(100000);
-  server.set_keep_alive_timeout(10);
-  server.Get("/", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content("<!doctype html><title>echo</title>", "text/html");
-  });
-  server.Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
-    response.set_content(request.body, "application/json; charset=utf-8");
-  });
-  const int port = server.bind_to_any_port("127.0.0.1");
-  if (port <= 0) return 1;
-  std::printf("listening on http://127.0.0.1:%d\n", port);
+  using namespace qd::shell;
+  LoopbackServer server(
+      LoopbackServer::Limits{},
+      [](const HttpRequestHead&) { return HttpAdmission{std::nullopt, 1 << 20}; },
+      [](HttpRequest request, HttpReply reply) {
+        HttpResponse response;
+        if (request.head.method == "POST" && request.head.path() == "/echo") {
+          response.content_type = "application/json; charset=utf-8";
+          response.body = std::move(request.body);
+        } else {
+          response.content_type = "text/html";
+          response.body = "<!doctype html><title>echo</title>";
+        }
+        reply.send(std::move(response));
+      });
+  if (!server.listen(0)) return 1;
+  server.start();
+  std::printf("listening on http://127.0.0.1:%d\n", server.port());
   std::fflush(stdout);
-  return server.listen_after_bind() ? 0 : 1;
+  while (true) std::this_thread::sleep_for(std::chrono::hours(1));
 }

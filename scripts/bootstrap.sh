@@ -7,8 +7,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 debian_packages=(
-  # build
-  build-essential cmake ninja-build pkg-config git ca-certificates
+  # build; ccache lets the builds of one machine (CI's fresh clones included) share compiled objects
+  build-essential cmake ninja-build pkg-config git ca-certificates ccache
   # C++ libraries
   libsodium-dev libbrotli-dev libspdlog-dev libfmt-dev libasio-dev libcpp-httplib-dev
   libicu-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
@@ -17,6 +17,11 @@ debian_packages=(
   # the Windows build, and its libraries cross-built from Debian's source packages
   # (scripts/mingw-deps.sh: apt-get source needs dpkg-dev; libsodium's build needs autoreconf)
   g++-mingw-w64-x86-64-posix dpkg-dev autoconf automake libtool
+  # the Windows tests run under Wine, on a display of their own (scripts/wine-session.sh), and
+  # the Windows end-to-end run types into it
+  wine wine64 xvfb xdotool
+  # instruction counts of the records benchmark (callgrind)
+  valgrind
   # text recognition behind the simulated desktop, and the browser of the browser front
   tesseract-ocr tesseract-ocr-por tesseract-ocr-eng chromium fonts-dejavu-core
   # the emoji in the interface's texts (📋 💡 🔍 📁), drawn in colour instead of empty boxes
@@ -25,9 +30,8 @@ debian_packages=(
   libfreetype-dev libpng-dev
   # whole-run timing
   hyperfine
-  # the Windows tests and the Windows end-to-end run: Wine (64-bit), an X display of their own
-  # and keys typed into it (scripts/wine-session.sh)
-  wine wine64 xvfb xdotool
+  # the Windows installer (makensis)
+  nsis
 )
 
 sudo_cmd=()
@@ -65,4 +69,12 @@ if [ -f "$root/ui/package-lock.json" ]; then
     (cd "$root/ui" && npm ci --no-audit --no-fund </dev/null)
     cp "$root/ui/package-lock.json" "$stamp"
   fi
+fi
+
+# The WebView2 SDK of the Windows build: a NuGet package restored with the .NET SDK into the
+# machine's cache (scripts/webview2-sdk.sh). Only the Windows build needs it.
+if command -v dotnet >/dev/null 2>&1; then
+  "$root/scripts/webview2-sdk.sh"
+else
+  echo "bootstrap: no .NET SDK (dotnet) here; the Windows build will lack the WebView2 SDK" >&2
 fi

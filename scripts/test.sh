@@ -13,7 +13,7 @@ cmake --build --preset ci
 echo "== C++ tests"
 ctest --preset ci -j"$(nproc)"
 
-echo "== Windows executable (mingw-w64; libraries cross-built once per machine)"
+echo "== Windows executable (mingw-w64, WebView2 front included; libraries cross-built once per machine)"
 ./scripts/mingw-deps.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows
@@ -30,3 +30,6 @@ echo "== interface: unit tests"
 
 echo "== end to end: the built executables in Debian's chromium"
 (cd ui && QUORIN_BUILD_DIR="$root/build/ci" npx playwright test)
+
+echo "== the self-update end to end under Wine: installer, signed manifest, update and uninstall"
+./scripts/test-update-e2e.sh

@@ -8,16 +8,26 @@ namespace qd::manifest {
 
 Expected<AssetResponse> respond_to_asset_request(const AssetTable& assets,
                                                  std::string_view csp,
-                                                 std::string_view request_path) {
+                                                 std::string_view request_path,
+                                                 AssetCoding coding) {
   const std::string key = asset_key_for_path(request_path);
   const EmbeddedAsset* asset = resolve_asset(assets, key);
   if (asset == nullptr) return unexpected(fmt::format("asset not found: {}", key));
+  const bool is_page = asset->path.ends_with(".html");
+  if (!is_page && coding == AssetCoding::kBrotli) {
+    AssetResponse response;
+    response.path = asset->path;
+    response.brotli = asset->compressed;
+    response.content_type = content_type_for_path(asset->path);
+    return response;
+  }
   auto body = decompress_brotli(asset->compressed);
   if (!body) return unexpected(fmt::format("asset {} is damaged: {}", asset->path, body.error()));
 
   AssetResponse response;
+  response.path = asset->path;
   response.content_type = content_type_for_path(asset->path);
-  if (asset->path.ends_with(".html")) {
+  if (is_page) {
     const auto page_hashes = assets.page_hashes.find(std::string(asset->path));
     static const std::vector<CspHash> kNone;
     PolicedPage page =

@@ -14,6 +14,10 @@ namespace qd::platform {
 // The variable's value as UTF-8; none when it is unset or not valid Unicode.
 std::optional<std::string> get_environment_variable(std::string_view name);
 
+// Removes the variable from the process's environment, so that no child started afterwards
+// inherits it.
+void remove_environment_variable(std::string_view name);
+
 // The system's temporary folder for this user.
 std::filesystem::path temp_directory();
 

@@ -4,36 +4,86 @@
 
 namespace qd::shell {
 
+namespace {
+
+std::size_t size_of(const EventMessage& message) {
+  return message.event.size() + message.payload.size();
+}
+
+}  // namespace
+
 Expected<std::optional<EventMessage>> EventStream::next(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   ready_.wait_for(lock, timeout, [&] { return closed_ || !queue_.empty(); });
   if (closed_) return unexpected(std::string("the event stream is closed"));
   if (queue_.empty()) return std::optional<EventMessage>();
-  EventMessage message = std::move(queue_.front());
+  std::shared_ptr<const EventMessage> message = std::move(queue_.front());
   queue_.pop_front();
-  return std::optional<EventMessage>(std::move(message));
+  queued_bytes_ -= size_of(*message);
+  return std::optional<EventMessage>(*message);
 }
 
-void EventStream::push(EventMessage message) {
+std::shared_ptr<const EventMessage> EventStream::take() {
+  std::lock_guard lock(mutex_);
+  if (queue_.empty()) return nullptr;
+  std::shared_ptr<const EventMessage> message = std::move(queue_.front());
+  queue_.pop_front();
+  queued_bytes_ -= size_of(*message);
+  return message;
+}
+
+bool EventStream::closed() const {
+  std::lock_guard lock(mutex_);
+  return closed_;
+}
+
+void EventStream::on_ready(std::function<void()> ready) {
+  bool now = false;
+  {
+    std::lock_guard lock(mutex_);
+    ready_callback_ = ready;
+    now = closed_ || !queue_.empty();
+  }
+  if (now && ready) ready();
+}
+
+void EventStream::drop_queue() {
+  std::deque<std::shared_ptr<const EventMessage>>().swap(queue_);
+  queued_bytes_ = 0;
+}
+
+void EventStream::push(std::shared_ptr<const EventMessage> message) {
+  std::function<void()> ready;
   {
     std::lock_guard lock(mutex_);
     if (closed_) return;
-    if (queue_.size() >= EventHub::kMaxQueuedEvents) {
+    const std::size_t bytes = size_of(*message);
+    if (queue_.size() >= EventHub::kMaxQueuedEvents ||
+        queued_bytes_ + bytes > EventHub::kMaxQueuedBytes) {
       closed_ = true;  // nobody reads it: drop the stream rather than grow without bound
-      queue_.clear();
+      drop_queue();
+      ready = std::move(ready_callback_);
     } else {
       queue_.push_back(std::move(message));
+      queued_bytes_ += bytes;
+      ready = ready_callback_;
     }
   }
   ready_.notify_all();
+  if (ready) ready();
 }
 
 void EventStream::close() {
+  std::function<void()> ready;
   {
     std::lock_guard lock(mutex_);
+    if (closed_) return;
     closed_ = true;
+    drop_queue();
+    ready = std::move(ready_callback_);
   }
   ready_.notify_all();
+  if (ready) ready();
 }
 
 std::shared_ptr<EventStream> EventHub::open_stream(std::string window_label) {
@@ -80,7 +130,8 @@ Status EventHub::unlisten(std::string_view stream_id, std::uint64_t listener_id)
   return {};
 }
 
-void EventHub::emit(std::string_view event, const std::string& payload) {
+void EventHub::emit(std::string_view event, std::string payload) {
+  std::shared_ptr<const EventMessage> message;
   std::lock_guard lock(mutex_);
   for (auto& [id, stream] : streams_) {
     bool listens = false;
@@ -93,7 +144,11 @@ void EventHub::emit(std::string_view event, const std::string& payload) {
         }
       }
     }
-    if (listens) stream->push({std::string(event), payload});
+    if (!listens) continue;
+    if (!message) {
+      message = std::make_shared<const EventMessage>(EventMessage{std::string(event), std::move(payload)});
+    }
+    stream->push(message);
   }
 }
 

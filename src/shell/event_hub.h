@@ -1,12 +1,16 @@
 #pragma once
 // Named events from the back end to the pages. Each page opens one stream; the page registers
 // the event names it listens to (a shell page function), and an emitted event is queued on every
-// stream that listens to its name.
+// stream that listens to its name: one message, shared by all of them.
+//
+// A stream that its page does not read is closed, its queue dropped, once it holds too many
+// events or too many bytes: one page that stops reading must not hold the process's memory.
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,25 +37,39 @@ class EventStream {
 
   // The next event, or none after the timeout; an error once the stream is closed.
   Expected<std::optional<EventMessage>> next(std::chrono::milliseconds timeout);
+  // The next queued event without waiting, none when the queue is empty. The message is shared
+  // with the other streams it was queued on.
+  std::shared_ptr<const EventMessage> take();
+  bool closed() const;
+  // `ready` is called whenever an event is queued or the stream closes (and at once when either
+  // happened before), on the thread that did it and outside the stream's lock.
+  void on_ready(std::function<void()> ready);
 
  private:
   friend class EventHub;
-  void push(EventMessage message);
+  void push(std::shared_ptr<const EventMessage> message);
   void close();
+  // With the lock held: drops the queue and its memory.
+  void drop_queue();
 
   const std::string id_;
   const std::string window_label_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable ready_;
-  std::deque<EventMessage> queue_;
+  std::deque<std::shared_ptr<const EventMessage>> queue_;
+  std::size_t queued_bytes_ = 0;
+  std::function<void()> ready_callback_;
   std::map<std::uint64_t, std::string> listeners_;  // listener id -> event name
   bool closed_ = false;
 };
 
 class EventHub {
  public:
-  // A stream that no page reads is closed once this many events wait on it.
+  // A stream that no page reads is closed once this many events, or this many bytes of them,
+  // wait on it. The bytes are the payloads of about ten full clipboard libraries (each near
+  // 800 KB): far more than a page that reads ever leaves waiting.
   static constexpr std::size_t kMaxQueuedEvents = 4096;
+  static constexpr std::size_t kMaxQueuedBytes = 8 << 20;
 
   std::shared_ptr<EventStream> open_stream(std::string window_label);
   void close_stream(const std::string& stream_id);
@@ -61,7 +79,7 @@ class EventHub {
   Expected<std::uint64_t> listen(std::string_view stream_id, std::string event);
   Status unlisten(std::string_view stream_id, std::uint64_t listener_id);
 
-  void emit(std::string_view event, const std::string& payload);
+  void emit(std::string_view event, std::string payload);
   // Closes every stream (the application ends).
   void close_all();
 

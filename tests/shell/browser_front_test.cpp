@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <optional>
+#include <vector>
 
+#include "manifest/page_request.h"
 #include "memory_desktop.h"
+#include "raw_http.h"
+#include "records/clipboard_records.h"
+#include "records/record.h"
 #include "shell/app.h"
 
 namespace qd::shell {
@@ -19,6 +26,55 @@ FrontOptions headless_options() {
   options.token = "secret";
   return options;
 }
+
+// A headless application served by the browser front on a thread of its own, with the embedded
+// interface and two commands: `echo` answers its argument object's text, `accept` answers null.
+class ServedApp {
+ public:
+  explicit ServedApp(FrontOptions options = headless_options()) {
+    std::promise<std::uint16_t> listening;
+    run_ = std::async(std::launch::async, [&, options] {
+      auto front = std::make_unique<BrowserFront>(options, nullptr);
+      const BrowserFront* served = front.get();
+      bool ready = false;
+      auto app = AppBuilder()
+                     .invoke_handler([](Request& request) {
+                       if (request.command == "accept") {
+                         request.responder.resolve("null");
+                         return true;
+                       }
+                       return false;
+                     })
+                     .setup([&](const AppHandle& handle) {
+                       handle_ = handle;
+                       ready = true;
+                       listening.set_value(served->port());
+                       return Status{};
+                     })
+                     .build(manifest::build_app_manifest(manifest::embedded_asset_table()),
+                            std::make_shared<MemoryDesktop>(), std::move(front));
+      const int code = app ? app->run() : -1;
+      if (!ready) listening.set_value(0);
+      return code;
+    });
+    port_ = listening.get_future().get();
+  }
+  ~ServedApp() {
+    if (handle_) handle_->exit(0);
+    if (run_.valid()) run_.wait();
+  }
+
+  std::uint16_t port() const { return port_; }
+  // The exit code, once the run has ended.
+  int code() { return run_.get(); }
+  std::string host() const { return "Host: 127.0.0.1:" + std::to_string(port_) + "\r\n"; }
+  const AppHandle& handle() const { return *handle_; }
+
+ private:
+  std::optional<AppHandle> handle_;
+  std::uint16_t port_ = 0;
+  std::future<int> run_;
+};
 
 // An exit asked for at once, while the server is only starting, still ends the run.
 TEST(BrowserFront, AnImmediateExitEndsTheRun) {
@@ -115,6 +171,174 @@ TEST(BrowserFront, AnExitDeliversTheAnswersInProgressAndIgnoresIdleConnections) 
     const httplib::Result ended = stream.get();
     EXPECT_TRUE(ended) << "the event stream was cut: " << httplib::to_string(ended.error());
   }
+}
+
+// The secret, the Host and the Origin are checked from the head alone, and a body longer than a
+// call may carry is refused unread: none of these heads is followed by its body, so a server that
+// read the body first would never answer.
+TEST(BrowserFront, RequestsAreScreenedFromTheirHeadBeforeAnyBodyByte) {
+  ServedApp served;
+  ASSERT_NE(served.port(), 0);
+  const std::string host = served.host();
+  const std::string body_of_10_mb = "Content-Length: 10000000\r\nConnection: close\r\n\r\n";
+  const std::string too_long = "Content-Length: " +
+                               std::to_string(BrowserFront::kMaxCallBodyBytes + 1) +
+                               "\r\nConnection: close\r\n\r\n";
+  const std::string bearer = "Authorization: Bearer secret\r\n";
+  const struct {
+    std::string head;
+    int status;
+  } cases[] = {
+      {"POST /ipc/accept HTTP/1.1\r\n" + host + body_of_10_mb, 401},
+      {"POST /ipc/accept HTTP/1.1\r\n" + host + "Authorization: Bearer secreT\r\n" + body_of_10_mb, 401},
+      {"POST /ipc/accept HTTP/1.1\r\nHost: rebound.example\r\n" + bearer + body_of_10_mb, 403},
+      {"POST /ipc/accept HTTP/1.1\r\n" + host + "Origin: https://evil.example\r\n" + bearer + body_of_10_mb, 403},
+      {"POST /ipc/accept HTTP/1.1\r\n" + host + "Host: evil.example\r\n" + bearer + body_of_10_mb, 400},
+      {"POST /ipc/accept HTTP/1.1\r\n" + host + bearer + too_long, 413},
+      {"GET /index.html HTTP/1.1\r\n" + host + body_of_10_mb, 413},  // assets take no body
+      {"POST /sim/list_windows HTTP/1.1\r\n" + host + bearer + body_of_10_mb, 404},  // no --sim-control
+      {"GET /events?token=wrong HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n", 401},
+      {"POST /ipc/accept HTTP/1.1\r\n" + host + bearer + "Content-Length: 2\r\n\r\n{}", 200},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(raw_exchange(served.port(), c.head).status, c.status) << c.head;
+  }
+}
+
+// Commands are answered while clients that send their heads a line at a time, idle connections
+// and event streams that nobody reads hold connections of their own.
+TEST(BrowserFront, ACallIsAnsweredWhileSlowClientsAndUnreadStreamsHoldConnections) {
+  ServedApp served;
+  ASSERT_NE(served.port(), 0);
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (int i = 0; i < 64; ++i) {
+    held.push_back(std::make_unique<RawConnection>(served.port()));
+    held.back()->send("POST /ipc/accept HTTP/1.1\r\nX-Slow: 1\r\n");
+  }
+  for (int i = 0; i < 16; ++i) {
+    held.push_back(std::make_unique<RawConnection>(served.port()));
+    held.back()->send("GET /events?token=secret&window=main HTTP/1.1\r\n" + served.host() + "\r\n");
+  }
+  // Only a guard against a hang: a server with a worker per connection answers once its read
+  // timeout (5 s) has dropped the slow heads, and never while the streams hold workers.
+  const RawAnswer answer = raw_exchange(
+      served.port(),
+      "POST /ipc/accept HTTP/1.1\r\n" + served.host() +
+          "Authorization: Bearer secret\r\nContent-Length: 2\r\n\r\n{}",
+      std::chrono::seconds(3));
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.body, "null");
+}
+
+// The largest call the interface makes, `save_clipboard_library` with a full library of 100
+// clips of 8000 bytes and as many pinned ones, each byte escaped at its longest (\u00XX), fits
+// the body limit with room to spare.
+TEST(BrowserFront, TheLargestLibraryFitsTheBodyLimit) {
+  records::ClipboardLibraryData library;
+  for (int i = 0; i < 200; ++i) {
+    records::ClipItem clip;
+    clip.id = "clip-" + std::to_string(1700000000000 + i);
+    clip.content = std::string(8000, '\x01');
+    clip.clip_type = "text";
+    clip.pinned = i >= 100;
+    clip.timestamp = "12:00";
+    clip.is_sensitive = false;
+    clip.shortcut = ";snippet" + std::to_string(i);
+    clip.collection_id = "templates";
+    library.clips.push_back(std::move(clip));
+  }
+  const std::string body = "{\"data\":" + records::to_json(library) + "}";
+  RecordProperty("largest_call_bytes", std::to_string(body.size()));
+  EXPECT_LT(body.size() * 3, BrowserFront::kMaxCallBodyBytes);
+
+  ServedApp served;
+  ASSERT_NE(served.port(), 0);
+  const RawAnswer answer = raw_exchange(
+      served.port(), "POST /ipc/accept HTTP/1.1\r\n" + served.host() +
+                         "Authorization: Bearer secret\r\nContent-Length: " +
+                         std::to_string(body.size()) + "\r\n\r\n" + body);
+  EXPECT_EQ(answer.status, 200);
+}
+
+// Scripts and stylesheets go out as the stored Brotli bytes to a client that takes them and may be
+// kept for good; the page is decompressed, never kept, and gets fresh nonces.
+TEST(BrowserFront, AssetsGoOutCompressedAndCachedPagesFreshAndUncached) {
+  ServedApp served;
+  ASSERT_NE(served.port(), 0);
+  const manifest::AssetTable table = manifest::embedded_asset_table();
+  const auto script = std::find_if(table.assets.begin(), table.assets.end(), [](const auto& asset) {
+    return asset.path.starts_with("/assets/index-") && asset.path.ends_with(".js");
+  });
+  ASSERT_NE(script, table.assets.end());
+  const std::string stored(script->compressed.begin(), script->compressed.end());
+  const std::string plain = *manifest::decompress_brotli(script->compressed);
+  const std::string get = "GET " + std::string(script->path) + " HTTP/1.1\r\n" + served.host();
+
+  const RawAnswer brotli =
+      raw_exchange(served.port(), get + "Accept-Encoding: gzip, deflate, br\r\n\r\n");
+  EXPECT_EQ(brotli.status, 200);
+  EXPECT_EQ(brotli.header("Content-Encoding"), "br");
+  EXPECT_EQ(brotli.header("Cache-Control"), "public, max-age=31536000, immutable");
+  EXPECT_EQ(brotli.header("Vary"), "Accept-Encoding");
+  EXPECT_TRUE(brotli.body == stored);
+
+  for (const char* refused : {"", "Accept-Encoding: gzip, br;q=0\r\n"}) {
+    const RawAnswer decompressed = raw_exchange(served.port(), get + refused + "\r\n");
+    EXPECT_EQ(decompressed.status, 200);
+    EXPECT_EQ(decompressed.header("Content-Encoding"), "") << refused;
+    EXPECT_TRUE(decompressed.body == plain) << refused;
+  }
+
+  const std::string page = "GET /index.html HTTP/1.1\r\n" + served.host() +
+                           "Accept-Encoding: br\r\n\r\n";
+  const RawAnswer first = raw_exchange(served.port(), page);
+  const RawAnswer second = raw_exchange(served.port(), page);
+  EXPECT_EQ(first.header("Cache-Control"), "no-store");
+  EXPECT_EQ(first.header("Content-Encoding"), "");
+  EXPECT_NE(first.body.find("<div id=\"root\">"), std::string::npos);
+  EXPECT_NE(first.header("Content-Security-Policy"), second.header("Content-Security-Policy"));
+}
+
+// A second front on the port of a running one fails to start, says why, and the first keeps the
+// port and its secret to itself.
+TEST(BrowserFront, APortInUseFailsTheStart) {
+  ServedApp first;
+  ASSERT_NE(first.port(), 0);
+  FrontOptions same_port = headless_options();
+  same_port.port = first.port();
+  same_port.token = "other";
+  testing::internal::CaptureStderr();
+  ServedApp second(same_port);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(second.port(), 0);
+  EXPECT_EQ(second.code(), 1);
+  EXPECT_NE(said.find("127.0.0.1:" + std::to_string(first.port()) + " is already in use"),
+            std::string::npos)
+      << said;
+  for (int i = 0; i < 20; ++i) {
+    const RawAnswer answer = raw_exchange(
+        first.port(), "POST /ipc/accept HTTP/1.1\r\n" + first.host() +
+                          "Authorization: Bearer secret\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(answer.status, 200);
+  }
+}
+
+// The secret is read once and leaves the environment, so that no child inherits it.
+TEST(FrontOptions, TheSecretIsTakenOutOfTheEnvironment) {
+#ifdef _WIN32
+  ::_putenv_s("QUORIN_SHELL_TOKEN", "from-the-environment");
+#else
+  ::setenv("QUORIN_SHELL_TOKEN", "from-the-environment", 1);
+#endif
+  const char* argv[] = {"quorin-dock", "--headless"};
+  auto options = parse_front_options(2, argv);
+  ASSERT_TRUE(options);
+  EXPECT_EQ(options->token, "from-the-environment");
+  EXPECT_EQ(std::getenv("QUORIN_SHELL_TOKEN"), nullptr);
+
+  auto random = parse_front_options(2, argv);
+  ASSERT_TRUE(random);
+  EXPECT_EQ(random->token.size(), 32u);
 }
 
 }  // namespace

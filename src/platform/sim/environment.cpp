@@ -22,6 +22,10 @@ std::optional<std::string> get_environment_variable(std::string_view name) {
   return text;
 }
 
+void remove_environment_variable(std::string_view name) {
+  ::unsetenv(std::string(name).c_str());
+}
+
 std::filesystem::path temp_directory() {
   std::error_code error;
   auto folder = std::filesystem::temp_directory_path(error);

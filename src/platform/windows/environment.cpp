@@ -42,6 +42,10 @@ std::optional<std::string> get_environment_variable(std::string_view name) {
   }
 }
 
+void remove_environment_variable(std::string_view name) {
+  ::SetEnvironmentVariableW(win::wide(name).c_str(), nullptr);
+}
+
 std::filesystem::path temp_directory() {
   std::error_code error;
   return std::filesystem::temp_directory_path(error);

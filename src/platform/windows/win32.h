@@ -15,6 +15,7 @@
 #include "platform/kernel32.h"
 #include "platform/monitors.h"
 #include "platform/powershell.h"
+#include "platform/process_memory.h"
 #include "platform/random.h"
 #include "platform/shell_window.h"
 #include "platform/system_info.h"

@@ -11,6 +11,8 @@
 //   window-text CLASS      writes the text of the edit control inside that window (WM_GETTEXT)
 //   hold-hotkey MODS VK    registers the shortcut (RegisterHotKey numbers), writes "held" and
 //                          keeps it until the program is ended (exit 1 when it is taken)
+//   post-command CLASS ID  posts WM_COMMAND ID to every top-level window of that class, as the
+//                          dock's tray window takes its menu's items (exit 3 when there is none)
 // Anything else exits 2.
 
 #include <windows.h>
@@ -110,6 +112,15 @@ int hold_hotkey(const wchar_t* modifiers, const wchar_t* vk) {
   return 0;
 }
 
+int post_command(const wchar_t* window_class, const wchar_t* id) {
+  int posted = 0;
+  for (HWND window = ::FindWindowExW(nullptr, nullptr, window_class, nullptr); window;
+       window = ::FindWindowExW(nullptr, window, window_class, nullptr)) {
+    if (::PostMessageW(window, WM_COMMAND, static_cast<WPARAM>(_wtoi(id)), 0)) ++posted;
+  }
+  return posted > 0 ? 0 : 3;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -144,5 +155,6 @@ int wmain(int argc, wchar_t** argv) {
   if (action == L"foreground" && argc == 3) return foreground(argv[2]);
   if (action == L"window-text" && argc == 3) return window_text(argv[2]);
   if (action == L"hold-hotkey" && argc == 4) return hold_hotkey(argv[2], argv[3]);
+  if (action == L"post-command" && argc == 4) return post_command(argv[2], argv[3]);
   return 2;
 }

@@ -9,42 +9,44 @@
 //   GET  /events?token=<secret>&window=<label>   the page's event stream
 //   POST /sim/<action>        the simulated desktop's control (only with --sim-control)
 //
-// Every request must name the front's own Host (127.0.0.1:<port>) and, when it carries an
-// Origin, the front's own origin.
+// Every request must carry exactly one Host, the front's own (127.0.0.1:<port>), and, when it
+// carries an Origin, the front's own origin. A call or a stream without the secret, or with a
+// foreign Host or Origin, is refused from its head alone: no byte of its body is read.
+//
+// Scripts and stylesheets go out as the Brotli bytes the executable stores (to a browser that
+// takes Brotli) and may be cached for good, their names carrying their hashes; pages are never
+// cached, their nonces being new for every answer.
 //
 // Stopping (the application exits) closes the event streams, lets every answer in progress reach
 // its client in full, and then ends the server at once, idle keep-alive connections included.
 
 #include <atomic>
 #include <chrono>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "shell/app_handle.h"
 #include "shell/front.h"
-#include "shell/fronts/browser/answers_in_progress.h"
 #include "shell/fronts/browser/browser_launcher.h"
 #include "shell/fronts/browser/front_options.h"
+#include "shell/fronts/browser/loopback_server.h"
 #include "shell/fronts/browser/sim_control.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace qd::shell {
 
 class BrowserFront : public Front {
  public:
-  // Worker threads of the HTTP server; event streams beyond kMaxEventStreams are refused so
-  // that commands always find a free worker.
-  static constexpr std::size_t kWorkerThreads = 32;
+  // Event streams beyond this many are refused.
   static constexpr std::size_t kMaxEventStreams = 16;
+  // The longest body a call may carry; longer ones are answered 413, unread. The largest call the
+  // interface makes is `save_clipboard_library` with a full library: 100 clips of 8000 bytes and
+  // the pinned ones, about 0.84 MB of JSON, 1.6 MB with 100 pinned clips of that size, and
+  // 9.65 MB if every byte of those 200 clips were a control character written as \u00XX
+  // (BrowserFront.TheLargestLibraryFitsTheBodyLimit). 32 MiB is three times that, and leaves
+  // room for image clips, whose previews are whole PNG files of one to three megabytes.
+  static constexpr std::size_t kMaxCallBodyBytes = 32 << 20;
   // On stop, how long answers in progress may take to reach their clients (a client that reads
   // nothing must not hold the exit), and how long a command still running then has to answer.
   static constexpr std::chrono::milliseconds kAnswerDrainLimit{2000};
@@ -64,28 +66,24 @@ class BrowserFront : public Front {
   std::string page_address(const Window& window) const;
 
  private:
-  bool admit(const httplib::Request& request, httplib::Response& response) const;
-  void serve_asset(const httplib::Request& request, httplib::Response& response);
-  void serve_ipc(const httplib::Request& request, httplib::Response& response);
-  void serve_events(const httplib::Request& request, httplib::Response& response);
-  void serve_sim(const httplib::Request& request, httplib::Response& response);
+  enum class Route { kAsset, kIpc, kEvents, kSim, kNone };
+  Route route_of(const HttpRequestHead& head) const;
+  // Runs on the request head alone, before any body byte is read.
+  HttpAdmission screen(const HttpRequestHead& head) const;
+  void serve(HttpRequest request, HttpReply reply);
+  HttpResponse serve_asset(const HttpRequestHead& head) const;
+  void serve_ipc(HttpRequest request, HttpReply reply);
+  void serve_events(const HttpRequestHead& head, HttpReply reply);
+  void serve_sim(HttpRequest request, HttpReply reply);
   bool authorized(std::string_view presented) const;
   // The request's Authorization header is "Bearer " followed by the run's secret.
-  bool bearer_authorized(const httplib::Request& request) const;
-  // Everything the front sends goes out through these, so that stopping waits for it.
-  void send_uncompressed(httplib::Response& response, int status, std::string body,
-                         const std::string& content_type) const;
-  void send_json(httplib::Response& response, int status, std::string body) const;
-  void send_text(httplib::Response& response, int status, std::string_view text) const;
+  bool bearer_authorized(const HttpRequestHead& head) const;
 
   FrontOptions options_;
   std::shared_ptr<SimControl> sim_;
   std::optional<AppHandle> app_;
-  std::unique_ptr<httplib::Server> server_;
-  std::thread server_thread_;
-  std::atomic<bool> server_ended_ = false;
+  std::unique_ptr<LoopbackServer> server_;
   std::atomic<bool> stopping_ = false;
-  mutable AnswersInProgress answers_;
   std::uint16_t port_ = 0;
   std::string expected_host_;
   std::string expected_origin_;

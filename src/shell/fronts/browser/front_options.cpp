@@ -4,8 +4,9 @@
 #include <sodium.h>
 
 #include <charconv>
-#include <cstdlib>
 #include <string_view>
+
+#include "platform/environment.h"
 
 namespace qd::shell {
 
@@ -19,6 +20,10 @@ std::string random_token() {
 }
 
 Expected<FrontOptions> parse_front_options(int argc, const char* const* argv) {
+  // Read once and taken out of the environment: no child, the browser included, inherits it.
+  const auto token = platform::get_environment_variable(kTokenVariable);
+  platform::remove_environment_variable(kTokenVariable);
+
   FrontOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -38,8 +43,7 @@ Expected<FrontOptions> parse_front_options(int argc, const char* const* argv) {
       return unexpected(fmt::format("unknown argument `{}`", arg));
     }
   }
-  const char* token = std::getenv("QUORIN_SHELL_TOKEN");
-  options.token = token != nullptr && *token != '\0' ? token : random_token();
+  options.token = token && !token->empty() ? *token : random_token();
   return options;
 }
 

@@ -3,14 +3,18 @@
 //   quorin-dock [--headless] [--port N] [--sim-control]
 // --headless serves without opening a browser; --port picks the loopback port (any free one
 // otherwise); --sim-control opens the simulated desktop's control routes for end-to-end tests.
-// The IPC secret is QUORIN_SHELL_TOKEN when set, else 128 random bits.
+// The IPC secret is QUORIN_SHELL_TOKEN when set (the variable is then removed from the process's
+// environment), else 128 random bits.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/expected.h"
 
 namespace qd::shell {
+
+inline constexpr std::string_view kTokenVariable = "QUORIN_SHELL_TOKEN";
 
 struct FrontOptions {
   bool headless = false;

@@ -1,5 +1,7 @@
 #include "shell/fronts/browser/shell_main.h"
 
+#include <spdlog/spdlog.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -58,7 +60,7 @@ int run_shell_main(int argc, char** argv, ShellParts parts) {
 #endif
   auto manifest = run_on_sized_thread<manifest::AppManifest>(
       "manifest-builder", manifest::kManifestThreadStackBytes,
-      [assets = manifest::embedded_asset_table()]() mutable {
+      [assets = parts.assets ? std::move(*parts.assets) : manifest::embedded_asset_table()]() mutable {
         return manifest::run_manifest_thread(std::move(assets));
       });
   if (!manifest) {
@@ -67,17 +69,27 @@ int run_shell_main(int argc, char** argv, ShellParts parts) {
     return 101;
   }
 
-  auto desktop = parts.desktop ? parts.desktop : std::make_shared<PlatformDesktop>();
-  std::shared_ptr<SimControl> sim;
+  FrontChoice choice;
+  if (parts.choose_front) {
+    choice = parts.choose_front(*manifest, options->headless || options->port != 0);
+  }
+  std::shared_ptr<DesktopBinding> desktop = parts.desktop;
+  if (choice.desktop) desktop = std::move(choice.desktop);
+  if (!desktop) desktop = std::make_shared<PlatformDesktop>();
+  std::unique_ptr<Front> front = std::move(choice.front);
+  if (!front) {
+    std::shared_ptr<SimControl> sim;
 #ifndef _WIN32
-  if (options->sim_control) sim = parts.sim ? parts.sim : std::make_shared<SimDesktopControl>();
+    if (options->sim_control) sim = parts.sim ? parts.sim : std::make_shared<SimDesktopControl>();
 #endif
-  auto front = std::make_unique<BrowserFront>(*options, sim);
+    front = std::make_unique<BrowserFront>(*options, sim);
+  }
   auto app = parts.builder.build(std::move(*manifest), std::move(desktop), std::move(front));
   if (!app) {
     std::fprintf(stderr, "Erro ao inicializar o Quorin Dock: %s\n", app.error().c_str());
     return 1;
   }
+  if (!choice.fallback_note.empty()) spdlog::warn("{}", choice.fallback_note);
   watch_termination_signals(app->handle());
   const int code = app->run();
   // Tasks and service threads may still be running; like any process exit, they end with it

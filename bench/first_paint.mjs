@@ -1,0 +1,115 @@
+// First contentful paint of the dock's page, against a page of one paragraph served the same way
+// (the same browser front, policy and nonces: bench/paragraph_page_host), in the same run.
+//
+//   node bench/first_paint.mjs [build dir]      (default build/ci; needs the ci build)
+//
+// The dock opens its pages in a browser profile of its own that outlives each run. So each round
+// gives each page a new profile and starts the browser on it three times, in alternating order:
+// the first start (nothing cached), the second (the scripts come from the browser's cache) and
+// the third (they come with the code the browser compiled from them). The figures are the medians
+// of the paint entries the pages themselves record.
+// Target: the dock's page at most 1.5 times the paragraph's.
+import { spawn } from "node:child_process";
+import { randomBytes } from "node:crypto";
+import { mkdtempSync, mkdirSync, rmSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
+const build = resolve(process.argv[2] ?? join(root, "build", "ci"));
+const require = createRequire(join(root, "ui", "package.json"));
+const { chromium } = require("playwright-core");
+
+const ROUNDS = 15;
+const token = randomBytes(16).toString("hex");
+const appData = mkdtempSync(join(tmpdir(), "quorin-bench-"));
+mkdirSync(join(appData, "tmp"));
+
+function start(executable) {
+  const child = spawn(executable, ["--headless", "--port", "0"], {
+    env: {
+      ...process.env,
+      QUORIN_SHELL_TOKEN: token,
+      XDG_STATE_HOME: join(build, "bench-state"),
+      APPDATA: appData,
+      TMPDIR: join(appData, "tmp"),
+    },
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  return new Promise((done, fail) => {
+    let seen = "";
+    child.stdout.on("data", (chunk) => {
+      seen += chunk;
+      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(seen);
+      if (match) {
+        child.stdout.resume();
+        done({ child, origin: match[1] });
+      }
+    });
+    child.on("exit", (code) => fail(new Error(`${executable} exited with ${code}`)));
+  });
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// The page's own first-contentful-paint entry, in milliseconds from its navigation.
+const firstPaint = (page) =>
+  page.evaluate(
+    () =>
+      new Promise((done) => {
+        new PerformanceObserver((list) => {
+          const entry = list.getEntriesByName("first-contentful-paint")[0];
+          if (entry) done(entry.startTime);
+        }).observe({ type: "paint", buffered: true });
+      }),
+  );
+
+const dock = await start(join(build, "quorin-dock"));
+const paragraph = await start(join(build, "bench", "paragraph_page_host"));
+const launch = (profile) =>
+  chromium.launchPersistentContext(profile, {
+    executablePath: "/usr/bin/chromium",
+    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
+           "--disable-component-update", "--no-first-run", "--disable-sync"],
+  });
+const LOADS = ["first", "second", "third"];
+const times = Object.fromEntries(
+  ["dock", "paragraph"].map((name) => [name, Object.fromEntries(LOADS.map((load) => [load, []]))]),
+);
+try {
+  const measure = async (name, origin) => {
+    const profile = mkdtempSync(join(tmpdir(), "quorin-bench-profile-"));
+    for (const load of LOADS) {
+      const context = await launch(profile);
+      const page = context.pages()[0] ?? (await context.newPage());
+      await page.goto(`${origin}/index.html#window=main&token=${token}`);
+      times[name][load].push(await firstPaint(page));
+      await context.close();
+    }
+    rmSync(profile, { recursive: true, force: true });
+  };
+  await measure("dock", dock.origin);  // warms the browser itself; not counted
+  for (const load of LOADS) times.dock[load].length = 0;
+  for (let round = 0; round < ROUNDS; round++) {
+    const order = round % 2 === 0 ? ["dock", "paragraph"] : ["paragraph", "dock"];
+    for (const name of order) await measure(name, name === "dock" ? dock.origin : paragraph.origin);
+  }
+  const row = (label, key) => {
+    const d = median(times.dock[key]);
+    const p = median(times.paragraph[key]);
+    console.log(
+      `${label}: dock ${d.toFixed(1)} ms, one paragraph ${p.toFixed(1)} ms, ratio ${(d / p).toFixed(2)}`,
+    );
+    return d / p;
+  };
+  const ratios = LOADS.map((load) => row(`${load} start`.padEnd(12), load));
+  console.log(
+    `first paint ratio: ${ratios.map((r) => r.toFixed(2)).join(" / ")} (first / second / third start; target at most 1.5)`,
+  );
+} finally {
+  dock.child.kill("SIGTERM");
+  paragraph.child.kill("SIGTERM");
+  rmSync(appData, { recursive: true, force: true });
+}

@@ -1,0 +1,68 @@
+#include "shell/fronts/browser/event_stream_source.h"
+
+#include "records/record.h"
+#include "shell/app_core.h"
+#include "shell/fronts/browser/free_memory.h"
+
+namespace qd::shell {
+namespace {
+
+// One write takes the queued events up to about this many bytes.
+constexpr std::size_t kBatchBytes = 1 << 20;
+
+SharedBytes text(std::string_view constant) { return {nullptr, constant}; }
+
+}  // namespace
+
+void append_sse_message(std::vector<SharedBytes>& pieces,
+                        std::shared_ptr<const EventMessage> message) {
+  const std::string_view payload = message->payload;
+  pieces.push_back(text("event: "));
+  pieces.push_back({message, message->event});
+  pieces.push_back(text("\n"));
+  std::size_t start = 0;
+  while (start <= payload.size()) {
+    std::size_t end = payload.find('\n', start);
+    if (end == std::string_view::npos) end = payload.size();
+    pieces.push_back(text("data: "));
+    pieces.push_back({message, payload.substr(start, end - start)});
+    pieces.push_back(text("\n"));
+    start = end + 1;
+  }
+  pieces.push_back(text("\n"));
+}
+
+EventStreamSource::EventStreamSource(std::weak_ptr<AppCore> core,
+                                     std::shared_ptr<EventStream> stream)
+    : core_(std::move(core)), stream_(std::move(stream)) {}
+
+EventStreamSource::~EventStreamSource() { finished(); }
+
+void EventStreamSource::start(std::function<void()> more) { stream_->on_ready(std::move(more)); }
+
+bool EventStreamSource::next(std::vector<SharedBytes>& pieces) {
+  if (!announced_) {
+    announced_ = true;
+    append_sse_message(pieces, std::make_shared<const EventMessage>(EventMessage{
+                                   "quorin-shell:stream", records::json_quote(stream_->id())}));
+    return true;
+  }
+  std::size_t batched = 0;
+  while (batched < kBatchBytes) {
+    std::shared_ptr<const EventMessage> message = stream_->take();
+    if (!message) break;
+    batched += message->event.size() + message->payload.size();
+    append_sse_message(pieces, std::move(message));
+  }
+  return batched > 0 || !stream_->closed();
+}
+
+void EventStreamSource::finished() {
+  if (finished_) return;
+  finished_ = true;
+  stream_->on_ready(nullptr);
+  if (auto core = core_.lock()) core->events.close_stream(stream_->id());
+  give_back_free_memory();
+}
+
+}  // namespace qd::shell
