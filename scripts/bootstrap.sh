@@ -17,8 +17,9 @@ debian_packages=(
   # the Windows build, and its libraries cross-built from Debian's source packages
   # (scripts/mingw-deps.sh: apt-get source needs dpkg-dev; libsodium's build needs autoreconf)
   g++-mingw-w64-x86-64-posix dpkg-dev autoconf automake libtool
-  # the Windows tests run under Wine, on a display of their own (scripts/wine-session.sh)
-  wine wine64 xvfb
+  # the Windows tests run under Wine, on a display of their own (scripts/wine-session.sh), and
+  # the Windows end-to-end run types into it
+  wine wine64 xvfb xdotool
   # instruction counts of the records benchmark (callgrind)
   valgrind
   # text recognition behind the simulated desktop, and the browser of the browser front

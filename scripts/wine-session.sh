@@ -42,6 +42,28 @@ exec 9>"$WINEPREFIX.lock"
 flock 9
 
 xvfb_pid=""
+# The Wine programs (run by Wine's loader) that run in this session's prefix.
+prefix_processes() {
+  local entry
+  for entry in /proc/[0-9]*; do
+    [[ "$(readlink "$entry/exe" 2>/dev/null)" == /usr/lib/wine/* ]] || continue
+    tr '\0' '\n' <"$entry/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+      echo "${entry#/proc/}"
+  done
+  return 0
+}
+end_prefix_processes() {
+  local left
+  left="$(prefix_processes)"
+  [[ -z "$left" ]] && return 0
+  # shellcheck disable=SC2086
+  kill $left 2>/dev/null || true
+  sleep 1
+  left="$(prefix_processes)"
+  # shellcheck disable=SC2086
+  [[ -n "$left" ]] && kill -9 $left 2>/dev/null || true
+  return 0
+}
 session_dir="$(mktemp -d "${TMPDIR:-/tmp}/quorin-wine-session.XXXXXX")"
 end_session() {
   local code=$?
@@ -49,6 +71,9 @@ end_session() {
   "$WINESERVER" -k >/dev/null 2>&1 || true
   # -k asks the server to end its programs; wait for them and the server to be gone.
   timeout 20 "$WINESERVER" -w >/dev/null 2>&1 || true
+  # A server that crashed leaves its programs behind, holding their output pipes open: end every
+  # process that still runs in this session's prefix.
+  end_prefix_processes
   if [[ -n "$xvfb_pid" ]]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true

@@ -9,6 +9,8 @@
 //   wait-window CLASS      waits up to 20 s for a visible top-level window of that class
 //   foreground CLASS       brings the first top-level window of that class to the front
 //   window-text CLASS      writes the text of the edit control inside that window (WM_GETTEXT)
+//   hold-hotkey MODS VK    registers the shortcut (RegisterHotKey numbers), writes "held" and
+//                          keeps it until the program is ended (exit 1 when it is taken)
 //   post-command CLASS ID  posts WM_COMMAND ID to every top-level window of that class, as the
 //                          dock's tray window takes its menu's items (exit 3 when there is none)
 // Anything else exits 2.
@@ -98,6 +100,18 @@ int window_text(const wchar_t* window_class) {
   return 0;
 }
 
+int hold_hotkey(const wchar_t* modifiers, const wchar_t* vk) {
+  if (!::RegisterHotKey(nullptr, 1, static_cast<UINT>(_wtoi(modifiers)),
+                        static_cast<UINT>(_wtoi(vk)))) {
+    return 1;
+  }
+  write_out("held\n");
+  MSG msg;
+  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+  }
+  return 0;
+}
+
 int post_command(const wchar_t* window_class, const wchar_t* id) {
   int posted = 0;
   for (HWND window = ::FindWindowExW(nullptr, nullptr, window_class, nullptr); window;
@@ -140,6 +154,7 @@ int wmain(int argc, wchar_t** argv) {
   if (action == L"wait-window" && argc == 3) return wait_window(argv[2]);
   if (action == L"foreground" && argc == 3) return foreground(argv[2]);
   if (action == L"window-text" && argc == 3) return window_text(argv[2]);
+  if (action == L"hold-hotkey" && argc == 4) return hold_hotkey(argv[2], argv[3]);
   if (action == L"post-command" && argc == 4) return post_command(argv[2], argv[3]);
   return 2;
 }

@@ -113,6 +113,34 @@ TEST(HotKeys, ARegisteredCombinationPostsWmHotkeyToItsThreadAndConflictsElsewher
   EXPECT_TRUE(other_thread_got_it);
 }
 
+// The dock's shortcut thread registers the shortcuts while its window thread owns the windows.
+TEST(HotKeys, AShortcutOfAThreadBesideTheWindowsThreadReachesIt) {
+  QD_SKIP_UNDER_WINE(
+      "a WM_HOTKEY for a thread that registered it without a window crashes "
+      "wineserver once another thread of the process has registered a window "
+      "class (measured with SendInput and with xdotool); the end-to-end run takes "
+      "the shortcut from the dock's keyboard hook instead");
+  wine_test::TestWindow window(L"janelas");  // this thread registers a window class
+  std::promise<std::uint32_t> registered;
+  std::atomic<int> fired = 0;
+  std::thread shortcuts([&] {
+    ::PeekMessageW(nullptr, nullptr, 0, 0, PM_NOREMOVE);
+    registered.set_value(
+        RegisterHotKey(0, 45, kShortcut | MOD_NOREPEAT, kKey) ? GetCurrentThreadId() : 0);
+    Msg msg;
+    while (GetMessageW(&msg, 0, 0, 0) > 0) {
+      if (msg.message == WM_HOTKEY && msg.wParam == 45) ++fired;
+    }
+    UnregisterHotKey(0, 45);
+  });
+  const std::uint32_t thread = registered.get_future().get();
+  ASSERT_NE(thread, 0u);
+  tap_keys({VK_CONTROL, VK_MENU, kKey});
+  EXPECT_TRUE(wine_test::pump_until([&] { return fired == 1; }));
+  PostThreadMessageW(thread, WM_QUIT, 0, 0);
+  shortcuts.join();
+}
+
 // The dock registers every shortcut with MOD_NOREPEAT so that a held key fires it once.
 TEST(HotKeys, AHeldKeyFiresANoRepeatShortcutOnce) {
   ASSERT_TRUE(RegisterHotKey(0, 44, kShortcut | MOD_NOREPEAT, kKey));

@@ -2,6 +2,7 @@
 // titles, visibility, owner thread and process, rectangles, the foreground, and the shell's own
 // windows.
 
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -176,7 +177,7 @@ TEST(ShellWindows, CreateChangeReadAndDestroy) {
 }
 
 TEST(ShellWindows, ACloseRequestReachesTheOwnerInsteadOfDestroyingTheWindow) {
-  int requests = 0;
+  std::atomic<int> requests = 0;
   auto kept = create_shell_window({.title = "mantida", .on_close_requested = [&] { ++requests; }});
   auto plain = create_shell_window({.title = "comum"});
   ASSERT_TRUE(kept && plain);
@@ -185,6 +186,29 @@ TEST(ShellWindows, ACloseRequestReachesTheOwnerInsteadOfDestroyingTheWindow) {
   EXPECT_TRUE(wine_test::pump_until([&] { return requests == 1 && !shell_window_state(*plain); }));
   EXPECT_TRUE(shell_window_state(*kept));
   EXPECT_TRUE(destroy_shell_window(*kept));
+}
+
+// The shell's thread waits for its work without handling window messages; its windows must still
+// serve another thread that shows and focuses one, as the shortcut thread brings the dock
+// forward over the application in front.
+TEST(ShellWindows, AnotherThreadShowsAndFocusesAWindowWhileItsCreatorWaits) {
+  auto hwnd = create_shell_window({.title = "barra", .rect = {0, 700, 800, 760}, .visible = false});
+  ASSERT_TRUE(hwnd);
+  auto surfaced = std::async(std::launch::async, [&] {
+    const std::uint32_t owner = GetWindowThreadProcessId(*hwnd, nullptr);
+    const bool attached = AttachThreadInput(GetCurrentThreadId(), owner, true);
+    ShowWindow(*hwnd, SW_SHOW);
+    BringWindowToTop(*hwnd);
+    SetForegroundWindow(*hwnd);
+    if (attached) AttachThreadInput(GetCurrentThreadId(), owner, false);
+  });
+  // This thread handles no messages meanwhile; afterwards it does, so that a blocked thread ends.
+  const bool served = surfaced.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  wine_test::pump_until(
+      [&] { return surfaced.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  EXPECT_TRUE(served) << "the window's thread does not handle the messages of another thread";
+  EXPECT_TRUE(IsWindowVisible(*hwnd));
+  EXPECT_TRUE(destroy_shell_window(*hwnd));
 }
 
 }  // namespace

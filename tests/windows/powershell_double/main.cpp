@@ -76,6 +76,23 @@ void write_all(DWORD which, std::string_view bytes) {
   }
 }
 
+// With QUORIN_POWERSHELL_DOUBLE_LOG set, one line per run: the script's first words, the exit
+// code and the error, so that an end-to-end run can tell which scripts ran.
+void append_to_log(const Run& run, const Outcome& outcome) {
+  const auto log = run.env("QUORIN_POWERSHELL_DOUBLE_LOG");
+  if (!log || log->empty()) return;
+  const HANDLE file =
+      ::CreateFileW(wide(*log).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  std::string line = run.script.substr(0, 60);
+  for (char& c : line) c = (c == '\r' || c == '\n') ? ' ' : c;
+  line += " | exit " + std::to_string(outcome.exit_code) + " | " + outcome.error + "\n";
+  DWORD written = 0;
+  ::WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  ::CloseHandle(file);
+}
+
 }  // namespace
 }  // namespace qd::powershell_double
 
@@ -103,6 +120,7 @@ int wmain(int argc, wchar_t** argv) {
       outcome = {1, "", "powershell double: not a script of the dock: " + run.script.substr(0, 80)};
     }
   }
+  append_to_log(run, outcome);
   write_all(STD_OUTPUT_HANDLE, outcome.output);
   if (!outcome.error.empty()) write_all(STD_ERROR_HANDLE, outcome.error + "\r\n");
   return static_cast<int>(outcome.exit_code);
