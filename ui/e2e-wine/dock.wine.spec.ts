@@ -116,7 +116,9 @@ test("the quick-paste shortcut pressed in Notepad reaches the dock window's page
   await expect.poll(() => seen(page, "global-hotkey")).toEqual(["quick-paste"]);
 });
 
+// Last: it ends the dock. WM_COMMAND 1005 is what choosing "Sair do Quorin Dock" in the tray's
+// menu sends to the tray window.
 test("the tray's quit ends the process with exit code 0", async () => {
-  test.skip(true, "the Windows tray is not merged yet");
+  await expect.poll(() => helper("post-command", "QuorinDockTray", "1005").status).toBe(0);
   expect(await dock.exited).toBe(0);
 });
