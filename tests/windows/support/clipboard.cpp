@@ -1,12 +1,17 @@
 #include "clipboard.h"
 
-namespace qd::powershell_double {
+#include <cstring>
+#include <cwchar>
+
+#include "utf8.h"
+
+namespace qd::windows_tests {
 
 OpenedClipboard::OpenedClipboard() {
-  // A message-only window owns what the double puts on the clipboard, as a Forms program would.
+  // A message-only window owns what is put on the clipboard, as a Forms program's would.
   owner_ =
       ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-  for (int attempt = 0; attempt < 20 && !open_; ++attempt) {
+  for (int attempt = 0; attempt < 40 && !open_; ++attempt) {
     open_ = ::OpenClipboard(owner_) != FALSE;
     if (!open_) ::Sleep(25);
   }
@@ -17,6 +22,26 @@ OpenedClipboard::~OpenedClipboard() {
   if (owner_) ::DestroyWindow(owner_);
 }
 
+std::optional<std::string> OpenedClipboard::text() const {
+  const HANDLE data = ::GetClipboardData(CF_UNICODETEXT);
+  const auto* text = data ? static_cast<const wchar_t*>(::GlobalLock(data)) : nullptr;
+  if (!text) return std::nullopt;
+  // Read no further than the block, whether or not the text in it is ended.
+  std::string utf8 = narrow(std::wstring_view(text, ::wcsnlen(text, ::GlobalSize(data) / 2)));
+  ::GlobalUnlock(data);
+  return utf8;
+}
+
+bool OpenedClipboard::replace_with_text(std::string_view utf8) {
+  const std::wstring text = wide(utf8);
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (!block) return false;
+  std::memcpy(::GlobalLock(block), text.c_str(), bytes);
+  ::GlobalUnlock(block);
+  return replace_with(CF_UNICODETEXT, block);
+}
+
 bool OpenedClipboard::replace_with(UINT format, HGLOBAL data) {
   if (!::EmptyClipboard() || !::SetClipboardData(format, data)) {
     ::GlobalFree(data);
@@ -25,4 +50,4 @@ bool OpenedClipboard::replace_with(UINT format, HGLOBAL data) {
   return true;
 }
 
-}  // namespace qd::powershell_double
+}  // namespace qd::windows_tests
