@@ -1,5 +1,5 @@
 // Starts a built executable of the dock on a free loopback port and stops it after the test.
-import { expect, type Page } from "@playwright/test";
+import { expect, test, type Locator, type Page } from "@playwright/test";
 import { spawn, type ChildProcess } from "node:child_process";
 import { randomBytes } from "node:crypto";
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
@@ -150,4 +150,9 @@ export async function openDockWindow(page: Page, dock: RunningDock, wallpaper = 
   await listening;
   await expect(page.getByTitle("Ajustes do Quorin Dock")).toBeVisible();
   await page.evaluate((background) => document.documentElement.style.setProperty("background", background, "important"), wallpaper);
+}
+
+/** Keeps a picture of the page (or of one element), `<name>.png`, with the test's artefacts. */
+export function picture(shown: Page | Locator, name: string) {
+  return shown.screenshot({ path: test.info().outputPath(`${name}.png`), animations: "disabled" });
 }
