@@ -1,10 +1,13 @@
+import { availableParallelism } from "node:os";
 import { defineConfig } from "@playwright/test";
 
 // End-to-end tests against the built executables (see e2e/dock.ts), in Debian's chromium.
 export default defineConfig({
   testDir: "e2e",
   timeout: 30_000,
-  workers: 4,
+  // Each worker runs a dock and a browser: more workers than the cores this run may use (its CPU
+  // affinity, not the machine's size) starve them and their timed checks.
+  workers: Math.max(1, Math.min(4, availableParallelism())),
   reporter: process.env.CI ? "line" : "list",
   use: {
     browserName: "chromium",
