@@ -4,7 +4,9 @@ import { defineConfig } from "@playwright/test";
 // End-to-end tests against the built executables (see e2e/dock.ts), in Debian's chromium.
 export default defineConfig({
   testDir: "e2e",
-  timeout: 30_000,
+  // Room for a run on two cores, where the heaviest views (every view drawn and measured) take
+  // minutes; a hang still ends the test.
+  timeout: 60_000,
   // Each worker runs a dock and a browser: more workers than the cores this run may use (its CPU
   // affinity, not the machine's size) starve them and their timed checks.
   workers: Math.max(1, Math.min(4, availableParallelism())),
