@@ -48,7 +48,7 @@ export function MiniTerminalWidget() {
       )}
       <span className="flex items-center justify-between text-[7px] leading-none">
         <span className="text-white/70">{shownLoad}%</span>
-        {busy ? <span className="font-bold text-amber-300">BUSY</span> : <span className="text-emerald-500/50">IDLE</span>}
+        {busy ? <span className="font-bold text-amber-300">BUSY</span> : <span className="text-emerald-400/80">IDLE</span>}
       </span>
     </button>
   );
