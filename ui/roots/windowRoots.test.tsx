@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi, type Mock } from "vitest";
 import { dockApi } from "../bridge/dockApi";
 import { useDockStore } from "../bridge/dockStore";
 import { listenToShell } from "../bridge/shellEvents";
@@ -111,7 +111,11 @@ describe("useReloadOnEvents", () => {
 });
 
 describe("RootView", () => {
-  it("the dock window shows its loading text until the configuration is in, and reloads on config-updated", async () => {
+  // Each view is loaded on demand; the test runner transforms their modules once, up front, so
+  // that a load inside a test takes no longer than the page's would.
+  beforeAll(() => Promise.all([import("../dock"), import("./SettingsWindowRoot"), import("./ClipboardLibraryWindowRoot")]));
+
+  it("the dock window shows its loading text while its code and configuration load, and reloads on config-updated", async () => {
     fetchWorkspaces.mockImplementationOnce(async () => {});
     useDockStore.setState({ fetchOpenWindows: vi.fn(), checkForUpdates: vi.fn() });
     render(<RootView view="main" />);
@@ -122,15 +126,15 @@ describe("RootView", () => {
     expect(screen.queryByText("Carregando Quorin Dock...")).toBeNull();
   });
 
-  it("draws the settings window's root for its view", async () => {
+  it("loads and draws the settings window's root for its view", async () => {
     render(<RootView view="settings" />);
-    expect(screen.getByRole("heading", { name: "Ajustes do Quorin Dock" })).toBeInTheDocument();
+    expect(await screen.findByRole("heading", { name: "Ajustes do Quorin Dock" })).toBeInTheDocument();
     await subscribed();
   });
 
-  it("draws the clipboard-library window's root with the library view", async () => {
+  it("loads and draws the clipboard-library window's root with the library view", async () => {
     render(<RootView view="clipboard-library" />);
-    expect(screen.getByRole("heading", { name: "Biblioteca de Clipboard, OCR & Inline Shortcuts" })).toBeInTheDocument();
+    expect(await screen.findByRole("heading", { name: "Biblioteca de Clipboard, OCR & Inline Shortcuts" })).toBeInTheDocument();
     await vi.waitFor(() => expect(handlers.size).toBe(2));
   });
 });
