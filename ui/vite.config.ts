@@ -64,6 +64,11 @@ export default defineConfig({
       // The shell's page-side modules are chunks of their own, loaded on first use.
       input: { index: "index.html", core: "shell/core.ts", event: "shell/event.ts" },
       preserveEntrySignatures: "strict",
+      output: {
+        // The page's entry and everything it imports before React are one chunk: the page shell
+        // names one script, which paints the dock's loading pill as soon as it has run.
+        codeSplitting: { groups: [{ name: "index", test: /roots[\\/]main\.tsx$/ }] },
+      },
     },
   },
   test: {

@@ -1,37 +1,21 @@
-import { lazy, Suspense, type ComponentType, type ReactNode } from "react";
+import { lazy, Suspense, type ReactNode } from "react";
 import { resolveView, type ViewName } from "../bridge/resolveView";
 import { LoadingScreen } from "../dock/root/LoadingScreen";
+import { loadWindowView } from "./windowViews";
 
-interface WindowView {
-  View: ComponentType;
-  /** What the page shows while the view's code loads. */
-  whileLoading: ReactNode;
-}
+const lazyView = (view: ViewName) => lazy(() => loadWindowView(view).then((View) => ({ default: View })));
+const VIEWS = { main: lazyView("main"), settings: lazyView("settings"), "clipboard-library": lazyView("clipboard-library") };
 
-// Each window's view is a chunk of its own that only the page showing it loads: the dock's page
-// parses no settings or library code, the other two no dock code. The dock's page says it is
-// loading at once, as it does until its configuration is in.
-const VIEWS: Record<ViewName, WindowView> = {
-  main: {
-    View: lazy(() => import("../dock").then((module) => ({ default: module.DockWindowApp }))),
-    whileLoading: <LoadingScreen />,
-  },
-  settings: {
-    View: lazy(() => import("./SettingsWindowRoot").then((module) => ({ default: module.SettingsWindowRoot }))),
-    whileLoading: null,
-  },
-  "clipboard-library": {
-    View: lazy(() => import("./ClipboardLibraryWindowRoot").then((module) => ({ default: module.ClipboardLibraryWindow }))),
-    whileLoading: null,
-  },
-};
+// Until its view has loaded, the dock's page says it is loading, as it does until its configuration
+// is in; the other windows show nothing yet.
+const WHILE_LOADING: Record<ViewName, ReactNode> = { main: <LoadingScreen />, settings: null, "clipboard-library": null };
 
 /** Draws the view of this window. The wrapper makes no box of its own. */
 export function RootView({ view = resolveView() }: { view?: ViewName }) {
-  const { View, whileLoading } = VIEWS[view];
+  const View = VIEWS[view];
   return (
     <div className="contents" data-view={view}>
-      <Suspense fallback={whileLoading}>
+      <Suspense fallback={WHILE_LOADING[view]}>
         <View />
       </Suspense>
     </div>

@@ -1,13 +1,21 @@
-// The clock's texts in the Brazilian Portuguese forms. The formatters are made on first use: the
-// first one a page makes loads the locale's data, which the page's first paint need not wait for.
+// The clock's texts in the Brazilian Portuguese forms. The first formatter a page makes loads the
+// locale's data, which takes a while: the formatters are made in the page's first idle moment
+// (the dock is then waiting for its configuration), or on first use if that comes sooner.
 
-let weekday: Intl.DateTimeFormat | undefined;
-let hoursMinutes: Intl.DateTimeFormat | undefined;
+let formatters: { weekday: Intl.DateTimeFormat; hoursMinutes: Intl.DateTimeFormat } | undefined;
+
+function clockFormatters() {
+  formatters ??= {
+    weekday: new Intl.DateTimeFormat("pt-BR", { weekday: "short" }),
+    hoursMinutes: new Intl.DateTimeFormat("pt-BR", { hour: "2-digit", minute: "2-digit", hourCycle: "h23" }),
+  };
+  return formatters;
+}
+
+if (typeof requestIdleCallback === "function") requestIdleCallback(clockFormatters);
 
 /** "SEG" for a Monday: the short weekday without its abbreviation point, in capitals. */
-export const weekdayText = (date: Date) =>
-  (weekday ??= new Intl.DateTimeFormat("pt-BR", { weekday: "short" })).format(date).replace(".", "").toUpperCase();
+export const weekdayText = (date: Date) => clockFormatters().weekday.format(date).replace(".", "").toUpperCase();
 
 /** "09:05". */
-export const timeText = (date: Date) =>
-  (hoursMinutes ??= new Intl.DateTimeFormat("pt-BR", { hour: "2-digit", minute: "2-digit", hourCycle: "h23" })).format(date);
+export const timeText = (date: Date) => clockFormatters().hoursMinutes.format(date);
