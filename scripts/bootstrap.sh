@@ -7,15 +7,21 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 debian_packages=(
-  # build
-  build-essential cmake ninja-build pkg-config git ca-certificates
+  # build; ccache lets the builds of one machine (CI's fresh clones included) share compiled objects
+  build-essential cmake ninja-build pkg-config git ca-certificates ccache
   # C++ libraries
   libsodium-dev libbrotli-dev libspdlog-dev libfmt-dev libasio-dev libcpp-httplib-dev
   libicu-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev clang libclang-rt-14-dev
-  # compile check of the Windows implementation of the platform layer
-  g++-mingw-w64-x86-64-posix
+  # the Windows build, and its libraries cross-built from Debian's source packages
+  # (scripts/mingw-deps.sh: apt-get source needs dpkg-dev; libsodium's build needs autoreconf)
+  g++-mingw-w64-x86-64-posix dpkg-dev autoconf automake libtool
+  # the Windows tests run under Wine, on a display of their own (scripts/wine-session.sh), and
+  # the Windows end-to-end run types into it
+  wine wine64 xvfb xdotool
+  # instruction counts of the records benchmark (callgrind)
+  valgrind
   # text recognition behind the simulated desktop, and the browser of the browser front
   tesseract-ocr tesseract-ocr-por tesseract-ocr-eng chromium fonts-dejavu-core
   # the emoji in the interface's texts (📋 💡 🔍 📁), drawn in colour instead of empty boxes
@@ -24,7 +30,23 @@ debian_packages=(
   libfreetype-dev libpng-dev
   # whole-run timing
   hyperfine
+  # the Windows installer (makensis)
+  nsis
 )
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+
+# Source packages of the same archive, for the libraries the Windows build cross-builds: one
+# deb-src entry per deb entry of Debian's own list, with the same addresses, suites and keys.
+debian_sources=/etc/apt/sources.list.d/debian.sources
+source_entries=/etc/apt/sources.list.d/quorin-deb-src.sources
+if [ -f "$debian_sources" ] && [ ! -f "$source_entries" ] && ! grep -q '^Types:.*deb-src' "$debian_sources"; then
+  echo "bootstrap: adding the deb-src entries of $debian_sources"
+  sed -E 's/^Types:.*/Types: deb-src/' "$debian_sources" | "${sudo_cmd[@]}" tee "$source_entries" >/dev/null
+  "${sudo_cmd[@]}" apt-get update -q
+fi
 
 missing=()
 for pkg in "${debian_packages[@]}"; do
@@ -35,10 +57,7 @@ if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
 fi
 
 if ((${#missing[@]})); then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   echo "bootstrap: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -q
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
 fi
@@ -50,4 +69,12 @@ if [ -f "$root/ui/package-lock.json" ]; then
     (cd "$root/ui" && npm ci --no-audit --no-fund </dev/null)
     cp "$root/ui/package-lock.json" "$stamp"
   fi
+fi
+
+# The WebView2 SDK of the Windows build: a NuGet package restored with the .NET SDK into the
+# machine's cache (scripts/webview2-sdk.sh). Only the Windows build needs it.
+if command -v dotnet >/dev/null 2>&1; then
+  "$root/scripts/webview2-sdk.sh"
+else
+  echo "bootstrap: no .NET SDK (dotnet) here; the Windows build will lack the WebView2 SDK" >&2
 fi

@@ -13,12 +13,24 @@ cmake --build --preset ci
 echo "== C++ tests"
 ctest --preset ci -j"$(nproc)"
 
-echo "== Windows compile check of the platform layer"
-cmake --preset mingw >/dev/null
-cmake --build --preset mingw
+echo "== Windows executable (mingw-w64, WebView2 front included; libraries cross-built once per machine)"
+./scripts/mingw-deps.sh
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+echo "quorin-dock.exe: $(stat -c %s build/windows/quorin-dock.exe) bytes"
+
+echo "== Windows tests and the Windows end to end under Wine (private prefix, Xvfb, warm wineserver)"
+# One suite at a time: the suites share one Wine desktop (foreground, clipboard, hot keys).
+./scripts/wine-session.sh bash -c '
+  set -e
+  ctest --preset windows -j1
+  cd ui && npx playwright test -c playwright.wine.config.ts'
 
 echo "== interface: unit tests"
 (cd ui && npm test)
 
 echo "== end to end: the built executables in Debian's chromium"
 (cd ui && QUORIN_BUILD_DIR="$root/build/ci" npx playwright test)
+
+echo "== the self-update end to end under Wine: installer, signed manifest, update and uninstall"
+./scripts/test-update-e2e.sh

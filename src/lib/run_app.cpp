@@ -6,12 +6,14 @@
 #include "lib/dispatcher.h"
 #include "lib/setup.h"
 #include "lib/window_events.h"
+#include "platform/process_memory.h"
 #include "shell/fronts/browser/shell_main.h"
 #include "shell/logging.h"
 
 namespace qd::lib {
 
 int run_app(int argc, char** argv) {
+  platform::keep_heap_compact();
   shell::ShellParts parts;
   parts.builder.manage(create_app_state());
 
@@ -22,6 +24,7 @@ int run_app(int argc, char** argv) {
       .on_window_event(hide_on_close_request)
       .setup(setup_app)
       .invoke_handler(dispatch_command);
+  shell::add_platform_fronts(parts);
   return shell::run_shell_main(argc, argv, std::move(parts));
 }
 

@@ -21,6 +21,11 @@ void remove_environment_variable(std::string_view name);
 // The system's temporary folder for this user.
 std::filesystem::path temp_directory();
 
+// The user's folder for what applications keep on this machine alone, such as their logs:
+// %LOCALAPPDATA% on Windows; $XDG_STATE_HOME, else ~/.local/state, on Linux; the temporary
+// folder when neither is known.
+std::filesystem::path local_state_directory();
+
 // The full path of the running executable; error: the process error text.
 Expected<std::filesystem::path> executable_path();
 

@@ -29,6 +29,7 @@ std::vector<std::string> powershell_arguments(std::string_view script,
 
 Expected<PowerShellResult> run_powershell(std::string_view script,
                                           const PowerShellOptions& options) {
+  if (auto ready = powershell_runs_scripts(); !ready) return unexpected(std::move(ready).error());
   ChildCommand command = powershell_command(script, options);
   command.capture_output = true;
   auto exit = run_child_process(command);
@@ -40,6 +41,7 @@ Expected<PowerShellResult> run_powershell(std::string_view script,
 }
 
 Status start_powershell(std::string_view script, const PowerShellOptions& options) {
+  if (auto ready = powershell_runs_scripts(); !ready) return ready;
   return start_child_process(powershell_command(script, options));
 }
 

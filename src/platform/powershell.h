@@ -31,10 +31,21 @@ struct PowerShellResult {
 std::vector<std::string> powershell_arguments(std::string_view script,
                                               const PowerShellOptions& options);
 
-// Runs the script and waits for it; error: the process error text.
+// Whether `powershell` runs the scripts it is given, asked once per process and remembered.
+// Wine's powershell.exe exits 0 and prints nothing whatever it is asked; a caller that took that
+// silence for an empty clipboard, a cancelled dialog or a finished paste would go on as if the
+// script had run. So the Windows backend first runs the probe of scripts/powershell_probe.h,
+// whose answer it knows, and a PowerShell that starts but does not give it fails every run with
+// this error (the message a caller shows after its own words). One that cannot be started passes
+// here: the run itself then fails with the process error text. The simulated desktop serves every
+// script itself and always passes.
+Status powershell_runs_scripts();
+
+// Runs the script and waits for it; error: the process error text, or the error of
+// powershell_runs_scripts.
 Expected<PowerShellResult> run_powershell(std::string_view script,
                                           const PowerShellOptions& options);
-// Starts the script and leaves it running; error: the process error text.
+// Starts the script and leaves it running; error: as run_powershell.
 Status start_powershell(std::string_view script, const PowerShellOptions& options);
 
 inline constexpr std::string_view kScriptValueSlot = "{{QUORIN_VALUE}}";

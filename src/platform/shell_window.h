@@ -20,7 +20,8 @@ struct ShellWindowSpec {
   bool always_on_top = false;
   bool ignore_cursor = false;  // clicks pass through to the windows below
   // Called when something asks the window to close (WM_CLOSE). Without it the window is
-  // destroyed. It runs on the thread that asked and must only hand the request on.
+  // destroyed. It runs on the thread that handles the request (the window's owner thread on
+  // Windows, the thread that asked on the simulated desktop) and must only hand it on.
   std::function<void()> on_close_requested{};
 };
 
@@ -40,7 +41,10 @@ struct ShellWindowState {
   bool ignore_cursor = false;
 };
 
-// Creates the window on the calling thread, which becomes its owner thread.
+// Creates the window. Its owner thread handles its messages whatever the caller's thread does:
+// on Windows one window thread of the platform layer owns every shell window (so the shell's
+// thread, which waits for work without handling window messages, never blocks another thread
+// that shows or focuses one); on the simulated desktop the calling thread owns it.
 Expected<Hwnd> create_shell_window(const ShellWindowSpec& spec);
 Status change_shell_window(Hwnd hwnd, const ShellWindowChange& change);
 Expected<ShellWindowState> shell_window_state(Hwnd hwnd);

@@ -55,6 +55,7 @@ int GetSystemMetrics(int index);
 
 // shell32: app bars and icons.
 std::uint64_t SHAppBarMessage(std::uint32_t message, AppBarData* data);
+// The handles asked for are 0 unless icons were extracted.
 std::uint32_t ExtractIconExW(const char16_t* file, int icon_index, HIcon* large, HIcon* small,
                              std::uint32_t icons);
 bool DestroyIcon(HIcon icon);

@@ -2,25 +2,44 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 #include "records/byte_scan.h"
 #include "records/float_text.h"
 
 namespace qd::records {
 
+OutputBuffer::OutputBuffer(std::size_t capacity)
+    : data_(static_cast<char*>(std::malloc(capacity > 0 ? capacity : 1))),
+      capacity_(capacity > 0 ? capacity : 1) {
+  if (data_ == nullptr) throw std::bad_alloc();
+}
+
 void OutputBuffer::grow(std::size_t needed) {
-  std::size_t capacity = data_.size() < 64 ? 128 : data_.size() * 2;
+  std::size_t capacity = capacity_ * 2;
   while (capacity - size_ < needed) capacity *= 2;
-  data_.resize(capacity);
+  auto* grown = static_cast<char*>(std::realloc(data_, capacity));
+  if (grown == nullptr) throw std::bad_alloc();
+  data_ = grown;
+  capacity_ = capacity;
 }
 
 void write_json_string(OutputBuffer& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out.push('"');
   const char* p = text.data();
   const char* const end = p + text.size();
-  for (;;) {
-    const char* stop = detail::find_escape_byte(p, end);
+  const char* stop = detail::find_escape_byte(p, end);
+  if (stop == end) {  // most texts: nothing to escape, written in one piece
+    char* to = out.room(text.size() + 2);
+    to[0] = '"';
+    std::memcpy(to + 1, p, text.size());
+    to[text.size() + 1] = '"';
+    out.wrote(text.size() + 2);
+    return;
+  }
+  out.push('"');
+  for (;; stop = detail::find_escape_byte(p, end)) {
     out.append(p, static_cast<std::size_t>(stop - p));
     if (stop == end) break;
     const auto c = static_cast<unsigned char>(*stop);
@@ -93,33 +112,25 @@ void write_finite_or_null(OutputBuffer& out, F value) {
 void write_float(OutputBuffer& out, double value) { write_finite_or_null(out, value); }
 void write_float(OutputBuffer& out, float value) { write_finite_or_null(out, value); }
 
-void PrettyWriter::begin(char bracket) {
-  ++level_;
-  has_element_ = false;
-  out_.push(bracket);
+PrettyWriter::PrettyWriter(OutputBuffer& out, std::string_view indent_unit, int level)
+    : out_(out), indent_unit_(indent_unit), level_(level), spaces_only_(true) {
+  for (const char c : indent_unit_) spaces_only_ = spaces_only_ && c == ' ';
 }
 
-void PrettyWriter::end(char bracket) {
-  --level_;
-  if (has_element_) new_line(true);
-  out_.push(bracket);
-}
-
-void PrettyWriter::new_line(bool first) {
+char* PrettyWriter::line_break_by_units(bool first, std::size_t then) {
   if (first) {
     out_.push('\n');
   } else {
     out_.append(",\n", 2);
   }
   for (int i = 0; i < level_; ++i) out_.append(indent_unit_);
+  return out_.room(then);
 }
 
 void PrettyWriter::begin_member(bool first, std::string_view key) {
-  new_line(first);
+  line_break(first, 0);
   write_json_string(out_, key);
   out_.append(": ", 2);
 }
-
-void PrettyWriter::begin_element(bool first) { new_line(first); }
 
 }  // namespace qd::records

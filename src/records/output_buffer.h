@@ -2,44 +2,57 @@
 // The writers' output: an append-only byte buffer, the value writers that append to it, and the
 // pretty writer that lays records out one member per line.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 namespace qd::records {
 
-// A growing byte buffer. Writing into memory does not fail; the finished text is taken out in
-// one piece without a copy.
+// A growing byte buffer. Writing into memory does not fail. Growing copies only the bytes written
+// so far and leaves the new room as it is (no bytes are cleared to be overwritten at once); the
+// finished text is taken out as a string of exactly its size.
 class OutputBuffer {
  public:
-  explicit OutputBuffer(std::size_t capacity = 128) { data_.resize(capacity); }
+  explicit OutputBuffer(std::size_t capacity = 256);
+  ~OutputBuffer() { std::free(data_); }
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
 
   void push(char c) {
-    if (size_ == data_.size()) grow(1);
+    if (size_ == capacity_) grow(1);
     data_[size_++] = c;
   }
   void append(const char* bytes, std::size_t count) {
-    if (data_.size() - size_ < count) grow(count);
-    std::memcpy(data_.data() + size_, bytes, count);
+    std::memcpy(room(count), bytes, count);
     size_ += count;
   }
   void append(std::string_view text) { append(text.data(), text.size()); }
 
+  // Room for `count` more bytes at the end, to be filled and then counted with wrote(count).
+  char* room(std::size_t count) {
+    if (capacity_ - size_ < count) grow(count);
+    return data_ + size_;
+  }
+  void wrote(std::size_t count) { size_ += count; }
+
   std::size_t size() const { return size_; }
-  std::string_view view() const { return {data_.data(), size_}; }
+  std::string_view view() const { return {data_, size_}; }
   std::string take() && {
-    data_.resize(size_);
+    std::string text(data_, size_);
     size_ = 0;
-    return std::move(data_);
+    return text;
   }
 
  private:
   void grow(std::size_t needed);
 
-  std::string data_;  // sized to the capacity; bytes from size_ on are not yet written
+  char* data_;
   std::size_t size_ = 0;
+  std::size_t capacity_;
 };
 
 // A JSON string: the bytes between double quotes, escaped byte by byte. '"' and '\\' get a
@@ -60,8 +73,7 @@ void write_float(OutputBuffer& out, float value);
 // with these calls; records write themselves through them.
 class PrettyWriter {
  public:
-  explicit PrettyWriter(OutputBuffer& out, std::string_view indent_unit = "  ", int level = 0)
-      : out_(out), indent_unit_(indent_unit), level_(level) {}
+  explicit PrettyWriter(OutputBuffer& out, std::string_view indent_unit = "  ", int level = 0);
 
   OutputBuffer& out() { return out_; }
   int level() const { return level_; }
@@ -74,19 +86,58 @@ class PrettyWriter {
   // Before a member of the open object: the line break (after a comma unless `first`), the
   // indentation, the key as a JSON string and ": ". The value follows, then end_value().
   void begin_member(bool first, std::string_view key);
+  // The same for a key known when the program is built: `written_key` is the key already
+  // written as a JSON string, followed by ": ".
+  void begin_written_member(bool first, std::string_view written_key) {
+    char* p = line_break(first, written_key.size());
+    std::memcpy(p, written_key.data(), written_key.size());
+    out_.wrote(written_key.size());
+  }
   // Before an element of the open array: the line break and the indentation.
-  void begin_element(bool first);
+  void begin_element(bool first) { line_break(first, 0); }
   // After each member's or element's value: the open container now has an element.
   void end_value() { has_element_ = true; }
 
  private:
-  void begin(char bracket);
-  void end(char bracket);
-  void new_line(bool first);
+  // The longest indentation written in one piece; deeper levels are written unit by unit.
+  static constexpr std::size_t kMaxIndent = 128;
+
+  void begin(char bracket) {
+    ++level_;
+    has_element_ = false;
+    out_.push(bracket);
+  }
+  void end(char bracket) {
+    --level_;
+    if (has_element_) line_break(true, 0);
+    out_.push(bracket);
+  }
+  // Writes the line break (",\n" or "\n") and the indentation in one piece, with room for
+  // `then` more bytes after them; answers where those go.
+  char* line_break(bool first, std::size_t then) {
+    const std::size_t indent = static_cast<std::size_t>(level_) * indent_unit_.size();
+    if (!spaces_only_ || indent > kMaxIndent) return line_break_by_units(first, then);
+    const std::size_t count = (first ? 1 : 2) + indent;
+    char* p = out_.room(count + then);
+    std::memcpy(p, kBreakAndSpaces.data() + (first ? 1 : 0), count);
+    out_.wrote(count);
+    return p + count;
+  }
+  char* line_break_by_units(bool first, std::size_t then);
+
+  // ",\n" followed by kMaxIndent spaces.
+  static constexpr std::array<char, 2 + kMaxIndent> kBreakAndSpaces = [] {
+    std::array<char, 2 + kMaxIndent> text{};
+    text[0] = ',';
+    text[1] = '\n';
+    for (std::size_t i = 2; i < text.size(); ++i) text[i] = ' ';
+    return text;
+  }();
 
   OutputBuffer& out_;
   std::string_view indent_unit_;
   int level_;
+  bool spaces_only_;
   bool has_element_ = false;
 };
 

@@ -196,6 +196,23 @@ struct CompactKey {
   }();
 };
 
+// The pretty text before a member's value, after its line break: `"key": `.
+template <class T, std::size_t I>
+struct PrettyKey {
+  static constexpr std::string_view key = kMember<T, I>.key;
+  static constexpr std::size_t size = key.size() + 4;
+  static constexpr std::array<char, size> text = [] {
+    std::array<char, size> out{};
+    std::size_t n = 0;
+    out[n++] = '"';
+    for (const char c : key) out[n++] = c;
+    out[n++] = '"';
+    out[n++] = ':';
+    out[n++] = ' ';
+    return out;
+  }();
+};
+
 }  // namespace detail
 
 // The member's position for a key, or -1 to ignore the key. Exact bytes: the length picks the
@@ -281,7 +298,8 @@ struct Codec<T> {
     w.begin_object();
     detail::each_member<T>([&](auto index) {
       constexpr std::size_t I = decltype(index)::value;
-      w.begin_member(I == 0, detail::kMember<T, I>.key);
+      using Key = detail::PrettyKey<T, I>;
+      w.begin_written_member(I == 0, {Key::text.data(), Key::size});
       Codec<detail::FieldOf<T, I>>::write_pretty(w, detail::kMember<T, I>.of(record));
       w.end_value();
       return true;
@@ -421,6 +439,11 @@ struct Codec<T> {
 
 // --- Entry points. ---
 
+// The buffers of whole texts start at sizes that hold most answers and most records in one
+// piece (the default configuration is about 3 KiB pretty), and double when they do not.
+inline constexpr std::size_t kCompactStartBytes = 512;
+inline constexpr std::size_t kPrettyStartBytes = 4096;
+
 // Appends the compact text of a value (a record, a list, text, boolean, number, null...).
 template <class T>
 void write_json(OutputBuffer& out, const T& value) {
@@ -436,7 +459,7 @@ void write_json_pretty(PrettyWriter& writer, const T& value) {
 // The compact text of a value, as command answers and event payloads carry it.
 template <class T>
 std::string to_json(const T& value) {
-  OutputBuffer out(128);
+  OutputBuffer out(kCompactStartBytes);
   Codec<T>::write(out, value);
   return std::move(out).take();
 }
@@ -448,7 +471,7 @@ inline std::string json_quote(std::string_view text) { return to_json(text); }
 // members at level 1 with a two-space unit, and no newline at the end.
 template <class T>
 std::string to_json_pretty(const T& value) {
-  OutputBuffer out(128);
+  OutputBuffer out(kPrettyStartBytes);
   PrettyWriter writer(out, "  ", 0);
   Codec<T>::write_pretty(writer, value);
   return std::move(out).take();

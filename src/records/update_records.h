@@ -1,7 +1,7 @@
 #pragma once
 // The self-update's records: the update manifest (latest.json) with its installer entries, read
-// only; and the verified installer entry, which is also the pending-update record written to and
-// read back from the temporary folder.
+// by the dock and written by the release tool; and the verified installer entry, which is also
+// the pending-update record written to and read back from the temporary folder.
 
 #include <cstdint>
 #include <optional>
@@ -53,7 +53,7 @@ struct VerifiedAsset {
 template <>
 struct Record<RemoteAsset> {
   static constexpr std::string_view name = "RemoteAsset";
-  static constexpr unsigned operations = op::kReadText;
+  static constexpr unsigned operations = op::kReadText | op::kWritePretty;
   static constexpr auto members = std::tuple{
       member<&RemoteAsset::name>("name"), member<&RemoteAsset::platform>("platform"),
       member<&RemoteAsset::size>("size"), member<&RemoteAsset::sha256>("sha256"),
@@ -64,7 +64,7 @@ struct Record<RemoteAsset> {
 template <>
 struct Record<LatestJson> {
   static constexpr std::string_view name = "LatestJson";
-  static constexpr unsigned operations = op::kReadText;
+  static constexpr unsigned operations = op::kReadText | op::kWritePretty;
   static constexpr auto members = std::tuple{
       member<&LatestJson::schema>("schema"),
       member<&LatestJson::app>("app"),

@@ -31,6 +31,11 @@ AppBuilder& AppBuilder::task_threads(std::size_t count) {
   return *this;
 }
 
+AppBuilder& AppBuilder::tray_presenter(std::shared_ptr<TrayPresenter> presenter) {
+  tray_presenter_ = std::move(presenter);
+  return *this;
+}
+
 Expected<App> AppBuilder::build(manifest::AppManifest manifest,
                                 std::shared_ptr<DesktopBinding> desktop,
                                 std::unique_ptr<Front> front) {
@@ -44,6 +49,7 @@ Expected<App> AppBuilder::build(manifest::AppManifest manifest,
   core->setup = std::move(setup_);
   core->command_handler = std::move(handler_);
   core->managed = std::move(managed_);
+  core->tray_presenter = std::move(tray_presenter_);
   return App(std::move(core));
 }
 
@@ -76,6 +82,7 @@ int App::run() {
   }
   if (ready) code = core_->loop.run();
   core_->events.close_all();
+  if (core_->tray_presenter) core_->tray_presenter->remove_all();
   if (core_->front) core_->front->stop();
   spdlog::default_logger()->flush();
   return code;

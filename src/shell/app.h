@@ -44,6 +44,7 @@ class AppBuilder {
   AppBuilder& setup(SetupRoutine routine);
   AppBuilder& invoke_handler(CommandHandler handler);
   AppBuilder& task_threads(std::size_t count);
+  AppBuilder& tray_presenter(std::shared_ptr<TrayPresenter> presenter);
 
   // Must be called on the thread that will run the application.
   Expected<App> build(manifest::AppManifest manifest, std::shared_ptr<DesktopBinding> desktop,
@@ -56,6 +57,7 @@ class AppBuilder {
   SetupRoutine setup_;
   CommandHandler handler_;
   std::size_t task_threads_ = 4;
+  std::shared_ptr<TrayPresenter> tray_presenter_;
 };
 
 }  // namespace qd::shell

@@ -63,6 +63,7 @@ Expected<Window> AppCore::create_window(const manifest::WindowDefinition& defini
                  static_cast<std::uint32_t>(std::max(outer_height, 0))}};
   spec.visible = false;  // shown below, once the front knows the window
   spec.always_on_top = definition.always_on_top;
+  spec.definition = definition;
   std::weak_ptr<AppCore> weak = weak_from_this();
   spec.on_close_requested = [weak, label = definition.label] {
     if (auto core = weak.lock()) core->loop.post([core, label] { core->close_requested(label); });

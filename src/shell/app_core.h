@@ -58,6 +58,7 @@ struct AppCore : std::enable_shared_from_this<AppCore> {
 
   mutable std::mutex tray_mutex;
   std::vector<TrayIcon> trays;
+  std::shared_ptr<TrayPresenter> tray_presenter;  // none: the model only
 
   // Event-loop thread only.
   Expected<Window> create_window(const manifest::WindowDefinition& definition);

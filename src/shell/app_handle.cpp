@@ -68,11 +68,14 @@ Expected<CursorPosition> AppHandle::cursor_position() const {
 }
 
 Status AppHandle::add_tray_icon(TrayIcon tray) const {
-  std::lock_guard lock(core_->tray_mutex);
-  for (const TrayIcon& existing : core_->trays) {
-    if (existing.id == tray.id) return unexpected("a tray icon with the id `" + tray.id + "` exists");
+  {
+    std::lock_guard lock(core_->tray_mutex);
+    for (const TrayIcon& existing : core_->trays) {
+      if (existing.id == tray.id) return unexpected("a tray icon with the id `" + tray.id + "` exists");
+    }
+    core_->trays.push_back(tray);
   }
-  core_->trays.push_back(std::move(tray));
+  if (core_->tray_presenter) core_->tray_presenter->show(*this, tray);
   return {};
 }
 

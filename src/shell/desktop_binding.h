@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/expected.h"
+#include "manifest/window_definition.h"
 #include "shell/geometry.h"
 
 namespace qd::shell {
@@ -23,6 +24,9 @@ struct NativeWindowSpec {
   bool visible = false;
   bool always_on_top = false;
   bool ignore_cursor = false;
+  // The definition the window is built from: a desktop that draws frames and keeps a taskbar
+  // takes the window's look (frame, transparency, taskbar button, resizing) from it.
+  manifest::WindowDefinition definition;
   // Called when the desktop asks the window to close (the user closes it). May run on any
   // thread; it only hands the request to the shell.
   std::function<void()> on_close_requested;

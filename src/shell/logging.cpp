@@ -3,21 +3,14 @@
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
-#include <cstdlib>
 #include <vector>
+
+#include "platform/environment.h"
 
 namespace qd::shell {
 
 std::filesystem::path application_log_folder(const std::string& identifier) {
-  std::filesystem::path base;
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state != '\0') {
-    base = state;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    base = std::filesystem::path(home) / ".local" / "state";
-  } else {
-    base = std::filesystem::temp_directory_path();
-  }
-  return base / identifier / "logs";
+  return platform::local_state_directory() / identifier / "logs";
 }
 
 Status install_logging(const LogSettings& settings, const std::string& default_target) {

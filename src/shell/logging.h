@@ -22,7 +22,8 @@ struct LogSettings {
   std::size_t max_file_bytes = 40000;
 };
 
-// The log folder of an application: $XDG_STATE_HOME (or ~/.local/state) / <identifier> / logs.
+// The log folder of an application: <the user's local state folder> / <identifier> / logs, that
+// is %LOCALAPPDATA% on Windows and $XDG_STATE_HOME (or ~/.local/state) on Linux.
 std::filesystem::path application_log_folder(const std::string& identifier);
 
 // Installs the process-wide logger; the log folder is created (owner only) when missing.

@@ -1,6 +1,6 @@
 #pragma once
-// The tray icon model: an icon with a tooltip and a menu of plain items. The front that shows
-// the tray reports the user's choice of an item as a menu event.
+// The tray icon model: an icon with a tooltip and a menu of plain items. A tray presenter shows
+// the icons on the desktop and reports the user's choice of an item as a menu event.
 
 #include <functional>
 #include <optional>
@@ -32,6 +32,19 @@ struct TrayIcon {
   std::vector<MenuItem> menu;
   bool show_menu_on_left_click = true;
   MenuEventHandler on_menu_event;
+};
+
+// Shows the application's tray icons on the desktop, whichever front shows the windows. Without
+// one (the simulated desktop) the icons exist only as the model above.
+class TrayPresenter {
+ public:
+  virtual ~TrayPresenter() = default;
+  // A tray icon was added (on the adding thread): the presenter shows it for the life of the
+  // process and reports its menu choices through AppHandle::activate_tray_menu_item. A failure
+  // to show it is the presenter's to log; the icon stays in the model.
+  virtual void show(const AppHandle& app, const TrayIcon& tray) = 0;
+  // The application ends: every icon leaves the desktop.
+  virtual void remove_all() = 0;
 };
 
 }  // namespace qd::shell

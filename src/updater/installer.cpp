@@ -24,7 +24,7 @@ Status verify_pending_update(const UpdateTrust& trust, const Ed25519PublicKey& k
   if (record.app != kAppId) {
     return unexpected(std::string("Atualização pendente pertence a outro app."));
   }
-  if (!is_newer_version(kInstalledVersion, record.version)) {
+  if (!is_newer_version(installed_version(), record.version)) {
     return unexpected(std::string("Atualização pendente não é mais nova que a versão instalada."));
   }
   if (auto url = check_update_url(trust, record.url); !url) {

@@ -2,9 +2,16 @@
 
 #include <sodium.h>
 
+#include <array>
+#include <cerrno>
 #include <cstdlib>
 
 namespace qd::updater {
+namespace {
+
+constexpr std::size_t kHashBlockBytes = 65536;
+
+}  // namespace
 
 void ensure_sodium() {
   static const bool ready = sodium_init() >= 0;
@@ -33,6 +40,23 @@ std::string hex_encode(const std::uint8_t* bytes, std::size_t size) {
     text += kDigits[bytes[i] & 0x0F];
   }
   return text;
+}
+
+Expected<std::string, std::error_code> sha256_hex(std::istream& in) {
+  ensure_sodium();
+  crypto_hash_sha256_state state;
+  crypto_hash_sha256_init(&state);
+  std::vector<char> block(kHashBlockBytes);
+  while (in) {
+    errno = 0;
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    if (in.bad()) return unexpected(std::error_code(errno, std::generic_category()));
+    crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(block.data()),
+                              static_cast<unsigned long long>(in.gcount()));
+  }
+  std::array<std::uint8_t, crypto_hash_sha256_BYTES> digest{};
+  crypto_hash_sha256_final(&state, digest.data());
+  return hex_encode(digest.data(), digest.size());
 }
 
 }  // namespace qd::updater

@@ -94,7 +94,7 @@ Expected<ManifestCheck> fetch_verified_update(const UpdateTrust& trust) {
   }
 
   ManifestCheck check;
-  check.has_update = is_newer_version(kInstalledVersion, manifest->version);
+  check.has_update = is_newer_version(installed_version(), manifest->version);
   check.auto_update_enabled = key.has_value();
   if (key && check.has_update) {
     if (const auto offered = select_platform_installer(manifest->assets)) {
@@ -113,7 +113,7 @@ Expected<records::UpdateCheckResult> build_update_check_result(const UpdateTrust
   auto check = fetch_verified_update(trust);
   if (!check) return unexpected(std::move(check).error());
   records::UpdateCheckResult result;
-  result.current_version = std::string(kInstalledVersion);
+  result.current_version = std::string(installed_version());
   result.latest_version = check->latest_version;
   result.has_update = check->has_update;
   const bool has_notes = check->notes && !platform::trim_unicode_whitespace(*check->notes).empty();

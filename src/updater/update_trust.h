@@ -2,10 +2,10 @@
 // Whom the updater trusts: the maker's update folder and the Ed25519 key that signs its update
 // records. The program uses the built-in product settings; tests pass their own.
 
-#include <array>
-#include <cstdint>
 #include <optional>
 #include <string_view>
+
+#include "updater/signed_update_record.h"
 
 namespace qd::updater {
 
@@ -25,8 +25,6 @@ UpdateTrust product_update_trust();
 
 // The manifest's address: the update folder followed by "latest.json".
 std::string manifest_url(const UpdateTrust& trust);
-
-using Ed25519PublicKey = std::array<std::uint8_t, 32>;
 
 // The public key of `trust`, when it is usable: white space trimmed, strict base64 (canonical
 // padding, no stray bits), exactly 32 bytes, and a valid point of the Ed25519 curve.

@@ -11,7 +11,7 @@
 namespace qd::updater {
 
 // The running program's version.
-inline constexpr std::string_view kInstalledVersion = APP_VERSION;
+inline std::string_view installed_version() { return APP_VERSION; }
 
 // One number per dot-separated part: an optional "+" and 1 or more ASCII digits that fit in 32
 // bits; any other part (empty, a letter, too large) reads as 0. Never empty.

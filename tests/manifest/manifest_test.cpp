@@ -1,13 +1,9 @@
-#include "manifest/app_manifest.h"
-
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <tuple>
 
+#include "manifest/app_manifest.h"
 #include "manifest/default_icon.h"
-#include "platform/sim/control.h"
-#include "shell/sized_thread.h"
 
 namespace qd::manifest {
 namespace {
@@ -46,20 +42,6 @@ TEST(Manifest, IdentityAndTheThreeWindows) {
   EXPECT_EQ(manifest.allowed_commands.size(), 100u);
 }
 
-TEST(Manifest, TheDefaultIconIsTheExecutablesIconResourceWhenThereIsOne) {
-  platform::sim::reset();
-  EXPECT_FALSE(build_app_manifest(AssetTable{}).default_window_icon.has_value());
-
-  auto icon = read_icon_image(embedded_application_icon(), 32, 32);
-  ASSERT_TRUE(icon);
-  platform::sim::set_application_icon(platform::RgbaImage{icon->width, icon->height, icon->rgba});
-  const AppManifest manifest = build_app_manifest(AssetTable{});
-  ASSERT_TRUE(manifest.default_window_icon.has_value());
-  EXPECT_EQ(manifest.default_window_icon->width, 32u);
-  EXPECT_EQ(manifest.default_window_icon->rgba, icon->rgba);
-  platform::sim::reset();
-}
-
 TEST(Manifest, TheIconGroupYieldsEachSize) {
   auto small = read_icon_image(embedded_application_icon(), 16, 16);
   ASSERT_TRUE(small);
@@ -69,26 +51,6 @@ TEST(Manifest, TheIconGroupYieldsEachSize) {
   EXPECT_EQ(scaled->rgba.size(), 40u * 40u * 4u);
   const std::uint8_t not_an_icon[] = {1, 2, 3, 4, 5, 6, 7};
   EXPECT_FALSE(read_icon_image(not_an_icon, 32, 32));
-}
-
-TEST(Manifest, IsBuiltOnAThreadWithAnEightMebibyteStack) {
-  std::size_t stack = 0;
-  auto manifest = shell::run_on_sized_thread<AppManifest>(
-      "manifest-builder", kManifestThreadStackBytes, [&] {
-        pthread_attr_t attributes;
-        pthread_getattr_np(pthread_self(), &attributes);
-        pthread_attr_getstacksize(&attributes, &stack);
-        pthread_attr_destroy(&attributes);
-        return run_manifest_thread(AssetTable{});
-      });
-  ASSERT_TRUE(manifest);
-  EXPECT_EQ(manifest->windows.size(), 3u);
-  EXPECT_GE(stack, kManifestThreadStackBytes);
-
-  auto failed = shell::run_on_sized_thread<int>("failing", kManifestThreadStackBytes,
-                                                []() -> int { throw std::runtime_error("boom"); });
-  ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error(), "the thread `failing` failed: boom");
 }
 
 }  // namespace

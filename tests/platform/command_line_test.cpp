@@ -2,28 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "quoting_cases.h"
+
 namespace qd::platform {
 namespace {
 
-struct QuotingCase {
-  std::string argument;
-  std::string quoted;
-};
-
 TEST(CommandLine, QuotesEachArgumentByTheRunTimeRules) {
-  const std::vector<QuotingCase> cases{
-      {"/C", "/C"},
-      {"", "\"\""},
-      {"C:\\Program Files\\App\\app.exe", "\"C:\\Program Files\\App\\app.exe\""},
-      {"tab\there", "\"tab\there\""},
-      {"\"C:\\dock\\quorin-dock.exe\"", "\\\"C:\\dock\\quorin-dock.exe\\\""},
-      {"\"C:\\Program Files\\dock.exe\"", "\"\\\"C:\\Program Files\\dock.exe\\\"\""},
-      {"C:\\folder\\", "C:\\folder\\"},
-      {"C:\\my folder\\", "\"C:\\my folder\\\\\""},
-      {"a\\\\\"b", "a\\\\\\\\\\\"b"},
-      {"$x = 'it''s'; Write-Output $x", "\"$x = 'it''s'; Write-Output $x\""},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kQuotingCases) {
     EXPECT_EQ(quote_windows_argument(c.argument), c.quoted) << c.argument;
     // The child reads back exactly the argument given.
     const auto read_back = split_windows_command_line("prog " + c.quoted);

@@ -3,9 +3,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <thread>
 
 #include "platform/child_process.h"
 #include "platform/constants.h"
+#include "platform/kernel32.h"
 #include "platform/text_encoding.h"
 #include "sim_fixture.h"
 
@@ -131,6 +137,105 @@ TEST_F(SimChildren, InstallersStartOnlyFromExecutableFiles) {
   ASSERT_EQ(launches.size(), 4u);
   EXPECT_EQ(launches[3].exit_code, 0u);
   std::filesystem::remove_all(folder);
+}
+
+// The log keeps what tests and the control route read of the latest starts, and no more: the
+// dock starts a child every 700 ms for as long as it runs.
+TEST_F(SimChildren, TheLogKeepsTheLatestLaunchesAndOnlyTheBeginningOfHugeTexts) {
+  constexpr std::string_view kScript = "Write-Output $env:QUORIN_BIG.Length";
+  std::size_t child_saw = 0;
+  sim::register_script_handler(kScript, [&](const sim::ScriptRun& run) {
+    child_saw = run.env("QUORIN_BIG").value_or("").size();
+    return sim::ScriptOutcome{};
+  });
+  // 10 MB of two-byte characters after one byte: the 16 KiB mark falls inside a character.
+  std::string huge = "x";
+  while (huge.size() < (10u << 20)) huge += "\xC3\xA9";
+  ASSERT_TRUE(run_child_process({.program = "powershell",
+                                 .arguments = {"-Command", std::string(kScript)},
+                                 .environment = {{"QUORIN_BIG", huge}}}));
+  EXPECT_EQ(child_saw, huge.size());
+  const std::string kept = sim::log().launches.at(0).environment.at(0).value;
+  const std::string note = "\xE2\x80\xA6 [10485761 bytes]";
+  ASSERT_LE(kept.size(), 16384u);
+  ASSERT_TRUE(kept.ends_with(note)) << kept.substr(kept.size() - 40);
+  const std::string_view beginning(kept.data(), kept.size() - note.size());
+  EXPECT_GT(beginning.size(), 16300u);
+  EXPECT_TRUE(std::string_view(huge).starts_with(beginning));
+  EXPECT_EQ(beginning.size() % 2, 1u) << "cut inside a character";
+
+  for (int i = 0; i < 1100; ++i) {
+    (void)run_child_process({.program = "missing", .arguments = {std::to_string(i)}});
+  }
+  auto launches = sim::log().launches;
+  ASSERT_EQ(launches.size(), 1000u);
+  EXPECT_EQ(launches.front().arguments, std::vector<std::string>{"100"});
+  EXPECT_EQ(launches.back().arguments, std::vector<std::string>{"1099"});
+
+  // Long command lines fill the log by bytes long before it holds 1000 of them.
+  for (int i = 0; i < 400; ++i) {
+    (void)run_child_process(
+        {.program = "missing", .arguments = {std::to_string(i) + std::string(15000, 'y')}});
+  }
+  launches = sim::log().launches;
+  std::size_t text_bytes = 0;
+  for (const auto& launch : launches) text_bytes += launch.command_line.size();
+  EXPECT_LE(text_bytes, 4u << 20);
+  EXPECT_GE(launches.size(), 200u);
+  EXPECT_LT(launches.size(), 400u);
+  EXPECT_EQ(launches.back().arguments.at(0).substr(0, 4), "399y");
+}
+
+TEST_F(SimChildren, AChildEndingAfterItsLaunchLeftTheLogMarksNoOtherLaunch) {
+  constexpr std::string_view kScript = "exit 7";
+  std::promise<void> release;
+  sim::register_script_handler(kScript, [ended = release.get_future().share()](
+                                            const sim::ScriptRun&) {
+    ended.wait();
+    return sim::ScriptOutcome{7, ""};
+  });
+  ASSERT_TRUE(start_child_process(
+      {.program = "powershell", .arguments = {"-Command", std::string(kScript)}}));
+  for (int i = 0; i < 1000; ++i) (void)run_child_process({.program = "missing"});
+  release.set_value();
+  sim::wait_for_children();
+  for (const auto& launch : sim::log().launches) EXPECT_FALSE(launch.exit_code);
+}
+
+// Detached children are joined once they have ended. A child that used the desktop takes its
+// lock once more as its thread ends (here after a pause, held up by a thread-local gate), so
+// the next start must not join it while holding that lock.
+TEST_F(SimChildren, AnEndedDetachedChildIsJoinedByTheNextStartWithoutADeadlock) {
+  constexpr std::string_view kScript = "exit 0";
+  static std::shared_future<void> gate_opens;
+  struct Gate {
+    ~Gate() { gate_opens.wait(); }
+  };
+  std::promise<void> open_gate;
+  gate_opens = open_gate.get_future().share();
+  sim::register_script_handler(kScript, [](const sim::ScriptRun&) {
+    (void)GetCurrentThreadId();  // the thread now ends through the desktop
+    thread_local Gate gate;      // ends first, and waits
+    (void)gate;
+    return sim::ScriptOutcome{};
+  });
+  const ChildCommand child{.program = "powershell", .arguments = {"-Command", std::string(kScript)}};
+  ASSERT_TRUE(start_child_process(child));
+  while (!sim::log().launches.at(0).exit_code) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the child marks itself ended
+
+  std::promise<void> second_started;
+  std::thread([&] {
+    (void)start_child_process(child);
+    second_started.set_value();
+  }).detach();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  open_gate.set_value();
+  if (second_started.get_future().wait_for(std::chrono::seconds(10)) !=
+      std::future_status::ready) {
+    std::fprintf(stderr, "deadlock: the next start joined an ending child under the lock\n");
+    std::abort();
+  }
 }
 
 }  // namespace

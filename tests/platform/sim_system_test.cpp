@@ -11,6 +11,7 @@
 #include "platform/error_text.h"
 #include "platform/monitors.h"
 #include "platform/random.h"
+#include "platform/sim/curl_library.h"
 #include "platform/system_info.h"
 #include "platform/user32.h"
 #include "sim_fixture.h"
@@ -145,6 +146,26 @@ TEST_F(SimSystem, CannedWebAnswersAndFailures) {
   // Only HTTPS leaves the machine.
   EXPECT_FALSE(sim::web_get("http://plain.test/", std::chrono::seconds(1)));
   EXPECT_EQ(sim::log().web_requests.size(), 3u);
+}
+
+// libcurl is opened at the first real request; without it (or with a library that is not it) a
+// real request fails with a transport error that says why, and canned answers still work.
+TEST_F(SimSystem, TheHttpClientLibraryIsOpenedAtRunTimeOrSaysWhyNot) {
+  const struct {
+    const char* file;
+    std::string error;
+  } cases[] = {
+      {"libquorin-missing-curl.so.4",
+       "the HTTP client library cannot be loaded: libquorin-missing-curl.so.4: cannot open "
+       "shared object file: No such file or directory"},
+      {"libc.so.6", "the HTTP client library libc.so.6 lacks curl_global_init"},
+  };
+  for (const auto& c : cases) {
+    const auto library = sim::detail::load_curl_library(c.file);
+    ASSERT_FALSE(library) << c.file;
+    EXPECT_EQ(library.error(), c.error);
+  }
+  EXPECT_TRUE(sim::detail::curl_library()) << sim::detail::curl_library().error();
 }
 
 }  // namespace

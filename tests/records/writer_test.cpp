@@ -117,6 +117,42 @@ TEST(Writer, LaysOutThePrettyForm) {
             "}");
 }
 
+// Indentation is written in one piece up to a depth and unit by unit beyond it, or for a unit
+// that is not spaces; every way gives the same text.
+TEST(Writer, IndentsEveryDepthWithAnyUnit) {
+  for (const std::string_view unit : {"  ", "\t", "    "}) {
+    for (const int depth : {1, 3, 63, 64, 65, 200}) {
+      OutputBuffer out(1);
+      PrettyWriter writer(out, unit);
+      std::string expected;
+      for (int level = 0; level < depth; ++level) {
+        writer.begin_array();
+        writer.begin_element(true);
+        expected += "[\n";
+        for (int i = 0; i <= level; ++i) expected += unit;
+      }
+      writer.begin_object();
+      writer.begin_member(true, "a\"b");
+      write_json_pretty(writer, true);
+      writer.end_value();
+      writer.end_object();
+      expected += "{\n";
+      for (int i = 0; i <= depth; ++i) expected += unit;
+      expected += "\"a\\\"b\": true\n";
+      for (int i = 0; i < depth; ++i) expected += unit;
+      expected += "}";
+      for (int level = depth - 1; level >= 0; --level) {
+        writer.end_value();
+        writer.end_array();
+        expected += "\n";
+        for (int i = 0; i < level; ++i) expected += unit;
+        expected += "]";
+      }
+      EXPECT_EQ(std::move(out).take(), expected) << depth;
+    }
+  }
+}
+
 TEST(Writer, GrowsTheBufferAsNeeded) {
   OutputBuffer out(1);
   const std::string chunk(1000, 'z');

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
+#include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,19 @@ namespace {
 
 qd::Expected<fs::path> storage_folder() { return qd::storage::resolve_data_folder(); }
 
+// Names the APPDATA folder, or removes the variable.
+void set_appdata(const std::optional<fs::path>& folder) {
+#ifdef _WIN32
+  _wputenv_s(L"APPDATA", folder ? folder->c_str() : L"");  // empty removes it
+#else
+  if (folder) {
+    ::setenv("APPDATA", folder->c_str(), 1);
+  } else {
+    ::unsetenv("APPDATA");
+  }
+#endif
+}
+
 void write_plain(const fs::path& path, const std::string& text) {
   ASSERT_TRUE(qd::storage::write_file_atomically(path, text));
 }
@@ -23,14 +37,14 @@ void write_plain(const fs::path& path, const std::string& text) {
 class DataFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("qd-storage-" + std::to_string(::getpid()));
+    root_ = fs::temp_directory_path() / ("qd-storage-" + std::to_string(std::random_device{}()));
     fs::remove_all(root_);
     fs::create_directories(root_);
     previous_cwd_ = fs::current_path();
   }
   void TearDown() override {
     fs::current_path(previous_cwd_);
-    ::unsetenv("APPDATA");
+    set_appdata(std::nullopt);
     fs::remove_all(root_);
   }
   fs::path root_;
@@ -38,13 +52,13 @@ class DataFilesTest : public ::testing::Test {
 };
 
 TEST_F(DataFilesTest, DataFolderLiesInAppdataOrTheCurrentDirectory) {
-  ::setenv("APPDATA", (root_ / "Roaming").c_str(), 1);
+  set_appdata(root_ / "Roaming");
   auto in_appdata = storage_folder();
   ASSERT_TRUE(in_appdata) << in_appdata.error();
   EXPECT_EQ(*in_appdata, root_ / "Roaming" / "quorin-dock");
   EXPECT_TRUE(fs::is_directory(*in_appdata));
 
-  ::unsetenv("APPDATA");
+  set_appdata(std::nullopt);
   fs::current_path(root_);
   auto in_cwd = storage_folder();
   ASSERT_TRUE(in_cwd) << in_cwd.error();
@@ -53,7 +67,7 @@ TEST_F(DataFilesTest, DataFolderLiesInAppdataOrTheCurrentDirectory) {
 
 TEST_F(DataFilesTest, DataFolderThatCannotBeCreatedIsAnErrorText) {
   write_plain(root_ / "blocker", "a file where a folder should be");
-  ::setenv("APPDATA", (root_ / "blocker").c_str(), 1);
+  set_appdata(root_ / "blocker");
   auto folder = storage_folder();
   ASSERT_FALSE(folder);
   EXPECT_NE(folder.error().find("(os error "), std::string::npos) << folder.error();
@@ -71,13 +85,18 @@ TEST_F(DataFilesTest, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporaryFile) {
 
 TEST_F(DataFilesTest, FailedWriteKeepsTheOldFile) {
   fs::path missing_folder_file = root_ / "no-such-folder" / "config.json";
+#ifdef _WIN32
+  const std::string missing = "(os error 3)";  // Windows: the path is not found
+#else
+  const std::string missing = "(os error 2)";
+#endif
   auto status = qd::storage::write_file_atomically(missing_folder_file, "{}");
   ASSERT_FALSE(status);
-  EXPECT_NE(status.error().find("(os error 2)"), std::string::npos) << status.error();
+  EXPECT_NE(status.error().find(missing), std::string::npos) << status.error();
 
   auto unreadable = qd::storage::read_whole_file(missing_folder_file);
   ASSERT_FALSE(unreadable);
-  EXPECT_NE(unreadable.error().find("(os error 2)"), std::string::npos);
+  EXPECT_NE(unreadable.error().find(missing), std::string::npos) << unreadable.error();
 }
 
 // Readers racing writers must only ever see one complete text, never a torn or empty one.
@@ -91,7 +110,10 @@ TEST_F(DataFilesTest, ConcurrentWritersNeverExposeAHalfWrittenFile) {
   std::vector<std::thread> writers;
   for (int i = 0; i < 2; ++i) {
     writers.emplace_back([&, i] {
-      while (!stop) ASSERT_TRUE(qd::storage::write_file_atomically(file, i ? second : first));
+      while (!stop) {
+        const auto written = qd::storage::write_file_atomically(file, i ? second : first);
+        ASSERT_TRUE(written) << written.error();
+      }
     });
   }
   for (int reads = 0; reads < 300; ++reads) {

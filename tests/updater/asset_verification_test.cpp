@@ -4,15 +4,37 @@
 #include <sodium.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <random>
 
 #include "base/product_settings.h"
-#include "update_fixture.h"
+#include "test_update_key.h"
 
 namespace qd::updater {
 namespace {
 
-using testing::UpdateTest;
-using AssetVerification = UpdateTest;
+// The test key, and a folder of the test's own for the downloaded files.
+class AssetVerification : public ::testing::Test, public testing::TestUpdateKey {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("quorin-asset-verification-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  const std::filesystem::path& temp_folder() const { return folder_; }
+  static void write_file(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+
+ private:
+  std::filesystem::path folder_;
+};
 
 constexpr std::string_view kHash =
     "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";

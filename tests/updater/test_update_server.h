@@ -1,16 +1,15 @@
 #pragma once
-// A test update server on the simulated desktop: a key pair made for the test (never the
-// product's) and canned web answers for the manifest and the installers it signs. Create it after
-// the simulated desktop has been reset; it cannot be copied, since its trust refers to its key.
+// A test update server on the simulated desktop: the test key (test_update_key.h) and canned web
+// answers for the manifest and the installers it signs. Create it after the simulated desktop has
+// been reset.
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "records/update_records.h"
-#include "updater/update_trust.h"
+#include "test_update_key.h"
 
 namespace qd::updater::testing {
 
@@ -20,21 +19,8 @@ struct Offer {
   std::string bytes;
 };
 
-class TestUpdateServer {
+class TestUpdateServer : public TestUpdateKey {
  public:
-  TestUpdateServer();
-  TestUpdateServer(const TestUpdateServer&) = delete;
-  TestUpdateServer& operator=(const TestUpdateServer&) = delete;
-
-  // The product's update folder with the test key.
-  const UpdateTrust& trust() const { return trust_; }
-
-  std::string sha256_hex(std::string_view bytes) const;
-  std::string sign(std::string_view message) const;
-  // The signed update message, written out here independently of the updater.
-  static std::string message_for(std::string_view version, std::string_view name,
-                                 std::string_view sha256, std::uint64_t size);
-
   // An installer named `name` for `version`, served at the update folder followed by the name.
   Offer offer(std::string name, std::string_view version = "0.5.0",
               std::string bytes = "MZ\x90 installer bytes \x01\x02") const;
@@ -46,12 +32,6 @@ class TestUpdateServer {
   void serve_manifest_text(std::string text) const;
 
   static records::VerifiedAsset verified(const Offer& offer, std::string_view version = "0.5.0");
-
- private:
-  std::array<unsigned char, 32> public_key_{};
-  std::array<unsigned char, 64> secret_key_{};
-  std::string public_key_text_;
-  UpdateTrust trust_;
 };
 
 }  // namespace qd::updater::testing

@@ -5,7 +5,7 @@
 namespace qd::updater {
 namespace {
 
-TEST(Version, TheInstalledVersionIsTheProjectVersion) { EXPECT_EQ(kInstalledVersion, "0.4.1"); }
+TEST(Version, TheInstalledVersionIsTheProjectVersion) { EXPECT_EQ(installed_version(), "0.4.1"); }
 
 TEST(Version, ParsesLeniently) {
   const struct {

@@ -1,5 +1,105 @@
-// Page-side core module of the window shell: calls a command of the back end.
-import type { ShellBridge } from "./context";
+// Page-side core module of the window shell: calls a command of the back end, over HTTP in a
+// browser, or over the web view's message channel inside WebView2. The channel lives here (the
+// event module reaches it through this module), so that the interface keeps its three scripts.
+import type { BrowserTransport, ShellBridge } from "./context";
+
+// The message channel of the native (WebView2) front. Inside WebView2 the page has no address
+// of a server to call: every call and every event travels over `chrome.webview`:
+//
+//   page -> shell   {id, cmd, args}
+//   shell -> page   {id, ok} | {id, err}       the answer to the call with that id
+//                   {event, payload}           an event the page listens to
+//
+// The shell knows which window the web view belongs to; the page never says it. Listening is the
+// shell function `plugin:event|listen` with only the event name: the shell sends this page's
+// events on the web view's own channel.
+
+export interface WebViewPort {
+  postMessage(message: unknown): void;
+  addEventListener(type: "message", listener: (event: { data: unknown }) => void): void;
+}
+
+declare global {
+  interface Window {
+    chrome?: { webview?: WebViewPort };
+  }
+}
+
+/** The web view's port when the page runs inside WebView2. */
+export function webViewPort(win: Window = window): WebViewPort | undefined {
+  return win.chrome?.webview;
+}
+
+interface Pending {
+  resolve(value: unknown): void;
+  reject(reason: string): void;
+}
+
+type EventHandler = (payload: unknown) => void;
+
+export class WebViewChannel {
+  private readonly pending = new Map<number, Pending>();
+  private readonly handlers = new Map<string, Set<EventHandler>>();
+  private nextId = 1;
+
+  constructor(private readonly port: WebViewPort) {
+    port.addEventListener("message", (message) => this.receive(message.data));
+  }
+
+  invoke<T>(cmd: string, args: Record<string, unknown>): Promise<T> {
+    const id = this.nextId++;
+    return new Promise<T>((resolve, reject) => {
+      this.pending.set(id, { resolve: resolve as (value: unknown) => void, reject });
+      try {
+        this.port.postMessage({ id, cmd, args });
+      } catch (error) {
+        this.pending.delete(id);
+        reject(String(error));
+      }
+    });
+  }
+
+  /** Calls `handler` with each payload of the event; answers a function that stops it. */
+  async listen(event: string, handler: EventHandler): Promise<() => void> {
+    const eventId = await this.invoke<number>("plugin:event|listen", { event });
+    let handlers = this.handlers.get(event);
+    if (!handlers) this.handlers.set(event, (handlers = new Set()));
+    // Each registration is its own entry, even for the same function.
+    const entry: EventHandler = (payload) => handler(payload);
+    handlers.add(entry);
+    let listening = true;
+    return () => {
+      if (!listening) return;
+      listening = false;
+      handlers!.delete(entry);
+      this.invoke("plugin:event|unlisten", { event, eventId }).catch(() => {
+        // A reloaded page has a new channel: nothing is left to release then.
+      });
+    };
+  }
+
+  private receive(data: unknown): void {
+    if (typeof data !== "object" || data === null) return;
+    const message = data as { id?: unknown; ok?: unknown; err?: unknown; event?: unknown; payload?: unknown };
+    if (typeof message.id === "number") {
+      const pending = this.pending.get(message.id);
+      if (!pending) return;
+      this.pending.delete(message.id);
+      if ("err" in message) pending.reject(String(message.err));
+      else pending.resolve(message.ok);
+    } else if (typeof message.event === "string") {
+      for (const handler of this.handlers.get(message.event) ?? []) handler(message.payload);
+    }
+  }
+}
+
+let channel: WebViewChannel | null = null;
+
+/** The page's one channel (the page runs inside WebView2). */
+export function webViewChannel(port: WebViewPort): WebViewChannel {
+  channel ??= new WebViewChannel(port);
+  return channel;
+}
 
 function bridge(): ShellBridge {
   const shell = window.__QUORIN_SHELL__;
@@ -12,13 +112,18 @@ export function currentWindowLabel(): string {
   return bridge().label;
 }
 
-async function invokeOverHttp<T>(shell: ShellBridge, cmd: string, args: Record<string, unknown>): Promise<T> {
+async function invokeOverHttp<T>(
+  shell: ShellBridge,
+  transport: BrowserTransport,
+  cmd: string,
+  args: Record<string, unknown>,
+): Promise<T> {
   let response: Response;
   try {
     response = await fetch(`/ipc/${encodeURIComponent(cmd)}`, {
       method: "POST",
       headers: {
-        Authorization: `Bearer ${shell.transport.token}`,
+        Authorization: `Bearer ${transport.token}`,
         "Content-Type": "application/json",
         "Quorin-Window": shell.label,
       },
@@ -50,6 +155,11 @@ export async function invoke<T>(cmd: string, args: Record<string, unknown> = {})
   const shell = bridge();
   switch (shell.transport.kind) {
     case "browser":
-      return invokeOverHttp<T>(shell, cmd, args);
+      return invokeOverHttp<T>(shell, shell.transport, cmd, args);
+    case "webview": {
+      const port = webViewPort();
+      if (!port) throw "A página não está rodando dentro do Quorin Dock";
+      return webViewChannel(port).invoke<T>(cmd, args);
+    }
   }
 }

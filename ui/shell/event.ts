@@ -1,11 +1,12 @@
 // Page-side event module of the window shell: listens to the back end's named events.
 //
-// In a browser, one Server-Sent Events stream per page carries the events; the stream first
+// Inside WebView2 the events come over the web view's message channel (webview.ts). In a
+// browser, one Server-Sent Events stream per page carries the events; the stream first
 // names itself, and each listen registers its event name for that stream with the shell (a shell
 // function, checked against the window's permissions), so the shell sends a page only what it
 // listens to.
-import { invoke } from "./core";
-import type { ShellBridge } from "./context";
+import { invoke, webViewChannel, webViewPort } from "./core";
+import type { BrowserTransport, ShellBridge } from "./context";
 
 export interface ShellEvent<T> {
   event: string;
@@ -32,9 +33,9 @@ class EventStream {
   private resolveStream!: (id: string) => void;
   private currentStream: string | null = null;
 
-  constructor(shell: ShellBridge) {
+  constructor(shell: ShellBridge, transport: BrowserTransport) {
     this.streamId = new Promise((resolve) => (this.resolveStream = resolve));
-    const query = new URLSearchParams({ token: shell.transport.token, window: shell.label });
+    const query = new URLSearchParams({ token: transport.token, window: shell.label });
     this.source = new EventSource(`/events?${query}`);
     this.source.addEventListener(STREAM_EVENT, (message) => {
       const id = JSON.parse((message as MessageEvent<string>).data) as string;
@@ -91,7 +92,12 @@ export async function listen<T>(event: string, handler: EventCallback<T>): Promi
   if (!shell) throw "A página não está rodando dentro do Quorin Dock";
   switch (shell.transport.kind) {
     case "browser":
-      stream ??= new EventStream(shell);
+      stream ??= new EventStream(shell, shell.transport);
       return stream.listen(event, handler as EventCallback<unknown>);
+    case "webview": {
+      const port = webViewPort();
+      if (!port) throw "A página não está rodando dentro do Quorin Dock";
+      return webViewChannel(port).listen(event, (payload) => handler({ event, payload: payload as T }));
+    }
   }
 }

@@ -1,7 +1,9 @@
 // The launcher of the simulated desktop: no real program is ever started. The command line is
 // built by the Windows rules and read back, so each served program sees what the real one would;
-// every start is logged with its arguments, environment, flags and, once ended, its exit code.
-// A detached child runs on a thread of its own, as a process would; wait_for_children joins them.
+// every start goes to the recent log (recent_log.h) with its arguments, environment, flags and,
+// once ended, its exit code.
+// A detached child runs on a thread of its own, as a process would; it is joined once it has
+// ended, or by wait_for_children.
 
 #include "platform/child_process.h"
 
@@ -12,6 +14,7 @@
 #include "platform/constants.h"
 #include "platform/environment.h"
 #include "platform/error_text.h"
+#include "platform/powershell.h"
 #include "platform/sim/programs.h"
 #include "platform/sim/state.h"
 
@@ -62,7 +65,7 @@ Expected<Program, std::uint32_t> resolve(sim::detail::State& s, const std::strin
 struct Started {
   ProgramRun run;
   Invocation invocation;
-  std::size_t log_index;
+  std::uint64_t log_number;
   std::uint64_t log_generation;
 };
 
@@ -79,30 +82,30 @@ Expected<Started> start(const ChildCommand& command, bool wait) {
   record.command_line = build_windows_command_line(command.program, command.arguments);
   auto read_back = split_windows_command_line(record.command_line);
   record.arguments.assign(read_back.begin() + 1, read_back.end());
-  record.environment = command.environment;
+  for (const EnvironmentVariable& variable : command.environment) {
+    record.environment.push_back({variable.name, sim::detail::log_text(variable.value)});
+  }
   record.creation_flags = command.creation_flags;
   record.waited = wait;
   auto run = resolve(s, command.program, is_file);
   if (!run) {
     const std::uint32_t code = run.error();
     record.start_error = code;
-    s.log.launches.push_back(std::move(record));
+    s.log.launches.add(std::move(record));
     return unexpected(process_error_text(code));
   }
-  Started started{
-      run->run,
-      {command.program, record.arguments, command.environment, command.creation_flags, wait},
-      s.log.launches.size(),
-      s.log_generation};
-  s.log.launches.push_back(std::move(record));
-  return started;
+  Invocation invocation{command.program, record.arguments, command.environment,
+                        command.creation_flags, wait};
+  const std::uint64_t number = s.log.launches.add(std::move(record));
+  return Started{run->run, std::move(invocation), number, s.log_generation};
 }
 
 void record_exit(const Started& started, std::uint32_t exit_code) {
   auto& s = sim::detail::state();
   std::lock_guard lock(s.mutex);
-  if (s.log_generation == started.log_generation && started.log_index < s.log.launches.size()) {
-    s.log.launches[started.log_index].exit_code = exit_code;
+  if (s.log_generation != started.log_generation) return;
+  if (sim::LaunchRecord* launch = s.log.launches.find(started.log_number)) {
+    launch->exit_code = exit_code;
   }
 }
 
@@ -123,12 +126,30 @@ Status start_child_process(const ChildCommand& command) {
   auto started = start(command, false);
   if (!started) return unexpected(std::move(started).error());
   auto& s = sim::detail::state();
-  std::lock_guard lock(s.mutex);
-  s.children.emplace_back([child = std::move(*started)] {
-    const sim::ScriptOutcome outcome = child.run(child.invocation);
-    record_exit(child, outcome.exit_code);
-  });
+  // The children that have ended are joined here, so that a dock that pastes all day does not
+  // keep a thread for every paste. They are joined without the lock: a thread that used the
+  // desktop takes it once more as it ends.
+  std::vector<std::thread> ended;
+  {
+    std::lock_guard lock(s.mutex);
+    std::erase_if(s.children, [&](sim::detail::DetachedChild& child) {
+      if (!*child.ended) return false;
+      ended.push_back(std::move(child.thread));
+      return true;
+    });
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    s.children.push_back({std::thread([child = std::move(*started), flag] {
+                            const sim::ScriptOutcome outcome = child.run(child.invocation);
+                            record_exit(child, outcome.exit_code);
+                            *flag = true;
+                          }),
+                          flag});
+  }
+  for (std::thread& thread : ended) thread.join();
   return {};
 }
+
+// Every script the program carries has its handler here, so PowerShell always runs scripts.
+Status powershell_runs_scripts() { return {}; }
 
 }  // namespace qd::platform

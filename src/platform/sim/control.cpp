@@ -131,7 +131,7 @@ Status set_window_text_buffer(Hwnd hwnd, std::string text) {
   std::lock_guard lock(s.mutex);
   auto* w = detail::find_window(s, hwnd);
   if (!w) return no_window();
-  w->typed_text = std::move(text);
+  w->typed_text.swap(text);  // the old text's memory goes with `text`, even when the new is short
   return {};
 }
 
@@ -221,13 +221,13 @@ void fail_launches_of(std::string program, std::uint32_t error_code) {
 void wait_for_children() {
   State& s = state();
   while (true) {
-    std::vector<std::thread> children;
+    std::vector<detail::DetachedChild> children;
     {
       std::lock_guard lock(s.mutex);
       children.swap(s.children);
     }
     if (children.empty()) return;
-    for (auto& child : children) child.join();
+    for (auto& child : children) child.thread.join();
   }
 }
 
@@ -297,18 +297,20 @@ void use_real_clock() {
 }
 
 Log log() {
-  return locked([&](State& s) { return s.log; });
+  Log copy = locked([&](State& s) { return s.log.copy(); });
+  detail::read_back_arguments(copy);
+  return copy;
 }
 
 void clear_log() {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  s.log = Log{};
+  s.log = detail::RecentLog{};
   ++s.log_generation;
 }
 
 void record_pasted_text(std::string text) {
-  locked([&](State& s) { s.log.pasted_texts.push_back(std::move(text)); });
+  locked([&](State& s) { s.log.pasted_texts.add(std::move(text)); });
 }
 
 }  // namespace qd::platform::sim

@@ -263,6 +263,9 @@ struct Log {
   std::vector<WindowCall> window_calls{};
   std::vector<std::string> web_requests{};
 };
+// What the program did lately: each list holds its latest entries only (up to 1000, and up to
+// 4 MiB of launches or 512 KiB of any other kind), and a text over 16 KiB is kept as its
+// beginning and "… [N bytes]".
 Log log();
 void clear_log();
 // For paste script handlers: the text they pasted into the foreground window.

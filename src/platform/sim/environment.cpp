@@ -32,6 +32,16 @@ std::filesystem::path temp_directory() {
   return error ? std::filesystem::path("/tmp") : folder;
 }
 
+std::filesystem::path local_state_directory() {
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state != '\0') {
+    return state;
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    return std::filesystem::path(home) / ".local" / "state";
+  }
+  return temp_directory();
+}
+
 Expected<std::filesystem::path> executable_path() {
   {
     auto& s = sim::detail::state();

@@ -68,10 +68,10 @@ ScriptOutcome run_reg(const Invocation& invocation) {
     RegistryValue value{option_value(args, "/t").value_or("REG_SZ"),
                         option_value(args, "/d").value_or("")};
     values[value_key] = {*name, value};
-    s.log.registry_writes.push_back({"add", args[1], *name, value.data});
+    s.log.registry_writes.add({"add", args[1], *name, value.data});
   } else {
     if (!values.erase(value_key)) return {1, ""};  // "unable to find the specified ... value"
-    s.log.registry_writes.push_back({"delete", args[1], *name, ""});
+    s.log.registry_writes.add({"delete", args[1], *name, ""});
   }
   return {0, "The operation completed successfully.\r\n\r\n"};
 }

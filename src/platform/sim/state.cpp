@@ -141,13 +141,13 @@ bool post_to_thread_locked(State& s, std::uint32_t thread_id, const Msg& msg) {
   } else if (!s.foreign_threads.contains(thread_id)) {
     return false;
   }
-  s.log.posted_messages.push_back({msg.hwnd, thread_id, msg.message, msg.wParam, msg.lParam});
+  s.log.posted_messages.add({msg.hwnd, thread_id, msg.message, msg.wParam, msg.lParam});
   return true;
 }
 
 void record_window_call(State& s, std::string function, std::vector<std::int64_t> arguments,
                         bool result) {
-  s.log.window_calls.push_back({std::move(function), std::move(arguments), result});
+  s.log.window_calls.add({std::move(function), std::move(arguments), result});
 }
 
 void reset_locked(State& s) {
@@ -187,7 +187,7 @@ void reset_locked(State& s) {
   install_builtin_script_handlers(s);
   s.web_answers.clear();
   s.fixed_clock.reset();
-  s.log = Log{};
+  s.log = RecentLog{};
   ++s.log_generation;
 }
 

@@ -8,6 +8,7 @@
 // go with it, as on Windows.
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "platform/sim/control.h"
+#include "platform/sim/recent_log.h"
 #include "platform/types.h"
 
 namespace qd::platform::sim::detail {
@@ -59,6 +61,13 @@ struct HotKey {
   int id = 0;
   std::uint32_t modifiers = 0;
   std::uint32_t vk = 0;
+};
+
+// A detached child: the thread that runs it, and whether it has ended (so that it can be joined
+// without waiting).
+struct DetachedChild {
+  std::thread thread;
+  std::shared_ptr<std::atomic<bool>> ended;
 };
 
 struct Hook {
@@ -115,9 +124,9 @@ struct State {
   std::vector<std::pair<std::string, ScriptHandler>> script_handlers;
   std::map<std::string, Expected<WebAnswer>> web_answers;
   std::optional<std::chrono::system_clock::time_point> fixed_clock;
-  std::vector<std::thread> children;
+  std::vector<DetachedChild> children;  // joined as they end, or by wait_for_children
 
-  Log log;
+  RecentLog log;
   std::uint64_t log_generation = 0;  // counts clear_log, so late exits of children land right
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };

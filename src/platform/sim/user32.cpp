@@ -216,12 +216,12 @@ bool PostMessageW(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam
     auto lock = lock_desktop();
     State& s = state();
     if (hwnd == HWND_BROADCAST) {
-      s.log.broadcasts.push_back({hwnd, 0, message, wParam, lParam});
+      s.log.broadcasts.add({hwnd, 0, message, wParam, lParam});
       return true;
     }
     SimWindow* w = window_or_error(s, hwnd);
     if (!w) return false;
-    s.log.posted_messages.push_back({hwnd, w->thread_id, message, wParam, lParam});
+    s.log.posted_messages.add({hwnd, w->thread_id, message, wParam, lParam});
     if (message == WM_CLOSE) {
       if (w->shell_window && w->on_close_requested) {
         close_request = w->on_close_requested;
@@ -371,7 +371,7 @@ int GetSystemMetrics(int index) {
 std::uint64_t SHAppBarMessage(std::uint32_t message, AppBarData* data) {
   auto lock = lock_desktop();
   State& s = state();
-  s.log.app_bar_messages.push_back({message, *data});
+  s.log.app_bar_messages.add({message, *data});
   const auto registered =
       std::find_if(s.app_bars.begin(), s.app_bars.end(),
                    [&](const AppBarData& bar) { return bar.hWnd == data->hWnd; });

@@ -5,6 +5,8 @@
 
 #include "platform/windows/win32.h"
 
+#include <shlobj.h>
+
 namespace qd::platform {
 namespace {
 
@@ -47,6 +49,16 @@ void remove_environment_variable(std::string_view name) {
 std::filesystem::path temp_directory() {
   std::error_code error;
   return std::filesystem::temp_directory_path(error);
+}
+
+std::filesystem::path local_state_directory() {
+  wchar_t* folder = nullptr;
+  std::filesystem::path path;
+  if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &folder))) {
+    path = folder;
+  }
+  ::CoTaskMemFree(folder);
+  return path.empty() ? temp_directory() : path;
 }
 
 Expected<std::filesystem::path> executable_path() {

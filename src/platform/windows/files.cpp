@@ -93,6 +93,24 @@ bool process_is_running(std::uint32_t process_id) {
   return running;
 }
 
+// Renames `from` over `to`. A rename onto a file that another handle holds open at that moment
+// (a reader of the old text, another writer checking it, a virus scanner) is refused with "access
+// denied" or a sharing violation; the writer tries again for up to about a second.
+bool replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  for (int attempt = 0;; ++attempt) {
+    if (::MoveFileExW(from.c_str(), to.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return true;
+    }
+    const DWORD code = ::GetLastError();
+    if ((code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) || attempt == 100) {
+      return false;
+    }
+    ::Sleep(attempt < 10 ? 1 : 10);
+    ::SetLastError(code);
+  }
+}
+
 }  // namespace
 
 Expected<FileStamp, FileError> data_file_stamp(const std::filesystem::path& path) {
@@ -174,8 +192,7 @@ Expected<FileStamp> write_file_atomically(const std::filesystem::path& path,
       }
     }
   }
-  if (error.empty() && !::MoveFileExW(temporary.c_str(), path.c_str(),
-                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (error.empty() && !replace_file(temporary, path)) {
     error = last_error_text();
   }
   if (!error.empty()) {

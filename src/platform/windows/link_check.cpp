@@ -26,14 +26,15 @@ int main() {
       &p::MapVirtualKeyW, &p::GetSystemMetrics, &p::SHAppBarMessage, &p::ExtractIconExW,
       &p::DestroyIcon, &p::GetCurrentThreadId, &p::GetCurrentProcessId, &p::GetLastError,
       &p::system_error_message, &p::run_child_process, &p::start_child_process, &p::run_powershell,
-      &p::start_powershell, &p::get_environment_variable, &p::remove_environment_variable,
-      &p::temp_directory, &p::executable_path,
-      &p::map_windows_path, &p::read_memory_status, &p::read_cpu_times, &p::fill_random_bytes,
-      &p::system_clock_now, &p::list_monitors, &p::primary_monitor, &p::monitor_from_window,
-      &p::cursor_position, &p::create_shell_window, &p::change_shell_window, &p::shell_window_state,
-      &p::destroy_shell_window, &p::load_application_icon, &p::read_data_file,
-      &p::data_file_stamp, &p::write_file_atomically, &p::move_file_aside, &p::create_data_folder,
-      &p::remove_leftover_temporary_files);
+      &p::start_powershell, &p::powershell_runs_scripts, &p::get_environment_variable,
+      &p::remove_environment_variable, &p::temp_directory, &p::local_state_directory,
+      &p::executable_path, &p::map_windows_path, &p::read_memory_status, &p::read_cpu_times,
+      &p::fill_random_bytes, &p::system_clock_now, &p::list_monitors, &p::primary_monitor,
+      &p::monitor_from_window, &p::cursor_position, &p::create_shell_window,
+      &p::change_shell_window, &p::shell_window_state, &p::destroy_shell_window,
+      &p::load_application_icon, &p::read_data_file, &p::data_file_stamp, &p::write_file_atomically,
+      &p::move_file_aside, &p::create_data_folder, &p::remove_leftover_temporary_files,
+      &p::hold_termination_requests, &p::watch_termination_requests, &p::keep_heap_compact);
   p::SystemInformation info;
   info.refresh_memory();
   info.refresh_cpu();

@@ -155,8 +155,11 @@ std::uint32_t ExtractIconExW(const char16_t* file, int icon_index, HIcon* large,
   const UINT count =
       ::ExtractIconExW(reinterpret_cast<const wchar_t*>(file), icon_index,
                        large ? &large_icon : nullptr, small ? &small_icon : nullptr, icons);
-  if (large) *large = win::from_handle(large_icon);
-  if (small) *small = win::from_handle(small_icon);
+  // After a failure (0, or all ones for a file that is missing) the handles are not icons; Wine
+  // even leaves other values in them, which must never reach DestroyIcon.
+  const bool extracted = count != 0 && count != UINT_MAX;
+  if (large) *large = extracted ? win::from_handle(large_icon) : 0;
+  if (small) *small = extracted ? win::from_handle(small_icon) : 0;
   return count;
 }
 

@@ -1,13 +1,18 @@
 #include "shell/fronts/browser/browser_profiles.h"
 
 #include <fmt/format.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 namespace qd::shell {
 namespace {
@@ -16,6 +21,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kRunPrefix = "run-";
 
+#ifndef _WIN32
 std::string host_name() {
   char name[256] = {};
   if (::gethostname(name, sizeof name - 1) != 0) return {};
@@ -23,6 +29,7 @@ std::string host_name() {
 }
 
 bool process_alive(int process_id) { return ::kill(process_id, 0) == 0 || errno == EPERM; }
+#endif
 
 bool run_in_use(const fs::path& run) {
   std::error_code error;
@@ -55,6 +62,22 @@ bool prepare_profile(const fs::path& profile) {
   return static_cast<bool>(out.flush());
 }
 
+#ifdef _WIN32
+// Edge, like every Chromium on Windows, holds "lockfile" in the profile open for writing, shared
+// for reading only, while it runs, and the file goes away when it ends.
+bool profile_in_use(const fs::path& profile) {
+  const fs::path lock = profile / "lockfile";
+  const HANDLE file = ::CreateFileW(lock.c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(file);
+    return false;
+  }
+  const DWORD error = ::GetLastError();
+  return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
+#else
 bool profile_in_use(const fs::path& profile) {
   std::error_code error;
   const std::string target = fs::read_symlink(profile / "SingletonLock", error).string();
@@ -70,6 +93,7 @@ bool profile_in_use(const fs::path& profile) {
   if (target.substr(0, dash) != host_name()) return true;
   return process_alive(process_id);
 }
+#endif
 
 void remove_ended_runs(const fs::path& root, const fs::path& current) {
   std::error_code error;

@@ -20,7 +20,8 @@ std::filesystem::path run_profiles_folder(const std::filesystem::path& root, int
 bool prepare_profile(const std::filesystem::path& profile);
 
 // Whether a browser of this machine still runs on the profile: Chromium keeps a link named
-// "SingletonLock" in it whose target is "<host name>-<process id>" while it runs.
+// "SingletonLock" in it whose target is "<host name>-<process id>" while it runs (on Windows, it
+// holds the file "lockfile" in it open).
 bool profile_in_use(const std::filesystem::path& profile);
 
 // Removes the earlier runs' folders under `root` (all but `current`) whose browsers have ended.

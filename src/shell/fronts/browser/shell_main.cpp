@@ -1,22 +1,29 @@
 #include "shell/fronts/browser/shell_main.h"
 
-#include <signal.h>
+#include <spdlog/spdlog.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 #include "manifest/app_manifest.h"
-#include "manifest/default_icon.h"
-#include "platform/sim/control.h"
 #include "shell/fronts/browser/browser_front.h"
 #include "shell/fronts/browser/front_options.h"
-#include "shell/fronts/browser/sim_desktop_control.h"
 #include "shell/platform_desktop.h"
 #include "shell/sized_thread.h"
 #include "shell/termination_signals.h"
 
+// The simulated desktop and its control routes exist in the Linux build only.
+#ifndef _WIN32
+#include "manifest/default_icon.h"
+#include "platform/sim/control.h"
+#include "shell/fronts/browser/sim_desktop_control.h"
+#endif
+
 namespace qd::shell {
 namespace {
+
+#ifndef _WIN32
 
 // The simulated desktop learns the executable's icon resource from the icon group the
 // executable carries, as Windows reads it from the resource section.
@@ -26,12 +33,15 @@ void install_executable_icon() {
     platform::sim::set_application_icon(platform::RgbaImage{icon->width, icon->height, icon->rgba});
   }
 }
+#endif
 
 }  // namespace
 
 int run_shell_main(int argc, char** argv, ShellParts parts) {
   block_termination_signals();
-  ::signal(SIGPIPE, SIG_IGN);  // a page that goes away must not end the process
+#ifdef SIGPIPE
+  std::signal(SIGPIPE, SIG_IGN);  // a page that goes away must not end the process
+#endif
 
   auto options = parse_front_options(argc, argv);
   if (!options) {
@@ -40,7 +50,14 @@ int run_shell_main(int argc, char** argv, ShellParts parts) {
     return 2;
   }
 
+#ifdef _WIN32
+  if (options->sim_control) {
+    std::fprintf(stderr, "quorin-dock: --sim-control needs the simulated desktop of the Linux build\n");
+    return 2;
+  }
+#else
   install_executable_icon();
+#endif
   auto manifest = run_on_sized_thread<manifest::AppManifest>(
       "manifest-builder", manifest::kManifestThreadStackBytes,
       [assets = parts.assets ? std::move(*parts.assets) : manifest::embedded_asset_table()]() mutable {
@@ -52,15 +69,27 @@ int run_shell_main(int argc, char** argv, ShellParts parts) {
     return 101;
   }
 
-  auto desktop = parts.desktop ? parts.desktop : std::make_shared<PlatformDesktop>();
-  std::shared_ptr<SimControl> sim;
-  if (options->sim_control) sim = parts.sim ? parts.sim : std::make_shared<SimDesktopControl>();
-  auto front = std::make_unique<BrowserFront>(*options, sim);
+  FrontChoice choice;
+  if (parts.choose_front) {
+    choice = parts.choose_front(*manifest, options->headless || options->port != 0);
+  }
+  std::shared_ptr<DesktopBinding> desktop = parts.desktop;
+  if (choice.desktop) desktop = std::move(choice.desktop);
+  if (!desktop) desktop = std::make_shared<PlatformDesktop>();
+  std::unique_ptr<Front> front = std::move(choice.front);
+  if (!front) {
+    std::shared_ptr<SimControl> sim;
+#ifndef _WIN32
+    if (options->sim_control) sim = parts.sim ? parts.sim : std::make_shared<SimDesktopControl>();
+#endif
+    front = std::make_unique<BrowserFront>(*options, sim);
+  }
   auto app = parts.builder.build(std::move(*manifest), std::move(desktop), std::move(front));
   if (!app) {
     std::fprintf(stderr, "Erro ao inicializar o Quorin Dock: %s\n", app.error().c_str());
     return 1;
   }
+  if (!choice.fallback_note.empty()) spdlog::warn("{}", choice.fallback_note);
   watch_termination_signals(app->handle());
   const int code = app->run();
   // Tasks and service threads may still be running; like any process exit, they end with it

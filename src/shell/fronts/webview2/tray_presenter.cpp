@@ -1,0 +1,21 @@
+#include <spdlog/spdlog.h>
+
+#include "shell/app_handle.h"
+#include "shell/fronts/webview2/tray_window.h"
+
+namespace qd::shell::webview2 {
+
+void WindowsTrayPresenter::show(const AppHandle& app, const TrayIcon& tray) {
+  if (!window_) {
+    window_ = std::make_unique<TrayWindow>([app](const std::string& item) {
+      if (!app.activate_tray_menu_item(item)) spdlog::warn("the tray item `{}` does nothing", item);
+    });
+  }
+  if (Status added = window_->add(tray); !added) {
+    spdlog::warn("the tray icon `{}` is not in the notification area: {}", tray.id, added.error());
+  }
+}
+
+void WindowsTrayPresenter::remove_all() { window_.reset(); }
+
+}  // namespace qd::shell::webview2

@@ -1,0 +1,45 @@
+#pragma once
+// The front's own small view of a web view, so that its logic runs the same with WebView2 on
+// Windows and with a fake in the tests. Every call and every event of a web view happens on the
+// host's one thread (the thread that owns the native windows).
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/expected.h"
+#include "shell/desktop_binding.h"
+#include "shell/fronts/webview2/page_address.h"
+
+namespace qd::shell::webview2 {
+
+struct WebViewEvents {
+  // The page posted a message; `source` is the address of the document that posted it.
+  std::function<void(std::string_view source, std::string_view json)> message;
+  // The page asks for an address of the application's origin.
+  std::function<WebResource(std::string_view address)> resource;
+  // A new document is about to load in the view; false cancels the navigation.
+  std::function<bool(std::string_view address)> navigation_starting;
+};
+
+class WebView {
+ public:
+  virtual ~WebView() = default;  // closes the view
+  // Sends a JSON message to the page (PostWebMessageAsJson); dropped while no page is loaded.
+  virtual void post_json(const std::string& json) = 0;
+};
+
+class WebViewHost {
+ public:
+  virtual ~WebViewHost() = default;
+  // Runs work on the host's thread, without waiting for it / waiting for it.
+  virtual void post(std::function<void()> work) = 0;
+  virtual void run(std::function<void()> work) = 0;
+  // On the host's thread: a web view filling the native window that opens `address` as soon as
+  // it is ready. Its events arrive on the same thread.
+  virtual Expected<std::unique_ptr<WebView>> create(NativeWindow window, const std::string& address,
+                                                    WebViewEvents events) = 0;
+};
+
+}  // namespace qd::shell::webview2

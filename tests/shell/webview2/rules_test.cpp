@@ -1,0 +1,203 @@
+// The rules of the native front that need no Windows: window styles, the message framing, the
+// private origin and its answers, the tray's command ids.
+#include <gtest/gtest.h>
+
+#include "manifest/app_manifest.h"
+#include "shell/fronts/webview2/message_framing.h"
+#include "shell/fronts/webview2/page_address.h"
+#include "shell/fronts/webview2/tray_menu.h"
+#include "shell/fronts/webview2/window_style.h"
+
+namespace qd::shell::webview2 {
+namespace {
+
+using namespace style_bits;
+
+manifest::WindowDefinition window(std::string_view label) {
+  for (const auto& definition : manifest::application_windows()) {
+    if (definition.label == label) return definition;
+  }
+  ADD_FAILURE() << "no window " << label;
+  return {};
+}
+
+TEST(WindowStyle, FollowsEachDefinition) {
+  manifest::WindowDefinition fixed_frame = window("settings");
+  fixed_frame.resizable = false;
+  manifest::WindowDefinition passive = window("main");
+  passive.focusable = false;
+  passive.transparent = false;
+  struct Case {
+    const char* name;
+    manifest::WindowDefinition definition;
+    bool ignore_cursor;
+    WindowStyle expected;
+  };
+  const Case cases[] = {
+      {"dock bar", window("main"), false,
+       {kPopup | kClipChildren, kExTopmost | kExToolWindow | kExNoRedirectionBitmap}},
+      {"dock bar made click-through", window("main"), true,
+       {kPopup | kClipChildren,
+        kExTopmost | kExToolWindow | kExNoRedirectionBitmap | kExLayered | kExTransparent}},
+      {"settings", window("settings"), false,
+       {kCaption | kSysMenu | kMinimizeBox | kThickFrame | kMaximizeBox | kClipChildren, kExTopmost}},
+      {"clipboard library", window("clipboard-library"), false,
+       {kCaption | kSysMenu | kMinimizeBox | kThickFrame | kMaximizeBox | kClipChildren, kExTopmost}},
+      {"framed, fixed size", fixed_frame, false,
+       {kCaption | kSysMenu | kMinimizeBox | kClipChildren, kExTopmost}},
+      {"never activated, opaque", passive, false,
+       {kPopup | kClipChildren, kExTopmost | kExToolWindow | kExNoActivate}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(window_style_for(c.definition, c.ignore_cursor), c.expected) << c.name;
+  }
+}
+
+TEST(WindowStyle, ClickThroughSwitchesOnlyItsOwnBits) {
+  constexpr std::uint32_t kDock = kExTopmost | kExToolWindow | kExNoRedirectionBitmap;
+  constexpr std::uint32_t kThrough = kExLayered | kExTransparent;
+  struct Case {
+    std::uint32_t before;
+    bool ignore;
+    std::uint32_t after;
+  };
+  const Case cases[] = {
+      {kDock, true, kDock | kThrough},
+      {kDock | kThrough, true, kDock | kThrough},  // twice on stays on
+      {kDock | kThrough, false, kDock},
+      {kDock | kExLayered, false, kDock},  // off leaves no layering behind
+      {kDock, false, kDock},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ex_style_ignoring_cursor(c.before, c.ignore), c.after) << c.before << " " << c.ignore;
+    EXPECT_EQ(ignores_cursor(c.after), c.ignore);
+  }
+}
+
+TEST(MessageFraming, ReadsCallsAndTellsWhatIsWrongWithTheRest) {
+  auto call = read_page_call(R"({"id":7,"cmd":"save_config","args":{"config":{"a":1}}})");
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->id, 7u);
+  EXPECT_EQ(call->command, "save_config");
+  EXPECT_TRUE(call->args.find("config")->is_object());
+
+  auto bare = read_page_call(R"({"cmd":"get_config","id":0})");
+  ASSERT_TRUE(bare);
+  EXPECT_TRUE(bare->args.is_object());
+  EXPECT_TRUE(bare->args.as_object().empty());
+
+  struct Case {
+    const char* message;
+    std::optional<std::uint64_t> id;  // none: cannot be answered
+  };
+  const Case bad[] = {
+      {"{\"id\":1,", std::nullopt},
+      {"[1,\"get_config\"]", std::nullopt},
+      {R"({"cmd":"get_config"})", std::nullopt},
+      {R"({"id":-1,"cmd":"get_config"})", std::nullopt},
+      {R"({"id":1.5,"cmd":"get_config"})", std::nullopt},
+      {R"({"id":"1","cmd":"get_config"})", std::nullopt},
+      {R"({"id":9007199254740993,"cmd":"get_config"})", std::nullopt},
+      {R"({"id":3})", 3},
+      {R"({"id":4,"cmd":""})", 4},
+      {R"({"id":5,"cmd":["get_config"]})", 5},
+  };
+  for (const Case& c : bad) {
+    auto read = read_page_call(c.message);
+    ASSERT_FALSE(read) << c.message;
+    EXPECT_EQ(read.error().id, c.id) << c.message;
+    EXPECT_FALSE(read.error().reason.empty());
+  }
+}
+
+TEST(MessageFraming, WritesAnswersAndEvents) {
+  EXPECT_EQ(answer_message(3, {true, R"({"a":[1,2]})"}), R"({"id":3,"ok":{"a":[1,2]}})");
+  EXPECT_EQ(answer_message(4, {false, "Command \"x\" not found\n"}),
+            R"({"id":4,"err":"Command \"x\" not found\n"})");
+  EXPECT_EQ(event_message({"global-hotkey", "\"quick-paste\""}),
+            R"({"event":"global-hotkey","payload":"quick-paste"})");
+}
+
+TEST(PageAddress, OpensEachPageOnThePrivateOriginWithItsLabel) {
+  EXPECT_EQ(page_address(window("main")), "https://quorin.localhost/index.html#window=main");
+  EXPECT_EQ(page_address(window("settings")),
+            "https://quorin.localhost/index.html?view=settings#window=settings");
+}
+
+TEST(PageAddress, KnowsTheOriginFromEveryOtherAddress) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"https://quorin.localhost/index.html?view=settings#window=settings", "/index.html"},
+      {"https://quorin.localhost/assets/app.js", "/assets/app.js"},
+      {"https://quorin.localhost", "/"},
+      {"https://quorin.localhost?x=1", "/"},
+      {"https://quorin.localhost.example.com/index.html", std::nullopt},
+      {"https://quorin.localhost:8443/index.html", std::nullopt},
+      {"http://quorin.localhost/index.html", std::nullopt},
+      {"https://example.com/https://quorin.localhost/", std::nullopt},
+      {"about:blank", std::nullopt},
+  };
+  for (const auto& [address, path] : cases) EXPECT_EQ(app_path_of(address), path) << address;
+}
+
+TEST(PageAddress, AnswersPagesUnderTheirPolicyWithFreshNonces) {
+  const manifest::AppManifest app = manifest::build_app_manifest(manifest::embedded_asset_table());
+  const auto header = [](const WebResource& resource, std::string_view name) {
+    for (const auto& [key, value] : resource.headers) {
+      if (key == name) return value;
+    }
+    return std::string();
+  };
+  const WebResource first = answer_web_resource(app, "https://quorin.localhost/index.html#window=main");
+  const WebResource second = answer_web_resource(app, "https://quorin.localhost/index.html?view=settings");
+  ASSERT_EQ(first.status, 200);
+  EXPECT_EQ(header(first, "Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(header(first, "Cache-Control"), "no-store");
+  const std::string policy = header(first, "Content-Security-Policy");
+  ASSERT_NE(policy.find("'nonce-"), std::string::npos) << policy;
+  EXPECT_NE(policy, header(second, "Content-Security-Policy"));  // a new nonce per page load
+  EXPECT_NE(first.body.find("nonce="), std::string::npos);
+  EXPECT_EQ(header_block(first).find("Content-Type: text/html; charset=utf-8\r\n"), 0u);
+
+  const WebResource foreign = answer_web_resource(app, "https://example.com/index.html");
+  EXPECT_EQ(foreign.status, 404);
+  EXPECT_EQ(foreign.body, "not found");
+}
+
+TEST(TrayMenu, NumbersTheItemsPerIconAndRoutesCommandsBack) {
+  TrayIcon dock;
+  dock.menu = {{"show", "Exibir / Ocultar Dock"},
+               {"quick-paste", "Quick Paste Anywhere (Ctrl+Alt+V)"},
+               {"clipboard-library", "Biblioteca de Clipboard & OCR (Ctrl+Alt+L)"},
+               {"settings", "Ajustes do Quorin Dock..."},
+               {"quit", "Sair do Quorin Dock"}};
+  TrayIcon second;
+  second.menu = {{"open", "Abrir"}, {"off", "Desligado", false}};
+  const std::vector<TrayIcon> trays = {dock, second};
+
+  const auto entries = tray_menu_entries(dock, 0);
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_EQ(entries[0].command, 1001u);
+  EXPECT_EQ(entries[4].command, 1005u);
+  EXPECT_EQ(entries[4].text, "Sair do Quorin Dock");
+  EXPECT_EQ(tray_menu_entries(second, 1)[1].command, 2002u);
+  EXPECT_FALSE(tray_menu_entries(second, 1)[1].enabled);
+
+  const std::pair<std::uint32_t, std::optional<std::string>> routes[] = {
+      {1001, "show"}, {1005, "quit"}, {2001, "open"},
+      {2002, std::nullopt},  // disabled
+      {1006, std::nullopt}, {1000, std::nullopt}, {3001, std::nullopt}, {5, std::nullopt},
+  };
+  for (const auto& [command, item] : routes) {
+    EXPECT_EQ(tray_item_for_command(trays, command), item) << command;
+  }
+}
+
+TEST(TrayMenu, CutsLongTooltipsBetweenCharacters) {
+  EXPECT_EQ(tray_tooltip("Quorin Dock"), u"Quorin Dock");
+  const std::string long_text = std::string(126, 'a') + "\xF0\x9F\x98\x80";  // emoji: 2 units
+  EXPECT_EQ(tray_tooltip(long_text), std::u16string(126, u'a'));
+  EXPECT_EQ(tray_tooltip(std::string(300, 'b')).size(), 127u);
+}
+
+}  // namespace
+}  // namespace qd::shell::webview2

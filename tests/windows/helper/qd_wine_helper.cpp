@@ -1,0 +1,160 @@
+// A small Windows program that the Wine tests start as a child or run from Linux, one action per
+// run:
+//   args A B ...           writes each argument as it arrived, UTF-8, each ended by a zero byte
+//   env NAME               writes the variable's value (exit 3 when it is unset)
+//   exit N                 exits with code N
+//   write-file PATH TEXT   writes TEXT (UTF-8) into the file PATH
+//   set-clipboard TEXT     puts TEXT on the clipboard as Unicode text
+//   clipboard-text         writes the clipboard's Unicode text (exit 3 when there is none)
+//   wait-window CLASS      waits up to 20 s for a visible top-level window of that class
+//   foreground CLASS       brings the first top-level window of that class to the front
+//   window-text CLASS      writes the text of the edit control inside that window (WM_GETTEXT)
+//   hold-hotkey MODS VK    registers the shortcut (RegisterHotKey numbers), writes "held" and
+//                          keeps it until the program is ended (exit 1 when it is taken)
+//   post-command CLASS ID  posts WM_COMMAND ID to every top-level window of that class, as the
+//                          dock's tray window takes its menu's items (exit 3 when there is none)
+// Anything else exits 2.
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string narrow(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(length), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length,
+                        nullptr, nullptr);
+  return out;
+}
+
+void write_out(std::string_view bytes) {
+  DWORD written = 0;
+  ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()),
+              &written, nullptr);
+}
+
+bool open_clipboard() {
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    if (::OpenClipboard(nullptr)) return true;
+    ::Sleep(25);
+  }
+  return false;
+}
+
+int set_clipboard(const std::wstring& text) {
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+  std::memcpy(::GlobalLock(block), text.c_str(), bytes);
+  ::GlobalUnlock(block);
+  if (!open_clipboard()) return 1;
+  const bool set = ::EmptyClipboard() && ::SetClipboardData(CF_UNICODETEXT, block);
+  ::CloseClipboard();
+  return set ? 0 : 1;
+}
+
+int clipboard_text() {
+  if (!open_clipboard()) return 1;
+  int code = 3;
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* text = static_cast<const wchar_t*>(::GlobalLock(data))) {
+      write_out(narrow(text));
+      ::GlobalUnlock(data);
+      code = 0;
+    }
+  }
+  ::CloseClipboard();
+  return code;
+}
+
+int wait_window(const wchar_t* window_class) {
+  for (int waited = 0; waited < 20000; waited += 50) {
+    const HWND window = ::FindWindowW(window_class, nullptr);
+    if (window && ::IsWindowVisible(window)) return 0;
+    ::Sleep(50);
+  }
+  return 1;
+}
+
+int foreground(const wchar_t* window_class) {
+  const HWND window = ::FindWindowW(window_class, nullptr);
+  if (!window) return 3;
+  return ::SetForegroundWindow(window) ? 0 : 1;
+}
+
+int window_text(const wchar_t* window_class) {
+  const HWND window = ::FindWindowW(window_class, nullptr);
+  const HWND edit = window ? ::FindWindowExW(window, nullptr, L"Edit", nullptr) : nullptr;
+  if (!edit) return 3;
+  const LRESULT length = ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const LRESULT copied = ::SendMessageW(edit, WM_GETTEXT, static_cast<WPARAM>(text.size()),
+                                        reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(copied));
+  write_out(narrow(text));
+  return 0;
+}
+
+int hold_hotkey(const wchar_t* modifiers, const wchar_t* vk) {
+  if (!::RegisterHotKey(nullptr, 1, static_cast<UINT>(_wtoi(modifiers)),
+                        static_cast<UINT>(_wtoi(vk)))) {
+    return 1;
+  }
+  write_out("held\n");
+  MSG msg;
+  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+  }
+  return 0;
+}
+
+int post_command(const wchar_t* window_class, const wchar_t* id) {
+  int posted = 0;
+  for (HWND window = ::FindWindowExW(nullptr, nullptr, window_class, nullptr); window;
+       window = ::FindWindowExW(nullptr, window, window_class, nullptr)) {
+    if (::PostMessageW(window, WM_COMMAND, static_cast<WPARAM>(_wtoi(id)), 0)) ++posted;
+  }
+  return posted > 0 ? 0 : 3;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const std::wstring action = argc > 1 ? argv[1] : L"";
+  if (action == L"args") {
+    for (int i = 2; i < argc; ++i) write_out(narrow(argv[i]) + std::string(1, '\0'));
+    return 0;
+  }
+  if (action == L"env" && argc == 3) {
+    const DWORD length = ::GetEnvironmentVariableW(argv[2], nullptr, 0);
+    if (length == 0) return 3;
+    std::wstring value(length, L'\0');
+    value.resize(::GetEnvironmentVariableW(argv[2], value.data(), length));
+    write_out(narrow(value));
+    return 0;
+  }
+  if (action == L"exit" && argc == 3) return _wtoi(argv[2]);
+  if (action == L"write-file" && argc == 4) {
+    const HANDLE file = ::CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    const std::string text = narrow(argv[3]);
+    DWORD written = 0;
+    const bool ok =
+        ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    ::CloseHandle(file);
+    return ok ? 0 : 1;
+  }
+  if (action == L"set-clipboard" && argc == 3) return set_clipboard(argv[2]);
+  if (action == L"clipboard-text" && argc == 2) return clipboard_text();
+  if (action == L"wait-window" && argc == 3) return wait_window(argv[2]);
+  if (action == L"foreground" && argc == 3) return foreground(argv[2]);
+  if (action == L"window-text" && argc == 3) return window_text(argv[2]);
+  if (action == L"hold-hotkey" && argc == 4) return hold_hotkey(argv[2], argv[3]);
+  if (action == L"post-command" && argc == 4) return post_command(argv[2], argv[3]);
+  return 2;
+}

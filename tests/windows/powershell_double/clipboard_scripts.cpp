@@ -1,0 +1,124 @@
+// The clipboard text scripts: read the text, paste a text with Ctrl+V, and replace a typed
+// trigger (backspaces in SendKeys notation, then Ctrl+V), with the pauses the scripts make.
+
+#include <cstring>
+#include <cwchar>
+
+#include "clipboard.h"
+#include "double.h"
+#include "platform/scripts/clipboard_text.h"
+
+namespace qd::powershell_double {
+namespace {
+
+void press(WORD vk, bool down, std::vector<INPUT>& keys) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+  keys.push_back(input);
+}
+
+// Sends the keys to the foreground window and, as SendKeys.SendWait, lets them be handled.
+void send(std::vector<INPUT> keys) {
+  ::SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+  ::Sleep(60);
+}
+
+void send_ctrl_v() {
+  std::vector<INPUT> keys;
+  press(VK_CONTROL, true, keys);
+  press('V', true, keys);
+  press('V', false, keys);
+  press(VK_CONTROL, false, keys);
+  send(std::move(keys));
+}
+
+// "{BS n}" (also BACKSPACE and BKSP, and without a count for one): the backspaces to send;
+// none for any other notation, which SendKeys would refuse too.
+std::optional<int> backspaces_of(std::string_view notation) {
+  if (notation.size() < 3 || notation.front() != '{' || notation.back() != '}') return std::nullopt;
+  notation = notation.substr(1, notation.size() - 2);
+  const auto blank = notation.find(' ');
+  const std::string_view key = notation.substr(0, blank);
+  if (key != "BS" && key != "BACKSPACE" && key != "BKSP") return std::nullopt;
+  if (blank == std::string_view::npos) return 1;
+  int count = 0;
+  for (char c : notation.substr(blank + 1)) {
+    if (c < '0' || c > '9' || count > 10000) return std::nullopt;
+    count = count * 10 + (c - '0');
+  }
+  return count;
+}
+
+bool put_text(std::string_view text) {
+  const std::wstring wide_text = wide(text);
+  const std::size_t bytes = (wide_text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (!block) return false;
+  std::memcpy(::GlobalLock(block), wide_text.c_str(), bytes);
+  ::GlobalUnlock(block);
+  OpenedClipboard clipboard;
+  if (!clipboard) {
+    ::GlobalFree(block);
+    return false;
+  }
+  return clipboard.replace_with(CF_UNICODETEXT, block);
+}
+
+const Outcome kClipboardRefused{1, "", "Requested Clipboard operation did not succeed."};
+
+Outcome read_text(const Run& run) {
+  if (auto refused = refuse_without_sta(run)) return *refused;
+  OpenedClipboard clipboard;
+  if (!clipboard) return kClipboardRefused;
+  Outcome outcome;
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* text = static_cast<const wchar_t*>(::GlobalLock(data))) {
+      outcome.output = narrow(std::wstring_view(text, ::wcsnlen(text, ::GlobalSize(data) / 2)));
+      ::GlobalUnlock(data);
+    }
+  }
+  return outcome;
+}
+
+Outcome paste(const Run& run) {
+  if (auto refused = refuse_without_sta(run)) return *refused;
+  const std::string text = run.env("QUORIN_CLIP_TEXT").value_or("");
+  if (text.empty()) return {};
+  if (!put_text(text)) return kClipboardRefused;
+  ::Sleep(140);
+  send_ctrl_v();
+  return {};
+}
+
+Outcome paste_with_backspaces(const Run& run) {
+  if (auto refused = refuse_without_sta(run)) return *refused;
+  const std::string text = run.env("QUORIN_CLIP_TEXT").value_or("");
+  if (text.empty()) return {};
+  if (!put_text(text)) return kClipboardRefused;
+  ::Sleep(40);
+  const std::string notation = run.env("QUORIN_BS_SEQ").value_or("");
+  const auto count = backspaces_of(notation);
+  if (!count) return {1, "", "Keyword not supported: " + notation};
+  std::vector<INPUT> keys;
+  for (int i = 0; i < *count; ++i) {
+    press(VK_BACK, true, keys);
+    press(VK_BACK, false, keys);
+  }
+  send(std::move(keys));
+  ::Sleep(40);
+  send_ctrl_v();
+  return {};
+}
+
+}  // namespace
+
+std::vector<KnownScript> clipboard_scripts() {
+  return {{platform::scripts::kClipboardReadScript, read_text},
+          {platform::scripts::kPasteScript, paste},
+          {platform::scripts::kPasteWithBackspacesScript, paste_with_backspaces}};
+}
+
+}  // namespace qd::powershell_double

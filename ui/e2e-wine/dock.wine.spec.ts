@@ -1,0 +1,124 @@
+import { expect, test, type Page } from "@playwright/test";
+import type { ChildProcess } from "node:child_process";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { assetPath, callCommand, type RunningDock } from "../e2e/dock";
+import { firstLine, helper, startHelper, startProgram, startWineDock, xdotool, type WineDock } from "./wineDock";
+
+// quorin-dock.exe under Wine, with Wine's Notepad as the application in front: its commands,
+// its data files inside the prefix, the Windows clipboard, a typed snippet and a global shortcut
+// pressed in Notepad. The tests run in this order on one dock.
+test.describe.configure({ mode: "serial" });
+
+// RegisterHotKey numbers: Ctrl+Alt+V without repeat, the dock's quick-paste shortcut.
+const CTRL_ALT_NOREPEAT = 0x4003;
+const VK_V = 0x56;
+
+let notepad: ChildProcess;
+let heldShortcut: ChildProcess;
+let dock: WineDock;
+
+test.beforeAll(async () => {
+  notepad = startProgram("notepad");
+  expect(helper("wait-window", "Notepad").status).toBe(0);
+  // Under Wine 8 a WM_HOTKEY for a thread that registered a shortcut without a window crashes
+  // wineserver when another thread of the process has registered a window class, which the
+  // dock's shortcut thread and window thread are (tests/windows/platform: HotKeys). A program
+  // that holds the combination first makes the dock's registration fail, and the dock then
+  // takes the shortcut from its keyboard hook, as it does on Windows when another program has it.
+  heldShortcut = startHelper("hold-hotkey", String(CTRL_ALT_NOREPEAT), String(VK_V));
+  expect(await firstLine(heldShortcut)).toBe("held");
+  dock = await startWineDock();
+});
+
+test.afterAll(async () => {
+  await dock?.stop();
+  heldShortcut?.kill();
+  notepad?.kill();
+});
+
+const shell = (): RunningDock => dock as unknown as RunningDock;
+
+async function openDockWindow(page: Page) {
+  await page.goto(`${dock.origin}/index.html#window=main&token=${dock.token}`);
+  await expect(page.locator("[data-view]")).toHaveAttribute("data-view", "main");
+}
+
+/** Collects the payloads of an event in the page, in window.__seen[name]. */
+async function collect(page: Page, name: string) {
+  await page.evaluate(
+    async ({ module, name }) => {
+      const { listen } = await import(module);
+      const store = ((window as unknown as { __seen?: Record<string, unknown[]> }).__seen ??= {});
+      store[name] = [];
+      await listen(name, (e: { payload: unknown }) => store[name].push(e.payload));
+    },
+    { module: assetPath("event"), name },
+  );
+}
+
+function seen(page: Page, name: string) {
+  return page.evaluate((name) => (window as unknown as { __seen: Record<string, unknown[]> }).__seen[name], name);
+}
+
+function readDataFile(name: string) {
+  return JSON.parse(readFileSync(join(dock.appData, "quorin-dock", name), "utf8"));
+}
+
+test("commands answer", async () => {
+  const config = await callCommand(shell(), "load_config");
+  expect(config.status).toBe(200);
+  expect(config.body).toMatchObject({ bar_position: "bottom" });
+  const unknown = await callCommand(shell(), "no_such_command");
+  expect(unknown.status).toBe(400);
+  expect(unknown.body).toContain("no_such_command");
+});
+
+test("a setting saved in the settings window lands in config.json inside the prefix", async ({ page }) => {
+  await page.setViewportSize({ width: 760, height: 560 });
+  await page.goto(`${dock.origin}/index.html?view=settings#window=settings&token=${dock.token}`);
+  await expect(page.getByRole("heading", { name: "Ajustes do Quorin Dock" })).toBeVisible();
+  await page.getByRole("button", { name: /Cyber Neon/ }).click();
+  await expect.poll(() => readDataFile("config.json").theme).toBe("neon");
+});
+
+test("a text copied on the Windows clipboard is filed in the library and announced", async ({ page }) => {
+  await openDockWindow(page);
+  await collect(page, "clipboard-library-updated");
+  const text = `Copiado no Windows ✓ ${Date.now()}`;
+  expect(helper("set-clipboard", text).status).toBe(0);
+
+  // Pinned clips and snippets stay ahead of a new clip.
+  const filed = (library?: { clips: { content: string }[] }) =>
+    library?.clips.some((clip) => clip.content === text) ?? false;
+  await expect
+    .poll(async () => filed(((await seen(page, "clipboard-library-updated")) as { clips: { content: string }[] }[]).at(-1)))
+    .toBe(true);
+  expect(filed(readDataFile("clipboard_library.json"))).toBe(true);
+  expect(dock.doubleLog()).toContain("[Console]::OutputEncoding");
+});
+
+test("a snippet trigger typed in Notepad is replaced there by the clip's text", async () => {
+  const library = (await callCommand(shell(), "load_clipboard_library")).body as {
+    clips: { content: string; shortcut: string | null }[];
+  };
+  const welcome = library.clips.find((clip) => clip.shortcut === ";welcome")!.content;
+  expect(helper("foreground", "Notepad").status).toBe(0);
+  xdotool("type", "--delay", "60", ";welcome ");
+  await expect.poll(() => helper("window-text", "Notepad").output).toBe(welcome);
+});
+
+test("the quick-paste shortcut pressed in Notepad reaches the dock window's page", async ({ page }) => {
+  await openDockWindow(page);
+  await collect(page, "global-hotkey");
+  expect(helper("foreground", "Notepad").status).toBe(0);
+  xdotool("key", "ctrl+alt+v");
+  await expect.poll(() => seen(page, "global-hotkey")).toEqual(["quick-paste"]);
+});
+
+// Last: it ends the dock. WM_COMMAND 1005 is what choosing "Sair do Quorin Dock" in the tray's
+// menu sends to the tray window.
+test("the tray's quit ends the process with exit code 0", async () => {
+  await expect.poll(() => helper("post-command", "QuorinDockTray", "1005").status).toBe(0);
+  expect(await dock.exited).toBe(0);
+});

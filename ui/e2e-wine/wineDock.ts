@@ -1,0 +1,124 @@
+// The Windows executable of the dock under Wine, for the end-to-end run: inside the Wine session
+// of scripts/wine-session.sh (prefix, Xvfb display with Wine's virtual desktop, warm
+// wineserver), with an APPDATA of its own inside the prefix, the PowerShell double of the test
+// tree first on Wine's search path, and the helper program of the Wine tests for what the test
+// does on the Windows side (clipboard, windows, text of Notepad).
+import { execFileSync, spawn, spawnSync, type ChildProcess } from "node:child_process";
+import { randomBytes } from "node:crypto";
+import { mkdirSync, readFileSync } from "node:fs";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
+export const WINDOWS_BUILD = process.env.QUORIN_BUILD_DIR ?? join(root, "build", "windows");
+const HELPER = join(WINDOWS_BUILD, "tests", "windows", "helper", "qd_wine_helper.exe");
+const DOUBLE_FOLDER = join(WINDOWS_BUILD, "tests", "windows", "powershell_double", "bin");
+
+function session() {
+  const { QD_WINE_SESSION, WINEPREFIX, WINELOADER } = process.env;
+  if (QD_WINE_SESSION !== "1" || !WINEPREFIX || !WINELOADER) {
+    throw new Error("run the Wine end-to-end tests inside scripts/wine-session.sh");
+  }
+  return { prefix: WINEPREFIX, loader: WINELOADER };
+}
+
+/** A Linux path as Windows programs under Wine name it: the Linux file system is drive Z:. */
+export function windowsPath(linuxPath: string): string {
+  return `Z:${linuxPath.replaceAll("/", "\\")}`;
+}
+
+/** Runs one action of the helper program and answers its exit code and output. */
+export function helper(...args: string[]): { status: number | null; output: string } {
+  const run = spawnSync(session().loader, [HELPER, ...args], { encoding: "utf8", timeout: 30_000 });
+  return { status: run.status, output: run.stdout };
+}
+
+/** Starts a Windows program and leaves it running; the caller ends it. */
+export function startProgram(program: string, ...args: string[]): ChildProcess {
+  return spawn(session().loader, [program, ...args], { stdio: ["ignore", "pipe", "inherit"] });
+}
+
+export function startHelper(...args: string[]): ChildProcess {
+  return startProgram(HELPER, ...args);
+}
+
+/** The first line a started program writes. */
+export function firstLine(child: ChildProcess): Promise<string> {
+  return new Promise((done, fail) => {
+    let seen = "";
+    child.stdout!.on("data", (chunk: Buffer) => {
+      seen += chunk.toString();
+      if (seen.includes("\n")) done(seen.split("\n")[0]);
+    });
+    child.on("exit", (code) => fail(new Error(`the program ended with ${code} before a line`)));
+  });
+}
+
+/** Keys of the X display, as a user types them: to the window Wine shows in front. */
+export function xdotool(...args: string[]) {
+  // Wine's virtual desktop is one X window; it hands the keys to its window in front.
+  const desktop = execFileSync("xdotool", ["search", "--name", "Wine desktop"], { encoding: "utf8" })
+    .trim()
+    .split("\n")[0];
+  execFileSync("xdotool", ["windowfocus", "--sync", desktop]);
+  execFileSync("xdotool", args);
+}
+
+export interface WineDock {
+  origin: string;
+  token: string;
+  /** The run's APPDATA folder, as Linux sees it inside the prefix. */
+  appData: string;
+  /** Settles with the exit code once the process has ended. */
+  exited: Promise<number | null>;
+  /** Scripts the PowerShell double ran for this dock, one line each. */
+  doubleLog(): string;
+  stop(): Promise<void>;
+}
+
+export async function startWineDock(): Promise<WineDock> {
+  const { prefix, loader } = session();
+  const token = randomBytes(16).toString("hex");
+  const run = `run-${randomBytes(4).toString("hex")}`;
+  const appData = join(prefix, "drive_c", "quorin-e2e", run);
+  mkdirSync(appData, { recursive: true });
+  const windowsAppData = `C:\\quorin-e2e\\${run}`;
+  const child = spawn(loader, [join(WINDOWS_BUILD, "quorin-dock.exe"), "--headless", "--port", "0"], {
+    env: {
+      ...process.env,
+      QUORIN_SHELL_TOKEN: token,
+      APPDATA: windowsAppData,
+      WINEPATH: windowsPath(DOUBLE_FOLDER),
+      QUORIN_POWERSHELL_DOUBLE_LOG: `${windowsAppData}\\powershell-double.log`,
+    },
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  const exited = new Promise<number | null>((done) => child.on("exit", (code) => done(code)));
+  const origin = await new Promise<string>((done, fail) => {
+    let seen = "";
+    child.stdout!.on("data", (chunk: Buffer) => {
+      seen += chunk.toString();
+      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(seen);
+      if (match) done(match[1]);
+    });
+    child.on("exit", (code) => fail(new Error(`quorin-dock.exe exited with ${code}`)));
+  });
+  child.stdout!.resume();
+  return {
+    origin,
+    token,
+    appData,
+    exited,
+    doubleLog: () => {
+      try {
+        return readFileSync(join(appData, "powershell-double.log"), "utf8");
+      } catch {
+        return "";
+      }
+    },
+    stop: async () => {
+      if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");
+      await exited;
+    },
+  };
+}
