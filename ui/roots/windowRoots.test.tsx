@@ -1,10 +1,12 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi, type Mock } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from "vitest";
 import { dockApi } from "../bridge/dockApi";
 import { useDockStore } from "../bridge/dockStore";
 import { listenToShell } from "../bridge/shellEvents";
 import { ClipboardLibraryWindowRoot, type ClipboardLibraryViewProps } from "./ClipboardLibraryWindowRoot";
+import type { ViewName } from "../bridge/resolveView";
 import { RootView } from "./RootView";
+import { loadWindowView } from "./windowViews";
 import { SettingsWindowRoot } from "./SettingsWindowRoot";
 import { useReloadOnEvents } from "../bridge/useReloadOnEvents";
 
@@ -110,31 +112,30 @@ describe("useReloadOnEvents", () => {
   });
 });
 
-describe("RootView", () => {
-  // Each view is loaded on demand; the test runner transforms their modules once, up front, so
-  // that a load inside a test takes no longer than the page's would.
-  beforeAll(() => Promise.all([import("../dock"), import("./SettingsWindowRoot"), import("./ClipboardLibraryWindowRoot")]));
+describe("each window's view", () => {
+  const draw = async (view: ViewName) => render(<RootView view={view} View={await loadWindowView(view)} />);
 
-  it("the dock window shows its loading text while its code and configuration load, and reloads on config-updated", async () => {
+  it("the dock's view shows its loading text until the configuration is in, and reloads on config-updated", async () => {
     fetchWorkspaces.mockImplementationOnce(async () => {});
     useDockStore.setState({ fetchOpenWindows: vi.fn(), checkForUpdates: vi.fn() });
-    render(<RootView view="main" />);
+    await draw("main");
     expect(screen.getByText("Carregando Quorin Dock...")).toBeInTheDocument();
+    expect(document.querySelector("[data-view]")).toHaveAttribute("data-view", "main");
     await subscribed();
     emit("config-updated");
     expect(fetchWorkspaces).toHaveBeenCalledTimes(2);
     expect(screen.queryByText("Carregando Quorin Dock...")).toBeNull();
   });
 
-  it("loads and draws the settings window's root for its view", async () => {
-    render(<RootView view="settings" />);
-    expect(await screen.findByRole("heading", { name: "Ajustes do Quorin Dock" })).toBeInTheDocument();
+  it("the settings window draws its root", async () => {
+    await draw("settings");
+    expect(screen.getByRole("heading", { name: "Ajustes do Quorin Dock" })).toBeInTheDocument();
     await subscribed();
   });
 
-  it("loads and draws the clipboard-library window's root with the library view", async () => {
-    render(<RootView view="clipboard-library" />);
-    expect(await screen.findByRole("heading", { name: "Biblioteca de Clipboard, OCR & Inline Shortcuts" })).toBeInTheDocument();
+  it("the clipboard-library window draws its root with the library view", async () => {
+    await draw("clipboard-library");
+    expect(screen.getByRole("heading", { name: "Biblioteca de Clipboard, OCR & Inline Shortcuts" })).toBeInTheDocument();
     await vi.waitFor(() => expect(handlers.size).toBe(2));
   });
 });

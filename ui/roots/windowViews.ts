@@ -9,10 +9,7 @@ const LOADERS: Record<ViewName, () => Promise<ComponentType>> = {
   "clipboard-library": () => import("./ClipboardLibraryWindowRoot").then((module) => module.ClipboardLibraryWindow),
 };
 
-/**
- * Loads a window's view. The page starts the load before React is there; drawing the view asks
- * again and gets the same modules, which the browser fetches and runs once.
- */
+/** Loads the view a window shows: `DockWindowApp` for "main", or the root of a secondary window. */
 export function loadWindowView(view: ViewName): Promise<ComponentType> {
   return LOADERS[view]();
 }
