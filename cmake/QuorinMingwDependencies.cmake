@@ -43,7 +43,13 @@ endfunction()
 
 qd_mingw_headers(qd::asio)
 # _WIN32_WINNT: asio's sockets for Windows 10 and later, in every target that uses them.
-target_compile_definitions(qd::asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED _WIN32_WINNT=0x0A00)
+# ASIO_HAS_PTHREADS: one kind of threads and locks in every source. Left to itself, asio picks
+# winpthreads when <pthread.h> came before it (any of <thread>, <mutex>...) and Win32 threads
+# otherwise, so two sources of one program compile its header-only internals two ways and the
+# linker keeps one copy of each: an io_context then starts its timer thread as a pthread and
+# joins it as a Win32 thread handle, and waits for ever on whatever object that number names.
+target_compile_definitions(qd::asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED _WIN32_WINNT=0x0A00
+                                              ASIO_HAS_PTHREADS)
 target_link_libraries(qd::asio INTERFACE Threads::Threads ws2_32 mswsock)
 
 qd_mingw_headers(fmt::fmt)

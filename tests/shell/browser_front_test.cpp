@@ -78,17 +78,7 @@ class ServedApp {
 };
 
 // An exit asked for at once, while the server is only starting, still ends the run.
-#ifdef _WIN32
-// Measured with the Windows build under Wine 8 only.
-constexpr const char* kRunEndingAtOnceUnderWine =
-    "Windows build under Wine 8: once other runs have ended in this process, a run that ends at "
-    "once (an exit asked during setup, a port in use) never returns; alone it passes";
-#endif
-
 TEST(BrowserFront, AnImmediateExitEndsTheRun) {
-#ifdef _WIN32
-  GTEST_SKIP() << kRunEndingAtOnceUnderWine;
-#endif
   for (int attempt = 0; attempt < 20; ++attempt) {
     auto app = AppBuilder()
                    .setup([](const AppHandle& handle) {
@@ -311,9 +301,6 @@ TEST(BrowserFront, AssetsGoOutCompressedAndCachedPagesFreshAndUncached) {
 // A second front on the port of a running one fails to start, says why, and the first keeps the
 // port and its secret to itself.
 TEST(BrowserFront, APortInUseFailsTheStart) {
-#ifdef _WIN32
-  GTEST_SKIP() << kRunEndingAtOnceUnderWine;
-#endif
   ServedApp first;
   ASSERT_NE(first.port(), 0);
   FrontOptions same_port = headless_options();

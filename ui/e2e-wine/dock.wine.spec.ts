@@ -2,7 +2,7 @@ import { expect, test, type Page } from "@playwright/test";
 import type { ChildProcess } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { assetPath, callCommand, type RunningDock } from "../e2e/dock";
+import { assetPath, callCommand } from "../e2e/dock";
 import { firstLine, helper, startHelper, startProgram, startWineDock, xdotool, type WineDock } from "./wineDock";
 
 // quorin-dock.exe under Wine, with Wine's Notepad as the application in front: its commands,
@@ -37,8 +37,6 @@ test.afterAll(async () => {
   notepad?.kill();
 });
 
-const shell = (): RunningDock => dock as unknown as RunningDock;
-
 async function openDockWindow(page: Page) {
   await page.goto(`${dock.origin}/index.html#window=main&token=${dock.token}`);
   await expect(page.locator("[data-view]")).toHaveAttribute("data-view", "main");
@@ -66,10 +64,10 @@ function readDataFile(name: string) {
 }
 
 test("commands answer", async () => {
-  const config = await callCommand(shell(), "load_config");
+  const config = await callCommand(dock, "load_config");
   expect(config.status).toBe(200);
   expect(config.body).toMatchObject({ bar_position: "bottom" });
-  const unknown = await callCommand(shell(), "no_such_command");
+  const unknown = await callCommand(dock, "no_such_command");
   expect(unknown.status).toBe(400);
   expect(unknown.body).toContain("no_such_command");
 });
@@ -99,7 +97,7 @@ test("a text copied on the Windows clipboard is filed in the library and announc
 });
 
 test("a snippet trigger typed in Notepad is replaced there by the clip's text", async () => {
-  const library = (await callCommand(shell(), "load_clipboard_library")).body as {
+  const library = (await callCommand(dock, "load_clipboard_library")).body as {
     clips: { content: string; shortcut: string | null }[];
   };
   const welcome = library.clips.find((clip) => clip.shortcut === ";welcome")!.content;

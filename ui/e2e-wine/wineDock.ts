@@ -8,6 +8,7 @@ import { randomBytes } from "node:crypto";
 import { mkdirSync, readFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { listening, type RunningDock } from "../e2e/dock";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
 export const WINDOWS_BUILD = process.env.QUORIN_BUILD_DIR ?? join(root, "build", "windows");
@@ -64,16 +65,10 @@ export function xdotool(...args: string[]) {
   execFileSync("xdotool", args);
 }
 
-export interface WineDock {
-  origin: string;
-  token: string;
-  /** The run's APPDATA folder, as Linux sees it inside the prefix. */
-  appData: string;
-  /** Settles with the exit code once the process has ended. */
-  exited: Promise<number | null>;
+/** The dock under Wine; its APPDATA folder is the one Linux sees inside the prefix. */
+export interface WineDock extends RunningDock {
   /** Scripts the PowerShell double ran for this dock, one line each. */
   doubleLog(): string;
-  stop(): Promise<void>;
 }
 
 export async function startWineDock(): Promise<WineDock> {
@@ -93,17 +88,7 @@ export async function startWineDock(): Promise<WineDock> {
     },
     stdio: ["ignore", "pipe", "inherit"],
   });
-  const exited = new Promise<number | null>((done) => child.on("exit", (code) => done(code)));
-  const origin = await new Promise<string>((done, fail) => {
-    let seen = "";
-    child.stdout!.on("data", (chunk: Buffer) => {
-      seen += chunk.toString();
-      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(seen);
-      if (match) done(match[1]);
-    });
-    child.on("exit", (code) => fail(new Error(`quorin-dock.exe exited with ${code}`)));
-  });
-  child.stdout!.resume();
+  const { origin, exited, end } = await listening(child, "quorin-dock.exe");
   return {
     origin,
     token,
@@ -116,9 +101,6 @@ export async function startWineDock(): Promise<WineDock> {
         return "";
       }
     },
-    stop: async () => {
-      if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");
-      await exited;
-    },
+    stop: end,
   };
 }

@@ -1,7 +1,7 @@
 import { expect, test, type Page, type Route } from "@playwright/test";
 import { arrange, fillLibrary } from "./arrangements";
 import { expectReadable } from "./contrast";
-import { DOCK, DOCK_WINDOW, invoke, openDockWindow, PRODUCT, startDock, type RunningDock } from "./dock";
+import { DOCK, DOCK_WINDOW, invoke, openDockWindow, picture, PRODUCT, startDock, type RunningDock } from "./dock";
 
 // Every view of the three windows at their real sizes: each text meets WCAG AA contrast against
 // what is behind it (the dock's bar over a light and a dark desktop too), each window carries its
@@ -16,8 +16,6 @@ test.beforeAll(async () => {
 test.afterAll(async () => {
   await dock.stop();
 });
-
-const picture = (page: Page, name: string) => page.screenshot({ path: test.info().outputPath(`${name}.png`), animations: "disabled" });
 
 const WALLPAPERS: [string, string][] = [
   ["light", "#ffffff"],

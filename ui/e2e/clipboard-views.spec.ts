@@ -1,6 +1,6 @@
 import { expect, test, type Page } from "@playwright/test";
 import { rmSync } from "node:fs";
-import { callCommand, DOCK, simAction, startDock, type RunningDock } from "./dock";
+import { callCommand, DOCK, picture, simAction, startDock, type RunningDock } from "./dock";
 import { buildTestPage, openTestPage } from "./testPage";
 
 // The clipboard views against the real back end on the simulated desktop: the library window,
@@ -75,7 +75,7 @@ test.describe("the clipboard-library window", () => {
     await expect(timeline(page).nth(1)).toContainText(";build");
     await expect(timeline(page).nth(2)).toContainText("#06B6D4");
     await expect(page.getByRole("button", { name: /^Comandos WSL & Dev/ })).toBeVisible();
-    await page.screenshot({ path: test.info().outputPath("library-window.png"), animations: "disabled" });
+    await picture(page, "library-window");
 
     const filed = page.waitForRequest((request) => request.url().endsWith("/ipc/load_clipboard_library"));
     expect((await simAction(dock, "set_clipboard_text", { text: "  Reunião às 15h na sala Atlas\n" })).status).toBe(200);
@@ -137,7 +137,7 @@ test.describe("the dock window's clipboard views", () => {
     await expect(popover.getByRole("listitem")).toHaveCount(LIBRARY.clips.length);
     await expect(popover).toContainText("•".repeat(20));
     await expect(popover).not.toContainText("ghp_");
-    await page.screenshot({ path: test.info().outputPath("widget-popover.png"), animations: "disabled" });
+    await picture(page, "widget-popover");
     await page.keyboard.press("2");
     expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(BUILD_COMMAND);
 
@@ -146,7 +146,7 @@ test.describe("the dock window's clipboard views", () => {
     await expect(popover).toContainText("🔍 Texto Extraído (OCR):");
     await popover.getByRole("listitem").first().click({ button: "right" });
     await expect(page.getByRole("menu")).toContainText("Opções do Clip");
-    await page.screenshot({ path: test.info().outputPath("widget-popover-image.png"), animations: "disabled" });
+    await picture(page, "widget-popover-image");
   });
 
   test("the quick-paste overlay opened from the widget pastes a typed trigger into the application in front", async ({ page }) => {
@@ -162,7 +162,7 @@ test.describe("the dock window's clipboard views", () => {
     await page.keyboard.press("ArrowDown");
     await expect(page.getByRole("option", { selected: true })).toContainText("clip-5.png");
     await expect(page.getByRole("img", { name: "Preview" })).toBeVisible();
-    await page.screenshot({ path: test.info().outputPath("quick-paste-overlay.png"), animations: "disabled" });
+    await picture(page, "quick-paste-overlay");
 
     await search.pressSequentially(";BUILD ");
     await expect(search).toBeHidden();

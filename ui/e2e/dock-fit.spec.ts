@@ -1,6 +1,6 @@
 import { expect, test, type Locator, type Page, type Route } from "@playwright/test";
 import { arrange, fillLibrary } from "./arrangements";
-import { callCommand, DOCK, DOCK_WINDOW, openDockWindow, simAction, startDock, type RunningDock } from "./dock";
+import { callCommand, DOCK, DOCK_WINDOW, openDockWindow, picture, simAction, startDock, type RunningDock } from "./dock";
 import { centreOf, drawnAt, expectInsideWindow } from "./geometry";
 
 // The dock window at its real size with the largest content: every widget of the catalogue, many
@@ -16,8 +16,6 @@ test.beforeAll(async () => {
 test.afterAll(async () => {
   await dock.stop();
 });
-
-const picture = (page: Page, name: string) => page.screenshot({ path: test.info().outputPath(`${name}.png`), animations: "disabled" });
 
 /** The card that holds `text`: the nearest box on a stacking layer of its own. */
 const cardWith = (page: Page, text: string) =>

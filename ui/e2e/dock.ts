@@ -1,5 +1,5 @@
 // Starts a built executable of the dock on a free loopback port and stops it after the test.
-import { expect, type Page } from "@playwright/test";
+import { expect, test, type Locator, type Page } from "@playwright/test";
 import { spawn, type ChildProcess } from "node:child_process";
 import { randomBytes } from "node:crypto";
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
@@ -50,6 +50,24 @@ export async function startDock(
     },
     stdio: ["ignore", "pipe", "inherit"],
   });
+  const { origin, exited, end } = await listening(child, executable);
+  return {
+    origin,
+    token,
+    appData,
+    exited,
+    stop: async () => {
+      await end();
+      rmSync(appData, { recursive: true, force: true });
+    },
+  };
+}
+
+/**
+ * Follows a dock started with --headless (Linux or Wine) until it prints the address it listens
+ * on; fails when it ends first. `end` stops it and waits for its exit.
+ */
+export async function listening(child: ChildProcess, name: string) {
   const exited = new Promise<number | null>((done) => child.on("exit", (code) => done(code)));
   const origin = await new Promise<string>((done, fail) => {
     let seen = "";
@@ -58,20 +76,14 @@ export async function startDock(
       const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(seen);
       if (match) done(match[1]);
     });
-    child.on("exit", (code) => fail(new Error(`${executable} exited with ${code}`)));
+    child.on("exit", (code) => fail(new Error(`${name} exited with ${code}`)));
   });
   child.stdout!.resume();
-  return {
-    origin,
-    token,
-    appData,
-    exited,
-    stop: async () => {
-      if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");
-      await exited;
-      rmSync(appData, { recursive: true, force: true });
-    },
+  const end = async () => {
+    if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");
+    await exited;
   };
+  return { origin, exited, end };
 }
 
 /** Posts JSON arguments to a route of the dock with the run's secret; the answer's body is JSON. */
@@ -138,4 +150,9 @@ export async function openDockWindow(page: Page, dock: RunningDock, wallpaper = 
   await listening;
   await expect(page.getByTitle("Ajustes do Quorin Dock")).toBeVisible();
   await page.evaluate((background) => document.documentElement.style.setProperty("background", background, "important"), wallpaper);
+}
+
+/** Keeps a picture of the page (or of one element), `<name>.png`, with the test's artefacts. */
+export function picture(shown: Page | Locator, name: string) {
+  return shown.screenshot({ path: test.info().outputPath(`${name}.png`), animations: "disabled" });
 }

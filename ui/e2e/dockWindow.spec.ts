@@ -1,12 +1,10 @@
-import { expect, test, type Page } from "@playwright/test";
-import { DOCK, DOCK_WINDOW as VIEWPORT, invoke, openDockWindow, simAction, startDock, type RunningDock } from "./dock";
+import { expect, test } from "@playwright/test";
+import { DOCK, DOCK_WINDOW as VIEWPORT, invoke, openDockWindow, picture, simAction, startDock, type RunningDock } from "./dock";
 
 // The dock window's view in the shell: the bar over the simulated desktop, its menus and the
 // command palette. The pictures are kept with the test's artefacts.
 
 const PALETTE_PLACEHOLDER = "Digite para buscar apps, comandos ou faça contas (ex: 120 * 4)...";
-
-const picture = (page: Page, name: string) => page.screenshot({ path: test.info().outputPath(name), animations: "disabled" });
 
 
 test.describe("in the dock", () => {
@@ -27,7 +25,7 @@ test.describe("in the dock", () => {
     const terminal = page.getByRole("button", { name: "Terminal", exact: true });
     await terminal.hover();
     await expect(page.getByText("Windows PowerShell")).toBeVisible();
-    await picture(page, "bar-bottom-running-app.png");
+    await picture(page, "bar-bottom-running-app");
 
     await terminal.click();
     const frontWindow = async () => {
@@ -44,10 +42,10 @@ test.describe("in the dock", () => {
     await page.keyboard.press("Control+Alt+KeyP");
     const field = page.getByPlaceholder(PALETTE_PLACEHOLDER);
     await expect(field).toBeFocused();
-    await picture(page, "palette.png");
+    await picture(page, "palette");
     await field.pressSequentially("120 * 4");
     await expect(page.getByRole("option").first()).toContainText("= 480");
-    await picture(page, "palette-calculation.png");
+    await picture(page, "palette-calculation");
     await page.keyboard.press("Escape");
     await expect(field).toBeHidden();
   });
@@ -78,10 +76,10 @@ test.describe("in the dock", () => {
     await openDockWindow(page, dock);
     await page.getByRole("button", { name: "VS Code", exact: true }).click({ button: "right" });
     await expect(page.getByRole("menuitem")).toHaveText(["Abrir aplicativo", "📋Copiar caminho", "Desafixar da barra", "Remover deste ambiente"]);
-    await picture(page, "context-menu-app.png");
+    await picture(page, "context-menu-app");
     await page.getByTitle("Alternar Ambientes (Workspaces)").click({ button: "right" });
     await expect(page.getByRole("menuitem")).toHaveText(["Adicionar Aplicativo (.exe)...", "Ajustes do Dock...", "Gerenciar Ambientes..."]);
-    await picture(page, "context-menu-bar.png");
+    await picture(page, "context-menu-bar");
     await page.keyboard.press("Escape");
     await expect(page.getByRole("menu")).toBeHidden();
   });
@@ -95,7 +93,7 @@ test.describe("in the dock", () => {
     // Marked running without a window of its own: its card opens below a top bar.
     await page.getByRole("button", { name: "VS Code", exact: true }).hover();
     await expect(page.getByText("VS Code - Janela Ativa")).toBeVisible();
-    await picture(page, "bar-top-neon.png");
+    await picture(page, "bar-top-neon");
   });
 });
 

@@ -2,7 +2,7 @@ import { expect, test, type Page } from "@playwright/test";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { callCommand, DOCK, simAction, startDock, type RunningDock } from "./dock";
+import { callCommand, DOCK, picture, simAction, startDock, type RunningDock } from "./dock";
 
 // The settings window edits the configuration: inside the shell through the back end
 // (config.json), outside it in the page's local storage.
@@ -63,7 +63,7 @@ test("outside the shell the settings page keeps its settings in local storage", 
   // One picture per tab, kept with the test's artefacts.
   for (const tab of TABS) {
     await page.getByRole("tab", { name: tab }).click();
-    await page.screenshot({ path: test.info().outputPath(`settings-${tab}.png`), animations: "disabled" });
+    await picture(page, `settings-${tab}`);
   }
   await page.getByRole("tab", { name: "Aparência" }).click();
   await changeSettings(page);
@@ -96,7 +96,7 @@ test("the settings window saves to config.json and the dock window reloads", asy
   await expect(settings.getByRole("heading", { name: "Ajustes do Quorin Dock" })).toBeVisible();
   for (const tab of TABS) {
     await settings.getByRole("tab", { name: tab }).click();
-    await settings.screenshot({ path: test.info().outputPath(`settings-window-${tab}.png`), animations: "disabled" });
+    await picture(settings, `settings-window-${tab}`);
   }
   await settings.getByRole("tab", { name: "Aparência" }).click();
 

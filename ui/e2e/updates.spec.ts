@@ -1,5 +1,5 @@
 import { expect, test, type Page, type Route } from "@playwright/test";
-import { DOCK, invoke, PRODUCT, simAction, startDock, type RunningDock } from "./dock";
+import { DOCK, invoke, picture, PRODUCT, simAction, startDock, type RunningDock } from "./dock";
 
 // The update tab of the settings window, inside the shell.
 
@@ -22,8 +22,7 @@ async function openUpdatesTab(page: Page): Promise<string> {
   return version.value;
 }
 
-const shot = (page: Page, name: string) =>
-  page.screenshot({ path: test.info().outputPath(`updates-${name}.png`), animations: "disabled" });
+const shot = (page: Page, name: string) => picture(page, `updates-${name}`);
 
 /** Answers a command call as the back end would: 200 with the JSON answer, 400 with the error text. */
 const answer = (route: Route, status: 200 | 400, body: unknown) =>

@@ -2,7 +2,7 @@ import { expect, test, type Page } from "@playwright/test";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { callCommand, DOCK, simAction, startDock, type RunningDock } from "./dock";
+import { callCommand, DOCK, picture, simAction, startDock, type RunningDock } from "./dock";
 import { buildTestPage, openTestPage } from "./testPage";
 
 // The nine widgets on a test page of the dock's origin, fed by the real back end on the simulated
@@ -75,8 +75,6 @@ async function openPage(page: Page) {
 }
 
 const widget = (page: Page, type: string) => page.locator(`[data-widget="${type}"]`);
-const shot = (page: Page, name: string) =>
-  page.screenshot({ path: test.info().outputPath(`${name}.png`), animations: "disabled" });
 
 test("the contribution graph and the AI quotas show the back end's answers", async ({ page }) => {
   await openPage(page);
@@ -101,7 +99,7 @@ test("the contribution graph and the AI quotas show the back end's answers", asy
     /^OpenAI Codex120\/500 reqs24%/,
     /^Gemini 1\.5 Pro14\/100 reqs14%/,
   ]);
-  await shot(page, "widget-ai-quota-popover");
+  await picture(page, "widget-ai-quota-popover");
 });
 
 interface SimLog {
@@ -140,7 +138,7 @@ test("the media keys, the terminal and the shelf reach the simulated desktop", a
 test("every widget and popover, pictured", async ({ page }) => {
   await openPage(page);
   await expect(widget(page, "github")).toContainText("1.234");
-  await shot(page, "widgets-row");
+  await picture(page, "widgets-row");
 
   // Two files dropped on the shelf.
   const dropped = await page.evaluateHandle(() => {
@@ -156,11 +154,11 @@ test("every widget and popover, pictured", async ({ page }) => {
   for (const type of ["clock", "drop-zone", "weather", "ai-quota"]) {
     const tile = widget(page, type).getByRole("button").first();
     await tile.click();
-    await shot(page, `widget-${type}-popover`);
+    await picture(page, `widget-${type}-popover`);
     await tile.click();
   }
   await widget(page, "pomodoro").getByRole("button", { name: "Iniciar", exact: true }).click();
   for (const type of WIDGET_TYPES) {
-    await widget(page, type).screenshot({ path: test.info().outputPath(`widget-${type}.png`), animations: "disabled" });
+    await picture(widget(page, type), `widget-${type}`);
   }
 });

@@ -9,11 +9,11 @@
 
 #include <functional>
 #include <future>
-#include <mutex>
 #include <optional>
 #include <thread>
 
 #include "platform/windows/win32.h"
+#include "platform/windows/window_class.h"
 
 namespace qd::platform {
 namespace {
@@ -49,12 +49,7 @@ class WindowThread {
   WindowThread() {
     std::promise<void> ready;
     std::thread([this, &ready] {
-      WNDCLASSEXW courier_class{};
-      courier_class.cbSize = sizeof courier_class;
-      courier_class.lpfnWndProc = courier_procedure;
-      courier_class.hInstance = ::GetModuleHandleW(nullptr);
-      courier_class.lpszClassName = kCourierClass;
-      ::RegisterClassExW(&courier_class);
+      win::register_window_class(kCourierClass, courier_procedure);
       courier_ = ::CreateWindowExW(0, kCourierClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                    ::GetModuleHandleW(nullptr), nullptr);
       id_ = ::GetCurrentThreadId();
@@ -104,21 +99,6 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
   return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-bool register_class() {
-  static std::once_flag once;
-  static bool registered = false;
-  std::call_once(once, [] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = window_procedure;
-    window_class.hInstance = ::GetModuleHandleW(nullptr);
-    window_class.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    window_class.lpszClassName = kWindowClass;
-    registered = ::RegisterClassExW(&window_class) != 0;
-  });
-  return registered;
-}
-
 void set_ignore_cursor(HWND hwnd, bool ignore) {
   LONG_PTR style = ::GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
   style = ignore ? (style | WS_EX_LAYERED | WS_EX_TRANSPARENT) : (style & ~WS_EX_TRANSPARENT);
@@ -129,7 +109,9 @@ void set_ignore_cursor(HWND hwnd, bool ignore) {
 Status last_error() { return unexpected(windows_error_text(::GetLastError())); }
 
 Expected<Hwnd> create_on_window_thread(const ShellWindowSpec& spec) {
-  if (!register_class()) return unexpected(windows_error_text(::GetLastError()));
+  if (!win::register_window_class(kWindowClass, window_procedure)) {
+    return unexpected(windows_error_text(::GetLastError()));
+  }
   DWORD ex_style = spec.always_on_top ? WS_EX_TOPMOST : 0;
   if (spec.ignore_cursor) ex_style |= WS_EX_LAYERED | WS_EX_TRANSPARENT;
   const HWND hwnd = ::CreateWindowExW(ex_style, kWindowClass, win::wide(spec.title).c_str(),

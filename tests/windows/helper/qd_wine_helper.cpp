@@ -17,21 +17,16 @@
 
 #include <windows.h>
 
-#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "clipboard.h"
+#include "utf8.h"
+
 namespace {
 
-std::string narrow(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(length), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length,
-                        nullptr, nullptr);
-  return out;
-}
+using qd::windows_tests::narrow;
+using qd::windows_tests::OpenedClipboard;
 
 void write_out(std::string_view bytes) {
   DWORD written = 0;
@@ -39,37 +34,18 @@ void write_out(std::string_view bytes) {
               &written, nullptr);
 }
 
-bool open_clipboard() {
-  for (int attempt = 0; attempt < 40; ++attempt) {
-    if (::OpenClipboard(nullptr)) return true;
-    ::Sleep(25);
-  }
-  return false;
-}
-
-int set_clipboard(const std::wstring& text) {
-  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-  std::memcpy(::GlobalLock(block), text.c_str(), bytes);
-  ::GlobalUnlock(block);
-  if (!open_clipboard()) return 1;
-  const bool set = ::EmptyClipboard() && ::SetClipboardData(CF_UNICODETEXT, block);
-  ::CloseClipboard();
-  return set ? 0 : 1;
+int set_clipboard(const wchar_t* text) {
+  OpenedClipboard clipboard;
+  return clipboard && clipboard.replace_with_text(narrow(text)) ? 0 : 1;
 }
 
 int clipboard_text() {
-  if (!open_clipboard()) return 1;
-  int code = 3;
-  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* text = static_cast<const wchar_t*>(::GlobalLock(data))) {
-      write_out(narrow(text));
-      ::GlobalUnlock(data);
-      code = 0;
-    }
-  }
-  ::CloseClipboard();
-  return code;
+  const OpenedClipboard clipboard;
+  if (!clipboard) return 1;
+  const auto text = clipboard.text();
+  if (!text) return 3;
+  write_out(*text);
+  return 0;
 }
 
 int wait_window(const wchar_t* window_class) {

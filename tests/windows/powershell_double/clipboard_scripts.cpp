@@ -1,15 +1,14 @@
 // The clipboard text scripts: read the text, paste a text with Ctrl+V, and replace a typed
 // trigger (backspaces in SendKeys notation, then Ctrl+V), with the pauses the scripts make.
 
-#include <cstring>
-#include <cwchar>
-
 #include "clipboard.h"
 #include "double.h"
 #include "platform/scripts/clipboard_text.h"
 
 namespace qd::powershell_double {
 namespace {
+
+using windows_tests::OpenedClipboard;
 
 void press(WORD vk, bool down, std::vector<INPUT>& keys) {
   INPUT input{};
@@ -53,34 +52,17 @@ std::optional<int> backspaces_of(std::string_view notation) {
 }
 
 bool put_text(std::string_view text) {
-  const std::wstring wide_text = wide(text);
-  const std::size_t bytes = (wide_text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-  if (!block) return false;
-  std::memcpy(::GlobalLock(block), wide_text.c_str(), bytes);
-  ::GlobalUnlock(block);
   OpenedClipboard clipboard;
-  if (!clipboard) {
-    ::GlobalFree(block);
-    return false;
-  }
-  return clipboard.replace_with(CF_UNICODETEXT, block);
+  return clipboard && clipboard.replace_with_text(text);
 }
 
 const Outcome kClipboardRefused{1, "", "Requested Clipboard operation did not succeed."};
 
 Outcome read_text(const Run& run) {
   if (auto refused = refuse_without_sta(run)) return *refused;
-  OpenedClipboard clipboard;
+  const OpenedClipboard clipboard;
   if (!clipboard) return kClipboardRefused;
-  Outcome outcome;
-  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* text = static_cast<const wchar_t*>(::GlobalLock(data))) {
-      outcome.output = narrow(std::wstring_view(text, ::wcsnlen(text, ::GlobalSize(data) / 2)));
-      ::GlobalUnlock(data);
-    }
-  }
-  return outcome;
+  return {0, clipboard.text().value_or("")};
 }
 
 Outcome paste(const Run& run) {

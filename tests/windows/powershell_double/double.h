@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "utf8.h"
+
 namespace qd::powershell_double {
 
 struct Run {
@@ -43,7 +45,7 @@ std::vector<KnownScript> web_scripts();
 // fail inside, and so do the double's.
 std::optional<Outcome> refuse_without_sta(const Run& run);
 
-std::wstring wide(std::string_view utf8);
-std::string narrow(std::wstring_view text);
+using windows_tests::narrow;
+using windows_tests::wide;
 
 }  // namespace qd::powershell_double

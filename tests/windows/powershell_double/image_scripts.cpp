@@ -14,6 +14,8 @@
 namespace qd::powershell_double {
 namespace {
 
+using windows_tests::OpenedClipboard;
+
 template <class T>
 class Com {
  public:

@@ -6,15 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <cstdlib>
-#include <fstream>
-#include <thread>
 #include <vector>
 
 #include "shell/fronts/browser/browser_profiles.h"
-#include "shell/fronts/browser/front_options.h"
 
 namespace qd::shell {
 namespace {
@@ -57,15 +53,18 @@ std::optional<fs::path> owner_only_folder(const fs::path& folder) {
   return folder;
 }
 
-std::string html_attribute(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '"') out += "&quot;";
-    else if (c == '<') out += "&lt;";
-    else out += c;
+// Writes a new file (never an existing one, nor through a link) that only this user can open.
+Status write_private_file(const fs::path& path, const std::string& text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+  if (fd < 0) return unexpected(fmt::format("cannot write {}: {}", path.string(), std::strerror(errno)));
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  if (!written) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    return unexpected(fmt::format("cannot write {}", path.string()));
   }
-  return out;
+  return {};
 }
 
 // Starts the program detached (its own session, no terminal output), without waiting for it.
@@ -101,15 +100,6 @@ BrowserLauncher::BrowserLauncher() {
                            "microsoft-edge", "brave-browser"});
 }
 
-BrowserLauncher::~BrowserLauncher() { remove_forwarding_pages(); }
-
-void BrowserLauncher::remove_forwarding_pages() {
-  std::lock_guard lock(mutex_);
-  std::error_code ignored;
-  for (const fs::path& page : forwarding_pages_) fs::remove(page, ignored);
-  forwarding_pages_.clear();
-}
-
 fs::path BrowserLauncher::window_profile(const std::string& label) {
   std::lock_guard lock(mutex_);
   if (!run_profiles_) {
@@ -133,38 +123,21 @@ Status BrowserLauncher::open_app_window(const std::string& label, const std::str
   if (!private_folder_) return unexpected(std::string("no private folder for the page address"));
 
   // The forwarding page: readable by this user only, removed once the browser has read it.
-  const fs::path page = *private_folder_ / fmt::format("open-{}-{}.html", label, random_token());
-  const int fd = ::open(page.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-  if (fd < 0) return unexpected(fmt::format("cannot write {}: {}", page.string(), std::strerror(errno)));
-  const std::string html = fmt::format(
-      "<!doctype html><meta charset=\"utf-8\"><meta name=\"referrer\" content=\"no-referrer\">"
-      "<meta http-equiv=\"refresh\" content=\"0;url={}\">\n",
-      html_attribute(address));
-  const bool written = ::write(fd, html.data(), html.size()) == static_cast<ssize_t>(html.size());
-  ::close(fd);
-  if (!written) {
-    fs::remove(page);
-    return unexpected(fmt::format("cannot write {}", page.string()));
-  }
+  const fs::path page = *private_folder_ / forwarding_page_name(label);
+  Status written = write_private_file(page, forwarding_page_html(address));
+  if (!written) return written;
 
   const fs::path profile = window_profile(label);
   if (!prepare_profile(profile)) {
-    fs::remove(page);
+    std::error_code ignored;
+    fs::remove(page, ignored);
     return unexpected(fmt::format("cannot prepare the browser profile {}", profile.string()));
   }
   Status spawned = spawn_detached(
       {*browser_, "--app=file://" + page.string(), "--user-data-dir=" + profile.string(),
        "--no-first-run", "--no-default-browser-check",
        fmt::format("--window-size={},{}", size.width, size.height)});
-  {
-    std::lock_guard lock(mutex_);
-    forwarding_pages_.push_back(page);
-  }
-  std::thread([page] {
-    std::this_thread::sleep_for(std::chrono::seconds(15));
-    std::error_code ignored;
-    fs::remove(page, ignored);
-  }).detach();
+  forwarding_pages_.remove_once_read(page);
   return spawned;
 }
 

@@ -5,15 +5,14 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/child_process.h"
 #include "platform/environment.h"
 #include "platform/kernel32.h"
 #include "shell/fronts/browser/browser_launcher.h"
 #include "shell/fronts/browser/browser_profiles.h"
-#include "shell/fronts/browser/front_options.h"
 
 // clang-format off
 #include <windows.h>
@@ -132,17 +131,6 @@ std::string file_url(const fs::path& path) {
   return url;
 }
 
-std::string html_attribute(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '"') out += "&quot;";
-    else if (c == '<') out += "&lt;";
-    else out += c;
-  }
-  return out;
-}
-
 // The default handler of .html files, through the shell (which may need COM on its thread).
 Status open_in_default_browser(const fs::path& page) {
   Status opened;
@@ -161,15 +149,6 @@ Status open_in_default_browser(const fs::path& page) {
 BrowserLauncher::BrowserLauncher() {
   display_ = true;  // a Windows session always has its desktop
   if (auto edge = find_edge()) browser_ = platform::path_to_utf8(*edge);
-}
-
-BrowserLauncher::~BrowserLauncher() { remove_forwarding_pages(); }
-
-void BrowserLauncher::remove_forwarding_pages() {
-  std::lock_guard lock(mutex_);
-  std::error_code ignored;
-  for (const fs::path& page : forwarding_pages_) fs::remove(page, ignored);
-  forwarding_pages_.clear();
 }
 
 fs::path BrowserLauncher::window_profile(const std::string& label) {
@@ -194,11 +173,8 @@ Status BrowserLauncher::open_app_window(const std::string& label, const std::str
   if (!private_folder_) return unexpected(std::string("no private folder for the page address"));
 
   // The forwarding page: readable by this user only, removed once the browser has read it.
-  const fs::path page = *private_folder_ / fmt::format("open-{}-{}.html", label, random_token());
-  Status written = write_private_file(
-      page, fmt::format("<!doctype html><meta charset=\"utf-8\"><meta name=\"referrer\" "
-                        "content=\"no-referrer\"><meta http-equiv=\"refresh\" content=\"0;url={}\">\n",
-                        html_attribute(address)));
+  const fs::path page = *private_folder_ / forwarding_page_name(label);
+  Status written = write_private_file(page, forwarding_page_html(address));
   if (!written) return written;
 
   Status opened;
@@ -218,15 +194,7 @@ Status BrowserLauncher::open_app_window(const std::string& label, const std::str
   } else {
     opened = open_in_default_browser(page);
   }
-  {
-    std::lock_guard lock(mutex_);
-    forwarding_pages_.push_back(page);
-  }
-  std::thread([page] {
-    std::this_thread::sleep_for(std::chrono::seconds(15));
-    std::error_code ignored;
-    fs::remove(page, ignored);
-  }).detach();
+  forwarding_pages_.remove_once_read(page);
   return opened;
 }
 

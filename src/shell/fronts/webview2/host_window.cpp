@@ -1,8 +1,8 @@
 #include "shell/fronts/webview2/host_window.h"
 
 #include <cmath>
-#include <mutex>
 
+#include "platform/windows/window_class.h"
 #include "shell/fronts/webview2/window_style.h"
 
 namespace qd::shell::webview2 {
@@ -86,24 +86,6 @@ LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
   return ::DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-bool register_class() {
-  static std::once_flag once;
-  static bool registered = false;
-  std::call_once(once, [] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = procedure;
-    window_class.hInstance = ::GetModuleHandleW(nullptr);
-    window_class.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    // Framed windows show the system's window colour until their page paints; a transparent
-    // window has no surface for it to paint on.
-    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    window_class.lpszClassName = kHostWindowClass;
-    registered = ::RegisterClassExW(&window_class) != 0;
-  });
-  return registered;
-}
-
 }  // namespace
 
 HostWindow* host_window(HWND hwnd) {
@@ -115,7 +97,12 @@ HostWindow* host_window(HWND hwnd) {
 }
 
 Expected<HWND> create_host_window(const NativeWindowSpec& spec, HICON icon) {
-  if (!register_class()) return unexpected(last_error_text("the window class cannot be registered"));
+  // Framed windows show the system's window colour until their page paints; a transparent
+  // window has no surface for it to paint on.
+  if (!platform::win::register_window_class(kHostWindowClass, procedure,
+                                            reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1))) {
+    return unexpected(last_error_text("the window class cannot be registered"));
+  }
   const WindowStyle style = window_style_for(spec.definition, spec.ignore_cursor);
   const auto ex_style = style.ex_style | (spec.always_on_top ? WS_EX_TOPMOST : 0u);
   const HWND hwnd = ::CreateWindowExW(

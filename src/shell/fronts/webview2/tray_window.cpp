@@ -3,8 +3,8 @@
 #include <spdlog/spdlog.h>
 
 #include <cstring>
-#include <mutex>
 
+#include "platform/windows/window_class.h"
 #include "shell/fronts/webview2/host_window.h"
 #include "shell/fronts/webview2/tray_menu.h"
 #include "shell/fronts/webview2/win32.h"
@@ -106,15 +106,9 @@ LRESULT CALLBACK tray_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
 }
 
 Expected<HWND> create_tray_window(TrayWindow::State* state) {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = tray_procedure;
-    window_class.hInstance = ::GetModuleHandleW(nullptr);
-    window_class.lpszClassName = kTrayWindowClass;
-    ::RegisterClassExW(&window_class);
-  });
+  if (!platform::win::register_window_class(kTrayWindowClass, tray_procedure)) {
+    return unexpected(last_error_text("the tray window class cannot be registered"));
+  }
   // A top-level window, never shown: message-only windows hear no broadcasts and cannot be
   // found by FindWindowW.
   const HWND hwnd = ::CreateWindowExW(WS_EX_TOOLWINDOW, kTrayWindowClass, L"Quorin Dock", WS_POPUP,

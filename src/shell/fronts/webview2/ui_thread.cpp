@@ -1,8 +1,9 @@
 #include "shell/fronts/webview2/ui_thread.h"
 
-#include "shell/fronts/webview2/win32.h"
-
 #include <future>
+
+#include "platform/windows/window_class.h"
+#include "shell/fronts/webview2/win32.h"
 
 namespace qd::shell::webview2 {
 namespace {
@@ -35,12 +36,7 @@ UiThread::UiThread() {
   std::promise<Status> ready;
   thread_ = std::thread([this, &ready] {
     const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = procedure;
-    window_class.hInstance = ::GetModuleHandleW(nullptr);
-    window_class.lpszClassName = kClass;
-    ::RegisterClassExW(&window_class);  // a second thread finds it registered already
+    platform::win::register_window_class(kClass, procedure);
     const HWND hwnd = ::CreateWindowExW(0, kClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                         ::GetModuleHandleW(nullptr), nullptr);
     if (!hwnd) {
