@@ -109,7 +109,11 @@ try {
     `first paint ratio: ${ratios.map((r) => r.toFixed(2)).join(" / ")} (first / second / third start; target at most 1.5)`,
   );
 } finally {
+  // The servers write into the data folder until they have ended: remove it after that.
+  const ended = ({ child }) =>
+    child.exitCode !== null || child.signalCode !== null ? null : new Promise((done) => child.once("exit", done));
   dock.child.kill("SIGTERM");
   paragraph.child.kill("SIGTERM");
+  await Promise.all([ended(dock), ended(paragraph)]);
   rmSync(appData, { recursive: true, force: true });
 }

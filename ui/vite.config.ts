@@ -56,13 +56,19 @@ export default defineConfig({
   build: {
     outDir: "dist",
     emptyOutDir: true,
-    // The page policy allows scripts of the page's own origin only; no preload helper is needed
-    // for the two small shell modules.
-    modulePreload: false,
+    // Each window's view is a chunk loaded on demand; the preload helper fetches the chunks a view
+    // imports together with it rather than one after another. The page policy allows scripts of
+    // the page's own origin, which every chunk is; the browsers the pages run in need no polyfill.
+    modulePreload: { polyfill: false },
     rollupOptions: {
       // The shell's page-side modules are chunks of their own, loaded on first use.
       input: { index: "index.html", core: "shell/core.ts", event: "shell/event.ts" },
       preserveEntrySignatures: "strict",
+      output: {
+        // The page's entry and everything it imports before React are one chunk: the page shell
+        // names one script, which paints the dock's loading pill as soon as it has run.
+        codeSplitting: { groups: [{ name: "index", test: /roots[\\/]main\.tsx$/ }] },
+      },
     },
   },
   test: {

@@ -101,7 +101,8 @@ TEST(EmbeddedInterface, ScriptHashesAreTheSha256OfTheDecompressedScripts) {
     sodium_bin2base64(base64, sizeof base64, digest, sizeof digest, sodium_base64_VARIANT_ORIGINAL);
     expected.push_back("'sha256-" + std::string(base64) + "'");
   }
-  ASSERT_EQ(expected.size(), 3u);  // the interface and the two shell modules
+  // The page's entry, the chunks of its views and the two shell modules: every one is listed.
+  ASSERT_GT(expected.size(), 3u);
   std::vector<std::string> listed;
   for (const CspHash& hash : table.script_hashes) {
     EXPECT_EQ(hash.kind, HashKind::kScript);

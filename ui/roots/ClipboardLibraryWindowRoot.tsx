@@ -1,5 +1,7 @@
 import type { ComponentType } from "react";
 import { dockApi } from "../bridge/dockApi";
+import { useClipboardStore } from "../clipboard";
+import { ClipboardLibraryView } from "../clipboard/ClipboardLibraryView";
 import { closeWindowWith } from "./closeWindow";
 import { useReloadOnEvents } from "../bridge/useReloadOnEvents";
 
@@ -22,4 +24,10 @@ const closeLibrary = closeWindowWith(() => dockApi.closeClipboardLibraryWindow()
 export function ClipboardLibraryWindowRoot({ loadLibrary, LibraryView }: ClipboardLibraryWindowRootProps) {
   useReloadOnEvents(RELOAD_EVENTS, loadLibrary);
   return <LibraryView isStandaloneWindow onClose={closeLibrary} />;
+}
+
+/** The clipboard-library window's view: the library over the page's clipboard store. */
+export function ClipboardLibraryWindow() {
+  const loadLibrary = useClipboardStore((state) => state.loadLibrary);
+  return <ClipboardLibraryWindowRoot loadLibrary={loadLibrary} LibraryView={ClipboardLibraryView} />;
 }

@@ -1,16 +1,25 @@
-import { StrictMode } from "react";
-import { createRoot } from "react-dom/client";
-import { dockApi } from "../bridge/dockApi";
-import { RootView } from "./RootView";
+import { resolveView } from "../bridge/resolveView";
+import { loadInvoke } from "../bridge/shellFunctions";
+import { paintLoadingPill } from "../dock/root/loadingPill";
+import { afterNextPaint } from "./afterNextPaint";
+import { loadWindowView } from "./windowViews";
 import "./index.css";
 
-// A window shown as a browser page is titled by its page: take the window's own title.
-void dockApi.getWindowTitle().then((title) => {
-  if (title) document.title = title;
-});
-
-createRoot(document.getElementById("root")!).render(
-  <StrictMode>
-    <RootView />
-  </StrictMode>,
-);
+// The page's entry is small, so the page paints early: the dock's page shows its loading pill
+// before React has loaded, and lets it reach the screen before React and the view, whose scripts
+// would otherwise run first and hold the frame back. React, the window's view and the shell's
+// command module, which every view calls at once, then load side by side, and the view is drawn
+// when all are in.
+const view = resolveView();
+let pillShown = Promise.resolve();
+if (view === "main") {
+  paintLoadingPill(document.getElementById("root")!);
+  pillShown = afterNextPaint();
+}
+pillShown
+  .then(() => {
+    void loadInvoke().catch(() => {});
+    return Promise.all([import("./mountRootView"), loadWindowView(view)]);
+  })
+  .then(([{ mountRootView }, View]) => mountRootView(view, View))
+  .catch((error) => console.error("Erro ao carregar a interface:", error));

@@ -4,7 +4,9 @@ import { dockApi } from "../bridge/dockApi";
 import { useDockStore } from "../bridge/dockStore";
 import { listenToShell } from "../bridge/shellEvents";
 import { ClipboardLibraryWindowRoot, type ClipboardLibraryViewProps } from "./ClipboardLibraryWindowRoot";
+import type { ViewName } from "../bridge/resolveView";
 import { RootView } from "./RootView";
+import { loadWindowView } from "./windowViews";
 import { SettingsWindowRoot } from "./SettingsWindowRoot";
 import { useReloadOnEvents } from "../bridge/useReloadOnEvents";
 
@@ -110,26 +112,29 @@ describe("useReloadOnEvents", () => {
   });
 });
 
-describe("RootView", () => {
-  it("the dock window shows its loading text until the configuration is in, and reloads on config-updated", async () => {
+describe("each window's view", () => {
+  const draw = async (view: ViewName) => render(<RootView view={view} View={await loadWindowView(view)} />);
+
+  it("the dock's view shows its loading text until the configuration is in, and reloads on config-updated", async () => {
     fetchWorkspaces.mockImplementationOnce(async () => {});
     useDockStore.setState({ fetchOpenWindows: vi.fn(), checkForUpdates: vi.fn() });
-    render(<RootView view="main" />);
+    await draw("main");
     expect(screen.getByText("Carregando Quorin Dock...")).toBeInTheDocument();
+    expect(document.querySelector("[data-view]")).toHaveAttribute("data-view", "main");
     await subscribed();
     emit("config-updated");
     expect(fetchWorkspaces).toHaveBeenCalledTimes(2);
     expect(screen.queryByText("Carregando Quorin Dock...")).toBeNull();
   });
 
-  it("draws the settings window's root for its view", async () => {
-    render(<RootView view="settings" />);
+  it("the settings window draws its root", async () => {
+    await draw("settings");
     expect(screen.getByRole("heading", { name: "Ajustes do Quorin Dock" })).toBeInTheDocument();
     await subscribed();
   });
 
-  it("draws the clipboard-library window's root with the library view", async () => {
-    render(<RootView view="clipboard-library" />);
+  it("the clipboard-library window draws its root with the library view", async () => {
+    await draw("clipboard-library");
     expect(screen.getByRole("heading", { name: "Biblioteca de Clipboard, OCR & Inline Shortcuts" })).toBeInTheDocument();
     await vi.waitFor(() => expect(handlers.size).toBe(2));
   });

@@ -1,6 +1,6 @@
 // Page-side core module of the window shell: calls a command of the back end, over HTTP in a
 // browser, or over the web view's message channel inside WebView2. The channel lives here (the
-// event module reaches it through this module), so that the interface keeps its three scripts.
+// event module reaches it through this module), so that the shell's page side stays two modules.
 import type { BrowserTransport, ShellBridge } from "./context";
 
 // The message channel of the native (WebView2) front. Inside WebView2 the page has no address

@@ -4,8 +4,8 @@ import { useDockStore } from "../../bridge/dockStore";
 import { isInShell } from "../../bridge/isInShell";
 import type { PinnedApp } from "../../bridge/records";
 import { Toast } from "../../bridge/Toast";
+import { loadOnFirstOpen } from "../../bridge/loadOnFirstOpen";
 import { QuickPasteOverlay, useClipboardStore } from "../../clipboard";
-import { SettingsPanel } from "../../settings/SettingsPanel";
 import { DockBar } from "../bar/DockBar";
 import { DockContextMenu } from "../menu/DockContextMenu";
 import { CommandPalette } from "../palette/CommandPalette";
@@ -18,6 +18,10 @@ import { useFirstLoadRetry } from "./useFirstLoadRetry";
 import { useInlineSnippetExpansion } from "./useInlineSnippetExpansion";
 import { useInWindowShortcuts } from "./useInWindowShortcuts";
 import { useRemoveWithUndo } from "./useRemoveWithUndo";
+
+// Inside the shell the settings are a window of their own, so the dock's page loads their code only
+// in a plain browser, when they are first opened over it.
+const SettingsOverlay = loadOnFirstOpen(() => import("../../settings/SettingsPanel").then((module) => module.SettingsPanel));
 
 /** The dock window's view: the bar, and everything that covers the window. */
 export function DockWindowApp() {
@@ -78,7 +82,7 @@ export function DockWindowApp() {
           className="left-1/2 -translate-x-1/2"
         />
       )}
-      {!isInShell && <SettingsPanel isOpen={state.settingsOverlayOpen} onClose={closeSettings} />}
+      {!isInShell && <SettingsOverlay isOpen={state.settingsOverlayOpen} onClose={closeSettings} />}
     </>
   );
 }
