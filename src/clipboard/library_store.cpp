@@ -100,8 +100,8 @@ std::size_t pretty_text_capacity(const records::ClipboardLibraryData& library) {
 // of writing the file. One larger than this (image previews) is let go after its save.
 constexpr std::size_t kKeptSaveBufferBytes = 2 << 20;
 
-std::optional<records::OutputBuffer>& kept_save_buffer() {
-  static std::optional<records::OutputBuffer> buffer;
+std::unique_ptr<records::OutputBuffer>& kept_save_buffer() {
+  static std::unique_ptr<records::OutputBuffer> buffer;
   return buffer;
 }
 
@@ -112,7 +112,7 @@ records::OutputBuffer& save_buffer(std::size_t capacity) {
     buffer->clear();
   } else {
     buffer.reset();
-    buffer.emplace(capacity);
+    buffer = std::make_unique<records::OutputBuffer>(capacity);
   }
   return *buffer;
 }

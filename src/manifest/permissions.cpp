@@ -33,8 +33,9 @@ constexpr std::string_view kMenuCommands[] = {
     "set_as_app_menu", "set_as_window_menu", "text", "set_text", "is_enabled",
     "set_enabled", "set_accelerator", "set_as_windows_menu_for_nsapp",
     "set_as_help_menu_for_nsapp", "is_checked", "set_checked", "set_icon"};
-constexpr std::string_view kPathCommands[] = {"resolve_directory", "resolve", "normalize", "join",
-                                              "dirname",           "extname", "basename",  "is_absolute"};
+constexpr std::string_view kPathCommands[] = {
+    "resolve_directory", "resolve", "normalize", "join", "dirname", "extname", "basename",
+    "is_absolute"};
 constexpr std::string_view kResourcesCommands[] = {"close"};
 constexpr std::string_view kTrayCommands[] = {
     "new",      "get_by_id",   "remove_by_id", "set_icon", "set_menu", "set_tooltip",
@@ -170,7 +171,8 @@ PermissionCatalogue shell_permission_catalogue() {
     PermissionModule& module = catalogue.modules[std::string(listed.name)];
     module.commands = listed.commands;
     for (const std::string_view command : listed.commands.first(listed.defaults)) {
-      module.default_set.push_back(std::string(listed.name) + ":allow-" + permission_suffix(command));
+      module.default_set.push_back(std::string(listed.name) + ":allow-" +
+                                   permission_suffix(command));
     }
   }
   return catalogue;

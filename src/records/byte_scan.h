@@ -16,10 +16,9 @@ namespace qd::records::detail {
 inline unsigned escape_byte_mask(__m128i bytes) {
   // Unsigned "byte <= 0x1F" is "min(byte, 0x1F) == byte".
   const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
-  const __m128i hits =
-      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
-                                _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
-                   control);
+  const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                                    control);
   return static_cast<unsigned>(_mm_movemask_epi8(hits));
 }
 #endif

@@ -76,12 +76,8 @@ std::optional<std::size_t> to_upper_utf8(std::string_view text, char* out, std::
   return map_case(Case::kUpper, text, out, capacity);
 }
 
-std::optional<std::string> to_lower(std::string_view text) {
-  return mapped(Case::kLower, text);
-}
+std::optional<std::string> to_lower(std::string_view text) { return mapped(Case::kLower, text); }
 
-std::optional<std::string> to_upper(std::string_view text) {
-  return mapped(Case::kUpper, text);
-}
+std::optional<std::string> to_upper(std::string_view text) { return mapped(Case::kUpper, text); }
 
 }  // namespace qd::text

@@ -25,7 +25,8 @@ ScriptOutcome not_served(const Invocation& invocation, const std::string& why) {
     shown += ' ';
     shown += argument.substr(0, 120);
   }
-  const std::string line = "simulated desktop: " + invocation.program + ":" + shown + ": " + why + "\n";
+  const std::string line =
+      "simulated desktop: " + invocation.program + ":" + shown + ": " + why + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   return {1, ""};
 }
