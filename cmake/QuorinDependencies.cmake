@@ -39,13 +39,22 @@ add_library(spdlog::spdlog ALIAS qd_spdlog)
 
 # libsodium is linked in statically for the same reason (nearly 200 symbols bound at every start).
 # (ICU stays shared: its common library alone would reach its 30 MB of data through a copy made
-# at every start.)
+# at every start. The program opens it at the first case mapping, src/text, not at its start.)
 find_library(SODIUM_STATIC_LIBRARY libsodium.a REQUIRED)
 add_library(qd_sodium STATIC IMPORTED)
 set_target_properties(qd_sodium PROPERTIES IMPORTED_LOCATION "${SODIUM_STATIC_LIBRARY}"
                                            INTERFACE_INCLUDE_DIRECTORIES "${SODIUM_INCLUDE_DIRS}")
 add_library(qd::sodium ALIAS qd_sodium)
-add_library(qd::brotli ALIAS PkgConfig::BROTLI)
+# Brotli too: its decoder and common library were two more objects to load at every start.
+add_library(qd_brotli INTERFACE)
+foreach(part IN ITEMS brotlienc brotlidec brotlicommon)
+  find_library(BROTLI_${part}_STATIC_LIBRARY lib${part}.a REQUIRED)
+  add_library(qd_${part} STATIC IMPORTED)
+  set_target_properties(qd_${part} PROPERTIES IMPORTED_LOCATION "${BROTLI_${part}_STATIC_LIBRARY}")
+  target_link_libraries(qd_brotli INTERFACE qd_${part})
+endforeach()
+target_include_directories(qd_brotli INTERFACE ${BROTLI_INCLUDE_DIRS})
+add_library(qd::brotli ALIAS qd_brotli)
 add_library(qd::httplib ALIAS PkgConfig::HTTPLIB)
 
 if(QD_BUILD_TESTS)

@@ -37,19 +37,19 @@ records::ClipItem new_clip(std::string_view text, const records::ClipItem* exist
 
 }  // namespace
 
-std::optional<records::ClipboardLibraryData> capture_clipboard_text(std::string_view text) {
+std::shared_ptr<const records::ClipboardLibraryData> capture_clipboard_text(std::string_view text) {
   const std::string_view trimmed = platform::trim_unicode_whitespace(text);
-  if (trimmed.empty() || trimmed.size() > kMaxClipBytes) return std::nullopt;
+  if (trimmed.empty() || trimmed.size() > kMaxClipBytes) return nullptr;
 
   LibraryLock lock;
-  records::ClipboardLibraryData library = load_clipboard_library(lock);
+  records::ClipboardLibraryData library = take_clipboard_library(lock);
   auto& clips = library.clips;
   const auto same_text = [&](const records::ClipItem& clip) { return clip.content == trimmed; };
 
-  if (!clips.empty() && same_text(clips.front())) return std::nullopt;
+  if (!clips.empty() && same_text(clips.front())) return nullptr;
   const auto first_unpinned =
       std::find_if(clips.begin(), clips.end(), [](const auto& clip) { return !clip.pinned; });
-  if (first_unpinned != clips.end() && same_text(*first_unpinned)) return std::nullopt;
+  if (first_unpinned != clips.end() && same_text(*first_unpinned)) return nullptr;
 
   const auto existing = std::find_if(clips.begin(), clips.end(), same_text);
   records::ClipItem clip = new_clip(trimmed, existing == clips.end() ? nullptr : &*existing);
@@ -74,8 +74,10 @@ std::optional<records::ClipboardLibraryData> capture_clipboard_text(std::string_
               std::make_move_iterator(history.end()));
   clips = std::move(kept);
 
-  if (!write_clipboard_library(lock, library)) return std::nullopt;
-  return library;
+  // The store keeps the saved library as the one it wrote last; the caller shares it.
+  auto saved = std::make_shared<records::ClipboardLibraryData>(std::move(library));
+  if (!write_clipboard_library(lock, saved)) return nullptr;
+  return saved;
 }
 
 }  // namespace qd::clipboard

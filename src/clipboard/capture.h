@@ -2,7 +2,7 @@
 // Filing a copied text as the newest clip of the library.
 
 #include <cstddef>
-#include <optional>
+#include <memory>
 #include <string_view>
 
 #include "records/clipboard_records.h"
@@ -17,8 +17,9 @@ inline constexpr std::size_t kMaxHistoryClips = 100;
 // Trims the text, files it first (a clip of the same text keeps its id, type, pin and optional
 // fields and moves to the front of its group), keeps pinned clips and clips with a shortcut ahead
 // of the rest, cuts the rest to 100 and saves the library, all under the library lock. Answers
-// the saved library; none when the text is empty or too long, already the newest clip (or the
-// newest unpinned one), or the save failed.
-std::optional<records::ClipboardLibraryData> capture_clipboard_text(std::string_view text);
+// the saved library, which the store keeps as the one it wrote last (shared, never copied); none
+// when the text is empty or too long, already the newest clip (or the newest unpinned one), or
+// the save failed.
+std::shared_ptr<const records::ClipboardLibraryData> capture_clipboard_text(std::string_view text);
 
 }  // namespace qd::clipboard

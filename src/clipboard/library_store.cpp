@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 #include "clipboard/snippet_table.h"
@@ -53,7 +55,7 @@ Expected<records::ClipboardLibraryData, StoredLibrary> read_stored_library(
 struct LastWrite {
   std::filesystem::path path;
   storage::FileStamp stamp;
-  records::ClipboardLibraryData library;
+  std::shared_ptr<records::ClipboardLibraryData> library;  // shared with callers as const
 };
 
 std::optional<LastWrite>& last_write() {
@@ -61,16 +63,25 @@ std::optional<LastWrite>& last_write() {
   return last;
 }
 
-const records::ClipboardLibraryData* unchanged_since_last_write(const std::filesystem::path& path) {
-  const auto& last = last_write();
+records::ClipboardLibraryData* unchanged_since_last_write(const std::filesystem::path& path) {
+  auto& last = last_write();
   if (!last || last->path != path) return nullptr;
   const auto stamp = storage::data_file_stamp(path);
-  return stamp && *stamp == last->stamp ? &last->library : nullptr;
+  return stamp && *stamp == last->stamp ? last->library.get() : nullptr;
 }
 
-// The file's pretty text. The buffer is sized for the whole text at once: growing it step by step
-// through a library of this size costs several times the writing itself.
-std::string pretty_text(const records::ClipboardLibraryData& library) {
+// Whether the store alone holds the library it kept: no caller shares it any more, and none can
+// start to without the library lock. The fence orders the callers' last reads of it before
+// whatever follows.
+bool kept_library_unshared() {
+  if (last_write()->library.use_count() != 1) return false;
+  std::atomic_thread_fence(std::memory_order_acquire);
+  return true;
+}
+
+// Room for the file's pretty text. The buffer is sized for the whole text at once: growing it
+// step by step through a library of this size costs several times the writing itself.
+std::size_t pretty_text_capacity(const records::ClipboardLibraryData& library) {
   constexpr std::size_t kMembersAndLayout = 512;  // keys, indentation and short members of a clip
   std::size_t capacity = 1024 + library.collections.size() * 128;
   for (const auto& clip : library.clips) {
@@ -81,35 +92,68 @@ std::string pretty_text(const records::ClipboardLibraryData& library) {
     }
     capacity += text + text / 8 + kMembersAndLayout;  // an eighth for escapes
   }
-  records::OutputBuffer out(capacity);
-  records::PrettyWriter writer(out);
-  records::write_json_pretty(writer, library);
-  return std::move(out).take();
+  return capacity;
 }
 
-}  // namespace
+// The buffer of the saves, kept from one save to the next (guarded by the library lock): a full
+// library's text is about a megabyte, and that much fresh memory at every save costs a good part
+// of writing the file. One larger than this (image previews) is let go after its save.
+constexpr std::size_t kKeptSaveBufferBytes = 2 << 20;
 
-LibraryLock::LibraryLock() : lock_(library_mutex()) {}
+std::unique_ptr<records::OutputBuffer>& kept_save_buffer() {
+  static std::unique_ptr<records::OutputBuffer> buffer;
+  return buffer;
+}
 
-Expected<std::filesystem::path> clipboard_library_path() {
-  auto folder = storage::resolve_data_folder();
-  if (!folder) {
-    return unexpected("Falha ao criar diretório da biblioteca de clipboard: " + folder.error());
+// The buffer emptied, with room for `capacity` bytes.
+records::OutputBuffer& save_buffer(std::size_t capacity) {
+  auto& buffer = kept_save_buffer();
+  if (buffer && buffer->capacity() >= capacity) {
+    buffer->clear();
+  } else {
+    buffer.reset();
+    buffer = std::make_unique<records::OutputBuffer>(capacity);
   }
-  return *folder / kLibraryFileName;
+  return *buffer;
 }
 
-records::ClipboardLibraryData load_clipboard_library() {
-  LibraryLock lock;
-  return load_clipboard_library(lock);
+void release_large_save_buffer() {
+  auto& buffer = kept_save_buffer();
+  if (buffer && buffer->capacity() > kKeptSaveBufferBytes) buffer.reset();
 }
 
-records::ClipboardLibraryData load_clipboard_library(const LibraryLock& lock) {
+// Rebuilds the snippet table, then replaces the file; answers where and what was written, the
+// library for the caller to fill in.
+Expected<LastWrite> save_library_file(const LibraryLock&,
+                                      const records::ClipboardLibraryData& library) {
+  rebuild_snippet_table(library);
+  auto path = clipboard_library_path();
+  if (!path) return unexpected(std::move(path).error());
+  // The pretty text goes to the file from the writer's buffer, not copied into a string first.
+  records::OutputBuffer& text = save_buffer(pretty_text_capacity(library));
+  records::PrettyWriter writer(text);
+  records::write_json_pretty(writer, library);
+  auto written = storage::write_file_atomically(*path, text.view());
+  release_large_save_buffer();
+  if (!written) {
+    return unexpected("Falha ao salvar biblioteca de clipboard: " + std::move(written).error());
+  }
+  return LastWrite{std::move(*path), *written, nullptr};
+}
+
+// The stored library; with `take`, the one the store kept from its last write is handed over when
+// nobody shares it, instead of copied.
+records::ClipboardLibraryData load_library(const LibraryLock& lock, bool take) {
   records::ClipboardLibraryData library;
   if (auto path = clipboard_library_path(); !path) {
     library = default_clipboard_library();
-  } else if (const auto* written = unchanged_since_last_write(*path)) {
-    library = *written;
+  } else if (auto* written = unchanged_since_last_write(*path)) {
+    if (take && kept_library_unshared()) {
+      library = std::move(*written);
+      last_write().reset();  // the write that follows keeps the next one
+    } else {
+      library = *written;
+    }
   } else if (auto stored = read_stored_library(*path)) {
     library = std::move(*stored);
   } else {
@@ -131,20 +175,51 @@ records::ClipboardLibraryData load_clipboard_library(const LibraryLock& lock) {
   return library;
 }
 
+}  // namespace
+
+LibraryLock::LibraryLock() : lock_(library_mutex()) {}
+
+Expected<std::filesystem::path> clipboard_library_path() {
+  auto folder = storage::resolve_data_folder();
+  if (!folder) {
+    return unexpected("Falha ao criar diretório da biblioteca de clipboard: " + folder.error());
+  }
+  return *folder / kLibraryFileName;
+}
+
+records::ClipboardLibraryData load_clipboard_library() {
+  LibraryLock lock;
+  return load_clipboard_library(lock);
+}
+
+records::ClipboardLibraryData load_clipboard_library(const LibraryLock& lock) {
+  return load_library(lock, false);
+}
+
+records::ClipboardLibraryData take_clipboard_library(const LibraryLock& lock) {
+  return load_library(lock, true);
+}
+
 Status write_clipboard_library(const records::ClipboardLibraryData& library) {
   LibraryLock lock;
   return write_clipboard_library(lock, library);
 }
 
-Status write_clipboard_library(const LibraryLock&, const records::ClipboardLibraryData& library) {
-  rebuild_snippet_table(library);
-  auto path = clipboard_library_path();
-  if (!path) return unexpected(std::move(path).error());
-  auto written = storage::write_file_atomically(*path, pretty_text(library));
-  if (!written) {
-    return unexpected("Falha ao salvar biblioteca de clipboard: " + std::move(written).error());
-  }
-  last_write() = LastWrite{*path, *written, library};
+Status write_clipboard_library(const LibraryLock& lock,
+                               const records::ClipboardLibraryData& library) {
+  auto saved = save_library_file(lock, library);
+  if (!saved) return unexpected(std::move(saved).error());
+  saved->library = std::make_shared<records::ClipboardLibraryData>(library);
+  last_write() = std::move(*saved);
+  return {};
+}
+
+Status write_clipboard_library(const LibraryLock& lock,
+                               std::shared_ptr<records::ClipboardLibraryData> library) {
+  auto saved = save_library_file(lock, *library);
+  if (!saved) return unexpected(std::move(saved).error());
+  saved->library = std::move(library);
+  last_write() = std::move(*saved);
   return {};
 }
 

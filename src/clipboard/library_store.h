@@ -3,8 +3,8 @@
 // every reader loads it anew and every writer writes it whole, and each load and write rebuilds
 // the snippet table from the library it answers or writes. The one shortcut: while the file is
 // still the very file this process wrote last (same identity, size and modification time), a
-// load answers the library written instead of parsing the file again; a change by any other
-// writer is seen.
+// load answers the library written instead of parsing the file again (and a capture takes it over
+// instead of copying it); a change by any other writer is seen.
 //
 // Inside the process every load, change and save goes through one lock, so a capture on the
 // watcher thread and a save from a window never interleave. Writes replace the file atomically,
@@ -12,6 +12,7 @@
 // it: a crash in the middle of a write, or a damaged file, never loses the history.
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string_view>
 
@@ -44,6 +45,10 @@ records::ClipboardLibraryData default_clipboard_library();
 // nor over something that is not a regular file, which is left where it is). Never fails.
 records::ClipboardLibraryData load_clipboard_library();
 records::ClipboardLibraryData load_clipboard_library(const LibraryLock& lock);
+// The same for a change that the caller then writes: the library kept from the last write is
+// handed over instead of copied when nobody shares it any more. Until the next write, a load
+// then reads the file.
+records::ClipboardLibraryData take_clipboard_library(const LibraryLock& lock);
 
 // Rebuilds the snippet table from `library` first, whatever follows, then replaces the file with
 // its pretty JSON. Error: the folder's sentence, or "Falha ao salvar biblioteca de clipboard:
@@ -51,5 +56,9 @@ records::ClipboardLibraryData load_clipboard_library(const LibraryLock& lock);
 Status write_clipboard_library(const records::ClipboardLibraryData& library);
 Status write_clipboard_library(const LibraryLock& lock,
                                const records::ClipboardLibraryData& library);
+// The same for a library the caller hands over: the store keeps it as the one it wrote last
+// instead of a copy. The caller may go on reading it, and must not change it.
+Status write_clipboard_library(const LibraryLock& lock,
+                               std::shared_ptr<records::ClipboardLibraryData> library);
 
 }  // namespace qd::clipboard

@@ -1,11 +1,9 @@
 #include "desktop/program_launch.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include <array>
 
 #include "platform/text_encoding.h"
+#include "text/unicode_case.h"
 
 namespace qd::desktop {
 namespace {
@@ -24,15 +22,6 @@ bool has_refused_character(std::string_view path) {
 }
 
 constexpr std::array<std::string_view, 4> kLaunchableExtensions{"exe", "lnk", "bat", "cmd"};
-
-std::string unicode_lower(std::string_view text) {
-  std::string lower;
-  icu::UnicodeString::fromUTF8(
-      icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
-      .toLower(icu::Locale::getRoot())
-      .toUTF8String(lower);
-  return lower;
-}
 
 }  // namespace
 
@@ -62,7 +51,8 @@ Expected<std::string> launch_app(std::string_view requested_path) {
     return unexpected(std::string("Caracteres ilegais detectados no comando"));
   }
   if (const auto extension = launch_extension(path)) {
-    const std::string lower = unicode_lower(*extension);
+    // A text that cannot be mapped is compared as it is: only the lower-case names pass.
+    const std::string lower = text::to_lower(*extension).value_or(std::string(*extension));
     bool allowed = false;
     for (std::string_view launchable : kLaunchableExtensions) allowed |= lower == launchable;
     if (!allowed) {

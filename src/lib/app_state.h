@@ -20,8 +20,13 @@ struct AppState {
   updater::UpdateTrust update_trust = updater::product_update_trust();
 };
 
-// The state with a first reading of memory and processor load, refreshed once more at once.
+// The state, its system information not read yet (see take_first_system_readings).
 std::shared_ptr<AppState> create_app_state(
     updater::UpdateTrust update_trust = updater::product_update_trust());
+
+// A first reading of memory and processor load, refreshed once more at once. The setup routine
+// takes them, once the front serves: /proc costs the start a good part of a millisecond, and no
+// command reads the state before the setup routine has run.
+void take_first_system_readings(AppState& state);
 
 }  // namespace qd::lib

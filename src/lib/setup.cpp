@@ -4,6 +4,7 @@
 
 #include "clipboard/app_bindings.h"
 #include "hotkeys/hotkey_thread.h"
+#include "lib/app_state.h"
 #include "lib/config/config_store.h"
 #include "lib/dock_window.h"
 #include "lib/tray.h"
@@ -12,6 +13,8 @@
 namespace qd::lib {
 
 Status setup_app(const shell::AppHandle& app) {
+  take_first_system_readings(*app.state<AppState>());
+
   // Saves interrupted by a crash leave their temporary files behind; nothing else removes them.
   if (const auto removed = storage::remove_leftover_temporary_files(); !removed) {
     spdlog::warn("the data folder's leftover temporary files cannot be removed: {}",

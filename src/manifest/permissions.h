@@ -5,6 +5,8 @@
 // functions and are not checked here.
 
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,9 +35,30 @@ struct Permission {
   std::vector<std::string> members;  // permission sets only: fully qualified names
 };
 
-// module name ("core:window") -> permission name ("allow-show", "default") -> permission.
+// One module of the catalogue: each of its commands has the pair of permissions
+// `allow-<command>` and `deny-<command>` (the command name with each "_" written as "-"), which
+// allow or deny exactly that command, and the module has one permission set, "default".
+struct PermissionModule {
+  std::span<const std::string_view> commands;  // constant lists of the program
+  std::vector<std::string> default_set;        // fully qualified member names
+
+  // The command of the permission `name` ("allow-show", "deny-show") and whether it allows it;
+  // none for a name that is not one of this module's allow- and deny- permissions.
+  struct CommandRule {
+    std::string_view command;
+    bool allows = true;
+  };
+  std::optional<CommandRule> command_rule(std::string_view name) const;
+};
+
+// Module name ("core:window") -> module. The permissions are answered from the modules' command
+// lists rather than stored one by one: the catalogue is built at every start.
 struct PermissionCatalogue {
-  std::map<std::string, std::map<std::string, Permission>> modules;
+  std::map<std::string, PermissionModule, std::less<>> modules;
+
+  // The permission `name` ("allow-show", "deny-show", "default") of `module`; none when the
+  // catalogue holds no such permission.
+  std::optional<Permission> find(std::string_view module, std::string_view name) const;
 };
 
 struct Capability {

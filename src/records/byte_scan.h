@@ -11,21 +11,25 @@
 
 namespace qd::records::detail {
 
+#if defined(__SSE2__)
+// One bit per byte of the sixteen that is '"', '\\' or a control byte (below 0x20).
+inline unsigned escape_byte_mask(__m128i bytes) {
+  // Unsigned "byte <= 0x1F" is "min(byte, 0x1F) == byte".
+  const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
+  const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                                    control);
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
 // First byte in [p, end) that is '"', '\\' or a control byte (below 0x20): the bytes a writer
 // escapes, and the bytes that end a run when a string is skipped unread.
 inline const char* find_escape_byte(const char* p, const char* end) {
 #if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i last_control = _mm_set1_epi8(0x1F);
   while (end - p >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // Unsigned "byte <= 0x1F" is "min(byte, 0x1F) == byte".
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, last_control), bytes);
-    const __m128i hits = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)), control);
-    const int mask = _mm_movemask_epi8(hits);
-    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    const unsigned mask = escape_byte_mask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    if (mask != 0) return p + __builtin_ctz(mask);
     p += 16;
   }
 #endif

@@ -1,5 +1,7 @@
 #include "records/output_buffer.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -25,11 +27,81 @@ void OutputBuffer::grow(std::size_t needed) {
   capacity_ = capacity;
 }
 
-void write_json_string(OutputBuffer& out, std::string_view text) {
+namespace {
+
+// The letter of the two-byte escape of each byte that has one; 0 for the control bytes written
+// \u00XX and for the bytes that need no escape.
+constexpr std::array<char, 256> kShortEscapes = [] {
+  std::array<char, 256> letters{};
+  letters['"'] = '"';
+  letters['\\'] = '\\';
+  letters[0x08] = 'b';
+  letters[0x09] = 't';
+  letters[0x0A] = 'n';
+  letters[0x0C] = 'f';
+  letters[0x0D] = 'r';
+  return letters;
+}();
+
+// The escape of a byte that needs one ('"', '\\' or a control byte), written at `to`; answers
+// where it ends.
+char* write_escape(char* to, unsigned char c) {
   static constexpr char kHex[] = "0123456789abcdef";
+  to[0] = '\\';
+  if (const char letter = kShortEscapes[c]) {
+    to[1] = letter;
+    return to + 2;
+  }
+  to[1] = 'u';
+  to[2] = '0';
+  to[3] = '0';
+  to[4] = kHex[c >> 4];
+  to[5] = kHex[c & 0xF];
+  return to + 6;
+}
+
+// Text with escapes is written in blocks of this many bytes, each into room for its worst case
+// (every byte a six-byte escape), so that runs and escapes go straight into the buffer.
+constexpr std::size_t kEscapedBlock = 512;
+constexpr std::size_t kLongestEscape = 6;
+
+// Writes [p, end) escaped at `to`, which has room for every byte escaped; answers where it ends.
+char* write_escaped(char* to, const char* p, const char* const end) {
+#if defined(__SSE2__)
+  // Sixteen bytes are stored at once and the output advances past the run before the first byte
+  // that needs an escape; what was stored beyond it is overwritten next. Six bytes of room for
+  // each byte of the block always hold the sixteen stored.
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+    const unsigned mask = detail::escape_byte_mask(bytes);
+    if (mask == 0) {
+      p += 16;
+      to += 16;
+      continue;
+    }
+    const unsigned run = static_cast<unsigned>(__builtin_ctz(mask));
+    p += run;
+    to = write_escape(to + run, static_cast<unsigned char>(*p++));
+  }
+#endif
+  for (; p < end; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\' || c < 0x20) {
+      to = write_escape(to, c);
+    } else {
+      *to++ = static_cast<char>(c);
+    }
+  }
+  return to;
+}
+
+}  // namespace
+
+void write_json_string(OutputBuffer& out, std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
-  const char* stop = detail::find_escape_byte(p, end);
+  const char* const stop = detail::find_escape_byte(p, end);
   if (stop == end) {  // most texts: nothing to escape, written in one piece
     char* to = out.room(text.size() + 2);
     to[0] = '"';
@@ -39,38 +111,12 @@ void write_json_string(OutputBuffer& out, std::string_view text) {
     return;
   }
   out.push('"');
-  for (;; stop = detail::find_escape_byte(p, end)) {
-    out.append(p, static_cast<std::size_t>(stop - p));
-    if (stop == end) break;
-    const auto c = static_cast<unsigned char>(*stop);
-    switch (c) {
-      case '"':
-        out.append("\\\"", 2);
-        break;
-      case '\\':
-        out.append("\\\\", 2);
-        break;
-      case 0x08:
-        out.append("\\b", 2);
-        break;
-      case 0x09:
-        out.append("\\t", 2);
-        break;
-      case 0x0A:
-        out.append("\\n", 2);
-        break;
-      case 0x0C:
-        out.append("\\f", 2);
-        break;
-      case 0x0D:
-        out.append("\\r", 2);
-        break;
-      default: {
-        const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-        out.append(escape, sizeof escape);
-      }
-    }
-    p = stop + 1;
+  out.append(p, static_cast<std::size_t>(stop - p));
+  for (p = stop; p < end;) {
+    const std::size_t block = std::min(static_cast<std::size_t>(end - p), kEscapedBlock);
+    char* const start = out.room(block * kLongestEscape);
+    out.wrote(static_cast<std::size_t>(write_escaped(start, p, p + block) - start));
+    p += block;
   }
   out.push('"');
 }

@@ -40,7 +40,10 @@ class OutputBuffer {
   void wrote(std::size_t count) { size_ += count; }
 
   std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
   std::string_view view() const { return {data_, size_}; }
+  // Empties the buffer, keeping its memory for the next text.
+  void clear() { size_ = 0; }
   std::string take() && {
     std::string text(data_, size_);
     size_ = 0;

@@ -8,12 +8,20 @@
 
 namespace qd::shell {
 
-TaskPool::TaskPool(std::size_t threads) : pool_(std::make_unique<asio::thread_pool>(threads)) {}
+TaskPool::TaskPool(std::size_t threads) : threads_(threads) {}
 
 TaskPool::~TaskPool() { shutdown(); }
 
+asio::thread_pool* TaskPool::running_pool() {
+  std::lock_guard lock(mutex_);
+  if (!pool_ && !shut_down_) pool_ = std::make_unique<asio::thread_pool>(threads_);
+  return pool_.get();
+}
+
 void TaskPool::spawn(std::function<void()> task) {
-  asio::post(*pool_, [task = std::move(task)] {
+  asio::thread_pool* pool = running_pool();
+  if (pool == nullptr) return;  // shut down: like a stopped pool, nothing runs
+  asio::post(*pool, [task = std::move(task)] {
     try {
       task();
     } catch (const std::exception& error) {
@@ -25,8 +33,15 @@ void TaskPool::spawn(std::function<void()> task) {
 }
 
 void TaskPool::shutdown() {
-  pool_->stop();
-  pool_->join();
+  asio::thread_pool* pool = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    shut_down_ = true;
+    pool = pool_.get();
+  }
+  if (pool == nullptr) return;
+  pool->stop();
+  pool->join();
 }
 
 }  // namespace qd::shell

@@ -1,9 +1,12 @@
 #pragma once
-// The asynchronous run time: worker threads for tasks that must not hold up the event loop.
+// The asynchronous run time: worker threads for tasks that must not hold up the event loop. The
+// threads start with the first task, not with the application: nothing runs as a task before
+// the front serves.
 
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace asio {
 class thread_pool;
@@ -24,6 +27,12 @@ class TaskPool {
   void shutdown();
 
  private:
+  // The running pool, started on first use; none once shut down before any task.
+  asio::thread_pool* running_pool();
+
+  const std::size_t threads_;
+  std::mutex mutex_;
+  bool shut_down_ = false;
   std::unique_ptr<asio::thread_pool> pool_;
 };
 

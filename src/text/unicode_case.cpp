@@ -1,8 +1,8 @@
 #include "text/unicode_case.h"
 
-#include <unicode/ucasemap.h>
-
 #include <cstdint>
+
+#include "text/icu_case_functions.h"
 
 namespace qd::text {
 namespace {
@@ -11,34 +11,40 @@ namespace {
 // threads for the mapping calls used here.
 class RootCaseMap {
  public:
-  RootCaseMap() {
+  RootCaseMap() : icu_(detail::icu_case_functions()) {
+    if (icu_ == nullptr) return;
     UErrorCode status = U_ZERO_ERROR;
-    map_ = ucasemap_open("", 0, &status);
+    map_ = icu_->open("", 0, &status);
     if (U_FAILURE(status)) map_ = nullptr;
   }
-  ~RootCaseMap() { ucasemap_close(map_); }
+  ~RootCaseMap() {
+    if (map_ != nullptr) icu_->close(map_);
+  }
   RootCaseMap(const RootCaseMap&) = delete;
   RootCaseMap& operator=(const RootCaseMap&) = delete;
 
   const UCaseMap* get() const { return map_; }
+  const detail::IcuCaseFunctions& icu() const { return *icu_; }
 
  private:
+  const detail::IcuCaseFunctions* icu_;
   UCaseMap* map_ = nullptr;
 };
 
-const UCaseMap* root_case_map() {
+const RootCaseMap& root_case_map() {
   static const RootCaseMap map;
-  return map.get();
+  return map;
 }
 
-using Mapping = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
+enum class Case { kLower, kUpper };
 
-std::optional<std::size_t> map_case(Mapping mapping, std::string_view text, char* out,
+std::optional<std::size_t> map_case(Case target, std::string_view text, char* out,
                                     std::size_t capacity) {
-  const UCaseMap* map = root_case_map();
-  if (map == nullptr) return std::nullopt;
+  const RootCaseMap& map = root_case_map();
+  if (map.get() == nullptr) return std::nullopt;
+  const auto mapping = target == Case::kLower ? map.icu().to_lower : map.icu().to_upper;
   UErrorCode status = U_ZERO_ERROR;
-  const int32_t length = mapping(map, out, static_cast<int32_t>(capacity), text.data(),
+  const int32_t length = mapping(map.get(), out, static_cast<int32_t>(capacity), text.data(),
                                  static_cast<int32_t>(text.size()), &status);
   // Overflow reports the length needed; a missing terminator is no error for a sized buffer.
   if (status == U_BUFFER_OVERFLOW_ERROR || status == U_STRING_NOT_TERMINATED_WARNING ||
@@ -48,26 +54,30 @@ std::optional<std::size_t> map_case(Mapping mapping, std::string_view text, char
   return std::nullopt;
 }
 
+std::optional<std::string> mapped(Case target, std::string_view text) {
+  std::string out(text.size(), '\0');
+  auto length = map_case(target, text, out.data(), out.size());
+  if (length && *length > out.size()) {
+    out.resize(*length);
+    length = map_case(target, text, out.data(), out.size());
+  }
+  if (!length) return std::nullopt;
+  out.resize(*length);
+  return out;
+}
+
 }  // namespace
 
 std::optional<std::size_t> to_lower_utf8(std::string_view text, char* out, std::size_t capacity) {
-  return map_case(ucasemap_utf8ToLower, text, out, capacity);
+  return map_case(Case::kLower, text, out, capacity);
 }
 
 std::optional<std::size_t> to_upper_utf8(std::string_view text, char* out, std::size_t capacity) {
-  return map_case(ucasemap_utf8ToUpper, text, out, capacity);
+  return map_case(Case::kUpper, text, out, capacity);
 }
 
-std::optional<std::string> to_upper(std::string_view text) {
-  std::string upper(text.size(), '\0');
-  auto length = to_upper_utf8(text, upper.data(), upper.size());
-  if (length && *length > upper.size()) {
-    upper.resize(*length);
-    length = to_upper_utf8(text, upper.data(), upper.size());
-  }
-  if (!length) return std::nullopt;
-  upper.resize(*length);
-  return upper;
-}
+std::optional<std::string> to_lower(std::string_view text) { return mapped(Case::kLower, text); }
+
+std::optional<std::string> to_upper(std::string_view text) { return mapped(Case::kUpper, text); }
 
 }  // namespace qd::text

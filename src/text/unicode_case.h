@@ -20,6 +20,7 @@ std::optional<std::size_t> to_lower_utf8(std::string_view text, char* out, std::
 std::optional<std::size_t> to_upper_utf8(std::string_view text, char* out, std::size_t capacity);
 
 // The mapping as a new text; none when the text cannot be mapped.
+std::optional<std::string> to_lower(std::string_view text);
 std::optional<std::string> to_upper(std::string_view text);
 
 }  // namespace qd::text

@@ -120,6 +120,29 @@ TEST_F(Capture, TheSameTextTwiceIsFiledOnceAndAgainAfterAnother) {
   EXPECT_EQ(contents(*library), (std::vector<std::string>{"one", "two"}));
 }
 
+// A capture files into the library the store kept from its last write, or into the file when
+// another writer changed it; a library answered earlier stays as it was, and a capture that
+// files nothing leaves the next one to read the file.
+TEST_F(Capture, CapturesInARowFileIntoWhatTheFileHolds) {
+  store({{clip("a")}, {}});
+  const auto first = capture_clipboard_text("one");
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(capture_clipboard_text("two"));
+  EXPECT_EQ(contents(*first), (std::vector<std::string>{"one", "a"}));
+
+  EXPECT_FALSE(capture_clipboard_text("two"));
+  const auto third = capture_clipboard_text("three");
+  ASSERT_TRUE(third);
+  EXPECT_EQ(contents(*third), (std::vector<std::string>{"three", "two", "one", "a"}));
+
+  const std::string their_text = records::to_json_pretty(ClipboardLibraryData{{clip("b")}, {}});
+  std::ofstream(library_file(), std::ios::binary | std::ios::trunc) << their_text;
+  const auto fourth = capture_clipboard_text("four");
+  ASSERT_TRUE(fourth);
+  EXPECT_EQ(contents(*fourth), (std::vector<std::string>{"four", "b"}));
+  EXPECT_EQ(stored(), *fourth);
+}
+
 TEST_F(Capture, AMissingLibraryFilesIntoTheDefaults) {
   const auto library = capture_clipboard_text("first");
   ASSERT_TRUE(library);

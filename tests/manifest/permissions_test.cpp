@@ -60,11 +60,28 @@ TEST(AllowedCommands, TheCatalogueHoldsEachModulesCommands) {
                {"core:menu", 22, 22},   {"core:path", 8, 8},       {"core:resources", 1, 1},
                {"core:tray", 12, 12},   {"core:webview", 18, 4},   {"core:window", 79, 28}};
   for (const auto& c : cases) {
-    const auto& module = catalogue.modules.at(c.module);
-    EXPECT_EQ(module.size(), c.commands * 2 + 1) << c.module;  // allow-, deny- and default
-    EXPECT_EQ(module.at("default").members.size(), c.defaults) << c.module;
+    const PermissionModule& module = catalogue.modules.at(c.module);
+    EXPECT_EQ(module.commands.size(), c.commands) << c.module;
+    EXPECT_EQ(catalogue.find(c.module, "default")->members.size(), c.defaults) << c.module;
   }
-  EXPECT_EQ(catalogue.modules.at("core").at("default").members.size(), 9u);
+  EXPECT_EQ(catalogue.find("core", "default")->members.size(), 9u);
+}
+
+TEST(AllowedCommands, EachCommandHasItsAllowAndDenyPermission) {
+  const PermissionCatalogue catalogue = shell_permission_catalogue();
+  const Permission allow = *catalogue.find("core:window", "allow-start-dragging");
+  EXPECT_EQ(allow.allow, std::vector<std::string>{"start_dragging"});
+  EXPECT_TRUE(allow.deny.empty() && allow.members.empty());
+  const Permission deny = *catalogue.find("core:window", "deny-start-dragging");
+  EXPECT_EQ(deny.deny, std::vector<std::string>{"start_dragging"});
+  EXPECT_TRUE(deny.allow.empty() && deny.members.empty());
+  // The name writes the command's "_" as "-"; nothing else names a permission.
+  for (const char* name : {"allow-start_dragging", "grant-start-dragging", "allow-", "deny",
+                           "allow-start-dragging-now"}) {
+    EXPECT_FALSE(catalogue.find("core:window", name)) << name;
+  }
+  EXPECT_FALSE(catalogue.find("core:windows", "allow-show"));
+  EXPECT_FALSE(catalogue.find("core", "allow-show"));
 }
 
 }  // namespace

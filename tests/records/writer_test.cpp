@@ -26,6 +26,68 @@ TEST(Writer, EscapesTextByteByByte) {
             "\"" + std::string(40, 'x') + "\\\"" + std::string(17, 'y') + "\"");
 }
 
+// The rule of EscapesTextByteByByte, one byte at a time.
+std::string quoted_byte_by_byte(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (const char byte : text) {
+    const auto c = static_cast<unsigned char>(byte);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xF];
+        } else {
+          out += byte;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+// Long texts are escaped sixteen bytes and then a block at a time: every byte value, and escapes
+// on both sides of those boundaries, must come out as the byte-by-byte rule says.
+TEST(Writer, EscapesLongTextsLikeTheByteByByteRule) {
+  std::string every_byte;
+  for (int i = 0; i < 1600; ++i) every_byte += static_cast<char>((i * 37 + i / 256) % 256);
+  for (const std::size_t length : {15u, 16u, 17u, 33u, 511u, 512u, 513u, 1100u}) {
+    for (const std::size_t start : {0u, 1u, 7u, 15u, 300u}) {
+      const std::string text = every_byte.substr(start, length);
+      EXPECT_EQ(json_quote(text), quoted_byte_by_byte(text)) << length << " from " << start;
+    }
+  }
+  for (const std::size_t at : {0u, 14u, 15u, 16u, 17u, 495u, 496u, 511u, 512u, 513u, 1039u}) {
+    for (const char escaped : {'"', '\n', '\x01'}) {
+      std::string text(1040, 'a');
+      text[at] = escaped;
+      text[1039 - at / 2] = '\\';
+      EXPECT_EQ(json_quote(text), quoted_byte_by_byte(text)) << at;
+    }
+  }
+}
+
 TEST(Writer, WritesFloatsShortestAtTheirWidth) {
   struct Case {
     double value;

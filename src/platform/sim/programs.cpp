@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
-#include <iostream>
 
 #include "platform/environment.h"
 #include "platform/powershell.h"
@@ -25,7 +25,9 @@ ScriptOutcome not_served(const Invocation& invocation, const std::string& why) {
     shown += ' ';
     shown += argument.substr(0, 120);
   }
-  std::cerr << "simulated desktop: " << invocation.program << ":" << shown << ": " << why << "\n";
+  const std::string line =
+      "simulated desktop: " + invocation.program + ":" + shown + ": " + why + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
   return {1, ""};
 }
 

@@ -5,9 +5,9 @@
 #include <sodium.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -50,7 +50,8 @@ std::optional<ClipboardImage> png_image(std::string bytes) {
 }
 
 ScriptOutcome fail(std::string_view message) {
-  std::cerr << "simulated PowerShell: " << message << "\n";
+  const std::string line = "simulated PowerShell: " + std::string(message) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
   return {1, ""};
 }
 

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,7 +94,8 @@ std::optional<std::string> recognition_languages() {
 }
 
 ScriptOutcome fail(int exit_code, std::string_view message) {
-  std::cerr << "simulated PowerShell: " << message << "\n";
+  const std::string line = "simulated PowerShell: " + std::string(message) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
   return {static_cast<std::uint32_t>(exit_code), ""};
 }
 
