@@ -7,13 +7,13 @@
 // Prints the resident memory of the test-only shell host (the browser front with its `emit`
 // command) when settled, after the emits, and once the streams have closed.
 // Target: bounded while the streams are open, and back within a few MB of settled once closed.
-import { spawn } from "node:child_process";
 import { randomBytes } from "node:crypto";
 import { readFileSync } from "node:fs";
 import http from "node:http";
 import net from "node:net";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { startServed } from "./served.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 const build = resolve(process.argv[2] ?? join(root, "build", "ci"));
@@ -22,20 +22,10 @@ const EMITS = 300;
 const PAYLOAD = 500_000;
 const token = randomBytes(16).toString("hex");
 
-const child = spawn(join(build, "quorin-dock-e2e-host"), ["--headless", "--port", "0"], {
-  env: { ...process.env, QUORIN_SHELL_TOKEN: token, XDG_STATE_HOME: join(build, "bench-state") },
-  stdio: ["ignore", "pipe", "inherit"],
+const { child, origin } = await startServed(join(build, "quorin-dock-e2e-host"), {
+  args: ["--headless", "--port", "0"],
+  env: { QUORIN_SHELL_TOKEN: token, XDG_STATE_HOME: join(build, "bench-state") },
 });
-const origin = await new Promise((done, fail) => {
-  let seen = "";
-  child.stdout.on("data", (chunk) => {
-    seen += chunk;
-    const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(seen);
-    if (match) done(match[1]);
-  });
-  child.on("exit", (code) => fail(new Error(`the host exited with ${code}`)));
-});
-child.stdout.resume();
 const { hostname, port } = new URL(origin);
 
 const residentMb = () => {

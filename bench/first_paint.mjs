@@ -9,13 +9,13 @@
 // the third (they come with the code the browser compiled from them). The figures are the medians
 // of the paint entries the pages themselves record.
 // Target: the dock's page at most 1.5 times the paragraph's.
-import { spawn } from "node:child_process";
 import { randomBytes } from "node:crypto";
 import { mkdtempSync, mkdirSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { median, startServed } from "./served.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 const build = resolve(process.argv[2] ?? join(root, "build", "ci"));
@@ -27,32 +27,11 @@ const token = randomBytes(16).toString("hex");
 const appData = mkdtempSync(join(tmpdir(), "quorin-bench-"));
 mkdirSync(join(appData, "tmp"));
 
-function start(executable) {
-  const child = spawn(executable, ["--headless", "--port", "0"], {
-    env: {
-      ...process.env,
-      QUORIN_SHELL_TOKEN: token,
-      XDG_STATE_HOME: join(build, "bench-state"),
-      APPDATA: appData,
-      TMPDIR: join(appData, "tmp"),
-    },
-    stdio: ["ignore", "pipe", "inherit"],
+const start = (executable) =>
+  startServed(executable, {
+    args: ["--headless", "--port", "0"],
+    env: { QUORIN_SHELL_TOKEN: token, XDG_STATE_HOME: join(build, "bench-state"), APPDATA: appData, TMPDIR: join(appData, "tmp") },
   });
-  return new Promise((done, fail) => {
-    let seen = "";
-    child.stdout.on("data", (chunk) => {
-      seen += chunk;
-      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(seen);
-      if (match) {
-        child.stdout.resume();
-        done({ child, origin: match[1] });
-      }
-    });
-    child.on("exit", (code) => fail(new Error(`${executable} exited with ${code}`)));
-  });
-}
-
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // The page's own first-contentful-paint entry, in milliseconds from its navigation.
 const firstPaint = (page) =>

@@ -6,12 +6,12 @@
 // core module (fetch to /ipc/echo, the event loop, the answer); the echo server's page makes the
 // same 1000 requests to its /echo. Nine rounds alternate the two; the figures are the medians.
 // Target: the shell's time per trip at most 1.2 times the echo's.
-import { spawn } from "node:child_process";
 import { randomBytes } from "node:crypto";
 import { readdirSync } from "node:fs";
 import { createRequire } from "node:module";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { median, startServed } from "./served.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 const build = resolve(process.argv[2] ?? join(root, "build", "ci"));
@@ -22,26 +22,8 @@ const TRIPS = 1000;
 const ROUNDS = 9;
 const token = randomBytes(16).toString("hex");
 
-function start(executable, args = []) {
-  const child = spawn(executable, args, {
-    env: { ...process.env, QUORIN_SHELL_TOKEN: token, XDG_STATE_HOME: join(build, "bench-state") },
-    stdio: ["ignore", "pipe", "inherit"],
-  });
-  return new Promise((done, fail) => {
-    let seen = "";
-    child.stdout.on("data", (chunk) => {
-      seen += chunk;
-      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(seen);
-      if (match) {
-        child.stdout.resume();
-        done({ child, origin: match[1] });
-      }
-    });
-    child.on("exit", (code) => fail(new Error(`${executable} exited with ${code}`)));
-  });
-}
-
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const start = (executable, args = []) =>
+  startServed(executable, { args, env: { QUORIN_SHELL_TOKEN: token, XDG_STATE_HOME: join(build, "bench-state") } });
 
 const shell = await start(join(build, "quorin-dock-e2e-host"), ["--headless", "--port", "0"]);
 const echo = await start(join(build, "bench", "echo_server"));

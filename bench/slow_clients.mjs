@@ -8,7 +8,6 @@
 // that has just opened) and the rest on a kept one; every tenth call is a `save_config`, whose
 // event goes to the unread streams. Prints the percentiles of the calls' times.
 // Target: p99 under 50 ms.
-import { spawn } from "node:child_process";
 import { randomBytes } from "node:crypto";
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import http from "node:http";
@@ -16,6 +15,7 @@ import net from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { startServed } from "./served.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 const build = resolve(process.argv[2] ?? join(root, "build", "ci"));
@@ -26,26 +26,10 @@ const token = randomBytes(16).toString("hex");
 const appData = mkdtempSync(join(tmpdir(), "quorin-bench-"));
 mkdirSync(join(appData, "tmp"));
 
-const child = spawn(join(build, "quorin-dock"), ["--headless", "--port", "0"], {
-  env: {
-    ...process.env,
-    QUORIN_SHELL_TOKEN: token,
-    XDG_STATE_HOME: join(build, "bench-state"),
-    APPDATA: appData,
-    TMPDIR: join(appData, "tmp"),
-  },
-  stdio: ["ignore", "pipe", "inherit"],
+const { child, origin } = await startServed(join(build, "quorin-dock"), {
+  args: ["--headless", "--port", "0"],
+  env: { QUORIN_SHELL_TOKEN: token, XDG_STATE_HOME: join(build, "bench-state"), APPDATA: appData, TMPDIR: join(appData, "tmp") },
 });
-const origin = await new Promise((done, fail) => {
-  let seen = "";
-  child.stdout.on("data", (chunk) => {
-    seen += chunk;
-    const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(seen);
-    if (match) done(match[1]);
-  });
-  child.on("exit", (code) => fail(new Error(`the dock exited with ${code}`)));
-});
-child.stdout.resume();
 const { hostname, port } = new URL(origin);
 const host = `${hostname}:${port}`;
 
