@@ -230,6 +230,12 @@ describe("the contribution graph when the command is unavailable", () => {
     expect(errors.mock.calls.map((call) => call[0])).toEqual(logged ? ["Erro no fallback do GitHub:"] : []);
   });
 
+  it("inside the shell answers no made-up figures: it fails with the back end's reason", async () => {
+    vi.stubGlobal("fetch", vi.fn(() => Promise.reject(new TypeError("Failed to fetch"))));
+    const refusing = createDockApi(true, async () => (() => Promise.reject("Nome de usuário GitHub inválido")) as unknown as Invoke);
+    await expect(refusing.getGitHubContributions("joe.smith")).rejects.toThrow("Nome de usuário GitHub inválido");
+  });
+
   it("keeps the account name to one path segment", async () => {
     const fetchMock = vi.fn().mockResolvedValue(new Response("{}", { status: 404 }));
     vi.stubGlobal("fetch", fetchMock);

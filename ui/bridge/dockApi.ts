@@ -143,10 +143,17 @@ export function createDockApi(inShell: boolean, invokeLoader: () => Promise<Invo
         "Falha ao posicionar janela do dock:",
         nothing,
       ),
-    getGitHubContributions: (username?: string): Promise<ContributionsSummary> =>
-      guarded("get_github_contributions", { username: username ?? null }, "Falha ao obter contribuições nativas do GitHub:", () =>
-        fetchContributions(username || DEFAULT_GITHUB_USERNAME),
-      ),
+    /** Inside the shell it fails, with the back end's reason, rather than answer made-up figures. */
+    getGitHubContributions: async (username?: string): Promise<ContributionsSummary> => {
+      const name = username || DEFAULT_GITHUB_USERNAME;
+      if (!inShell) return fetchContributions(name);
+      try {
+        return await call<ContributionsSummary>("get_github_contributions", { username: username ?? null });
+      } catch (error) {
+        console.error("Falha ao obter contribuições nativas do GitHub:", error);
+        return fetchContributions(name, errorText(error));
+      }
+    },
     /** The version of the installed program, as the back end knows it; null outside the shell. */
     getAppVersion: (): Promise<string | null> =>
       guarded("plugin:app|version", {}, "Falha ao obter a versão instalada:", () => null),
@@ -185,12 +192,20 @@ export function createDockApi(inShell: boolean, invokeLoader: () => Promise<Invo
           return null;
         }
       }),
+    /** Inside the shell a refused save is kept in local storage and still fails, so it can be shown. */
     saveClipboardLibrary: (data: ClipboardLibraryData): Promise<void> =>
-      librarySaves(() =>
-        guarded("save_clipboard_library", { data }, "Falha ao salvar biblioteca de clipboard nativa:", () =>
-          writeStored(CLIPBOARD_LIBRARY_KEY, data),
-        ),
-      ),
+      librarySaves(async () => {
+        if (inShell) {
+          try {
+            return await call<void>("save_clipboard_library", { data });
+          } catch (error) {
+            console.error("Falha ao salvar biblioteca de clipboard nativa:", error);
+            writeStored(CLIPBOARD_LIBRARY_KEY, data);
+            throw error;
+          }
+        }
+        writeStored(CLIPBOARD_LIBRARY_KEY, data);
+      }),
     extractImageOcr: (windowsPath: string): Promise<string> =>
       direct("extract_image_ocr", { windowsPath }, () => DEMO_OCR_TEXT),
     pasteIntoActiveApp: (text: string): Promise<void> =>
