@@ -134,10 +134,10 @@ describe("inside the shell", () => {
     expect(errors).not.toHaveBeenCalled();
   });
 
-  it("falls back after a failed guarded command with one console line", async () => {
+  it("falls back after a failed guarded command with one console line; a refused save still fails", async () => {
     const { api } = inShell({ get_workspaces: builtInWorkspaces().slice(0, 1) });
     const config = { theme: "dark", auto_hide: false, bar_position: "top", workspaces: builtInWorkspaces() };
-    await api.saveConfig(config);
+    await expect(api.saveConfig(config)).rejects.toBe("Command save_config not found");
     expect(JSON.parse(localStorage.getItem(CONFIG_KEY)!)).toEqual(config);
     expect(errors).toHaveBeenLastCalledWith("Falha ao salvar configuração nativa:", "Command save_config not found");
 

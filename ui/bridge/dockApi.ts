@@ -70,6 +70,23 @@ export function createDockApi(inShell: boolean, invokeLoader: () => Promise<Invo
     return inShell ? call<T>(cmd, args) : Promise.resolve().then(fallback);
   }
 
+  /**
+   * A save: outside the shell into local storage; inside it through its command, and when the back
+   * end refuses it, into local storage as well, while the refusal still reaches the caller to be shown.
+   */
+  async function keptEvenIfRefused(cmd: string, args: Args, failureText: string, key: string, value: unknown): Promise<void> {
+    if (inShell) {
+      try {
+        return await call<void>(cmd, args);
+      } catch (error) {
+        console.error(failureText, error);
+        writeStored(key, value);
+        throw error;
+      }
+    }
+    writeStored(key, value);
+  }
+
   const nothing = () => undefined;
   // Outside the shell a save is a synchronous write to local storage and keeps its order anyway.
   const inOrder = () => (inShell ? oneAtATime() : <T>(task: () => Promise<T>) => task());
@@ -84,9 +101,7 @@ export function createDockApi(inShell: boolean, invokeLoader: () => Promise<Invo
         );
       }),
     saveConfig: (config: AppConfig): Promise<void> =>
-      configSaves(() =>
-        guarded("save_config", { config }, "Falha ao salvar configuração nativa:", () => writeStored(CONFIG_KEY, config)),
-      ),
+      configSaves(() => keptEvenIfRefused("save_config", { config }, "Falha ao salvar configuração nativa:", CONFIG_KEY, config)),
     getWorkspaces: (): Promise<Workspace[]> =>
       guarded("get_workspaces", {}, "Falha ao chamar get_workspaces:", builtInWorkspaces),
     checkFullscreenApp: (): Promise<boolean> =>
@@ -192,20 +207,10 @@ export function createDockApi(inShell: boolean, invokeLoader: () => Promise<Invo
           return null;
         }
       }),
-    /** Inside the shell a refused save is kept in local storage and still fails, so it can be shown. */
     saveClipboardLibrary: (data: ClipboardLibraryData): Promise<void> =>
-      librarySaves(async () => {
-        if (inShell) {
-          try {
-            return await call<void>("save_clipboard_library", { data });
-          } catch (error) {
-            console.error("Falha ao salvar biblioteca de clipboard nativa:", error);
-            writeStored(CLIPBOARD_LIBRARY_KEY, data);
-            throw error;
-          }
-        }
-        writeStored(CLIPBOARD_LIBRARY_KEY, data);
-      }),
+      librarySaves(() =>
+        keptEvenIfRefused("save_clipboard_library", { data }, "Falha ao salvar biblioteca de clipboard nativa:", CLIPBOARD_LIBRARY_KEY, data),
+      ),
     extractImageOcr: (windowsPath: string): Promise<string> =>
       direct("extract_image_ocr", { windowsPath }, () => DEMO_OCR_TEXT),
     pasteIntoActiveApp: (text: string): Promise<void> =>

@@ -19,6 +19,8 @@ export interface DockState extends ConfigFields {
   /** Why the last update check failed, as the back end said it; null after one that answered. */
   updateCheckError: string | null;
   isUpdateDownloaded: boolean;
+  /** The back end refused the last configuration save; a new object each time. */
+  configSaveProblem: { text: string } | null;
 
   fetchWorkspaces(): Promise<void>;
   setActiveWorkspace(workspaceId: string): void;
@@ -52,8 +54,15 @@ const WIDE_WIDGETS = new Set(["github", "weather", "media-player"]);
 
 export function createDockStore(api: DockApi) {
   return create<DockState>()((set, get) => {
-    /** Sends the whole configuration with the changed member; the save is not waited for. */
-    const save = (patch: Partial<AppConfig>) => void api.saveConfig(toAppConfig(get(), patch));
+    /**
+     * Sends the whole configuration with the changed member; the save is not waited for. A refusal
+     * is kept for the views to show until a save succeeds.
+     */
+    const save = (patch: Partial<AppConfig>) =>
+      void api.saveConfig(toAppConfig(get(), patch)).then(
+        () => get().configSaveProblem && set({ configSaveProblem: null }),
+        (error) => set({ configSaveProblem: { text: errorText(error) || "Falha ao salvar arquivo de configuração." } }),
+      );
 
     /** Changes the active workspace only, leaves the others as they are, and saves. */
     const editActiveWorkspace = (edit: (workspace: Workspace) => Workspace) => {
@@ -77,6 +86,7 @@ export function createDockStore(api: DockApi) {
       isCheckingUpdate: false,
       updateCheckError: null,
       isUpdateDownloaded: false,
+      configSaveProblem: null,
       githubUsername: DEFAULT_GITHUB_USERNAME,
       weatherCity: DEFAULT_WEATHER_CITY,
       pomodoroMinutes: 25,

@@ -189,6 +189,17 @@ describe("workspaces and widgets", () => {
     expect(input).not.toHaveAttribute("aria-invalid");
   });
 
+  it("says so when the back end refuses a save, until a save succeeds", async () => {
+    const refusal = "Falha ao salvar arquivo de configuração: disco cheio";
+    vi.spyOn(dockApi, "saveConfig").mockRejectedValueOnce(refusal).mockResolvedValue();
+    await renderPanel();
+    const theme = screen.getByRole("button", { name: /Cyber Neon/ });
+    await act(async () => fireEvent.click(theme));
+    expect(screen.getByRole("alert")).toHaveTextContent(refusal);
+    await act(async () => fireEvent.click(theme));
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
   it("refuses an account the contribution fetch would refuse, says so next to the field and keeps the saved one", async () => {
     await renderPanel();
     openTab("Widgets");
