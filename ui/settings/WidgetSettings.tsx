@@ -71,6 +71,9 @@ export function WidgetSettings({ fields }: { fields: WidgetFields }) {
     value: texts[field],
     onChange: (event: { target: { value: string } }) => fields.type(field, event.target.value),
   });
+  const textField = (field: WidgetFieldName, label: string, placeholder: string) => (
+    <input type="text" aria-label={label} className={fieldClasses} placeholder={placeholder} {...typed(field)} />
+  );
 
   return (
     <section className="space-y-3">
@@ -81,15 +84,7 @@ export function WidgetSettings({ fields }: { fields: WidgetFields }) {
         text="Informe o seu usuário para exibir seus commits e quadradinhos reais"
         onSave={() => fields.save("account", accountOutcome(texts.account, DEFAULT_GITHUB_USERNAME), setGithubUsername)}
         message={messages.account}
-        field={
-          <input
-            type="text"
-            aria-label="Usuário do GitHub"
-            className={fieldClasses}
-            placeholder={`ex: ${DEFAULT_GITHUB_USERNAME}`}
-            {...typed("account")}
-          />
-        }
+        field={textField("account", "Usuário do GitHub", `ex: ${DEFAULT_GITHUB_USERNAME}`)}
       />
       <SettingBox
         title="Clima ao Vivo"
@@ -97,15 +92,7 @@ export function WidgetSettings({ fields }: { fields: WidgetFields }) {
         text="Cidade padrão para previsão do tempo e temperatura"
         onSave={() => fields.save("city", cityOutcome(texts.city, DEFAULT_WEATHER_CITY), setWeatherCity)}
         message={messages.city}
-        field={
-          <input
-            type="text"
-            aria-label="Cidade"
-            className={fieldClasses}
-            placeholder="ex: São Paulo, Rio de Janeiro"
-            {...typed("city")}
-          />
-        }
+        field={textField("city", "Cidade", "ex: São Paulo, Rio de Janeiro")}
       />
       <SettingBox
         title="Timer Pomodoro"
