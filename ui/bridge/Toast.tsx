@@ -1,3 +1,4 @@
+import { AlertCircle } from "lucide-react";
 import type { CSSProperties } from "react";
 
 export interface ToastAction {
@@ -5,29 +6,61 @@ export interface ToastAction {
   run(): void;
 }
 
+/** A message that confirms what was done, or one that says something failed. */
+export type ToastKind = "done" | "failed";
+
+/** How long each kind stays: a failure must stay long enough to be read, an undo long enough to be used. */
+export const TOAST_MS = { done: 2400, failed: 6000, undo: 6000 } as const;
+
+/** One message of a view: its text, its kind and an optional follow-up button such as "Desfazer". */
+export interface ToastMessage {
+  text: string;
+  kind: ToastKind;
+  action?: ToastAction;
+}
+
 interface ToastProps {
   text: string;
+  kind?: ToastKind;
   /** A button after the text, such as "Desfazer". */
   action?: ToastAction;
-  /** Where the toast stands (fixed position classes). */
+  /** Drawn where the view reserves room for it, rather than floating over the page. */
+  inline?: boolean;
+  /** Where a floating toast stands (fixed position classes). */
   className?: string;
   style?: CSSProperties;
 }
 
-/** The short confirmation shown after an action, with an optional button that follows it up. */
-export function Toast({ text, action, className = "", style }: ToastProps) {
+const LOOKS: Record<ToastKind, string> = {
+  done: "bg-emerald-500 text-neutral-950",
+  failed: "bg-rose-600 text-white",
+};
+
+/**
+ * The short message shown after an action. A confirmation is green, "✓ " and its text, announced
+ * politely; a failure is rose with an alert sign and no check mark, announced at once.
+ */
+export function Toast({ text, kind = "done", action, inline = false, className = "", style }: ToastProps) {
   return (
     <div
-      role="status"
+      role={kind === "failed" ? "alert" : "status"}
+      data-kind={kind}
       style={style}
-      className={`fixed z-50 flex items-center gap-3 whitespace-nowrap rounded-xl bg-emerald-500 px-4 py-2 text-xs font-bold text-neutral-950 shadow-xl ${className}`}
+      className={`${inline ? "" : "fixed z-50 whitespace-nowrap"} flex items-center gap-2 rounded-xl px-4 py-2 text-xs font-bold shadow-xl ${LOOKS[kind]} ${className}`}
     >
-      <span>✓ {text}</span>
+      {kind === "failed" ? (
+        <>
+          <AlertCircle size={14} aria-hidden="true" className="shrink-0" />
+          <span className="min-w-0">{text}</span>
+        </>
+      ) : (
+        <span className="min-w-0">✓ {text}</span>
+      )}
       {action && (
         <button
           type="button"
           onClick={action.run}
-          className="rounded-lg bg-neutral-950/15 px-2 py-0.5 underline underline-offset-2 hover:bg-neutral-950/25"
+          className="shrink-0 rounded-lg bg-neutral-950/15 px-2 py-0.5 underline underline-offset-2 hover:bg-neutral-950/25"
         >
           {action.label}
         </button>

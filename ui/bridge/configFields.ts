@@ -16,6 +16,9 @@ export interface ConfigFields {
   shortcuts: ShortcutConfig;
 }
 
+/** The city shown when the configuration names none. */
+export const DEFAULT_WEATHER_CITY = "São Paulo";
+
 /** The value, or the default when it is absent, null, an empty text or 0. */
 function orDefault<T>(value: T | null | undefined, fallback: T): T {
   return value === undefined || value === null || value === "" || value === 0 ? fallback : value;
@@ -40,7 +43,7 @@ export function configFields(config: AppConfig, workspaces: Workspace[]): Config
     iconSize: orDefault(config.icon_size, 48),
     autostart: Boolean(config.autostart),
     githubUsername: orDefault(config.github_username, DEFAULT_GITHUB_USERNAME),
-    weatherCity: orDefault(config.weather_city, "São Paulo"),
+    weatherCity: orDefault(config.weather_city, DEFAULT_WEATHER_CITY),
     pomodoroMinutes: orDefault(config.pomodoro_minutes, 25),
     shortcuts: shortcutsFrom(config.shortcuts),
   };

@@ -20,7 +20,12 @@ function levelsInGroups(contributions: unknown): number[][] {
   return groups;
 }
 
-export async function fetchContributions(username: string): Promise<ContributionsSummary> {
+/**
+ * The summary from the service. When the service cannot give one, a page outside the shell shows
+ * the demonstration summary; inside the shell, where the figures would pass for the user's, it
+ * fails with `failureInShell` (the back end's reason) instead.
+ */
+export async function fetchContributions(username: string, failureInShell?: string): Promise<ContributionsSummary> {
   try {
     // The account goes into the path as one segment, whatever it holds.
     const address = `https://${CONTRIBUTIONS_HOST}/v4/${encodeURIComponent(username)}?y=last`;
@@ -36,5 +41,6 @@ export async function fetchContributions(username: string): Promise<Contribution
   } catch (error) {
     console.error("Erro no fallback do GitHub:", error);
   }
+  if (failureInShell !== undefined) throw new Error(failureInShell || "Contribuições do GitHub indisponíveis");
   return demoSummary(username);
 }

@@ -134,10 +134,10 @@ describe("inside the shell", () => {
     expect(errors).not.toHaveBeenCalled();
   });
 
-  it("falls back after a failed guarded command with one console line", async () => {
+  it("falls back after a failed guarded command with one console line; a refused save still fails", async () => {
     const { api } = inShell({ get_workspaces: builtInWorkspaces().slice(0, 1) });
     const config = { theme: "dark", auto_hide: false, bar_position: "top", workspaces: builtInWorkspaces() };
-    await api.saveConfig(config);
+    await expect(api.saveConfig(config)).rejects.toBe("Command save_config not found");
     expect(JSON.parse(localStorage.getItem(CONFIG_KEY)!)).toEqual(config);
     expect(errors).toHaveBeenLastCalledWith("Falha ao salvar configuração nativa:", "Command save_config not found");
 
@@ -228,6 +228,12 @@ describe("the contribution graph when the command is unavailable", () => {
     expect(summary.weeks).toEqual([...Array.from({ length: 8 }, () => [0, 0, 0, 0]), [0, 0, 3, 0]]);
     expect(summary.username).toBe("ana");
     expect(errors.mock.calls.map((call) => call[0])).toEqual(logged ? ["Erro no fallback do GitHub:"] : []);
+  });
+
+  it("inside the shell answers no made-up figures: it fails with the back end's reason", async () => {
+    vi.stubGlobal("fetch", vi.fn(() => Promise.reject(new TypeError("Failed to fetch"))));
+    const refusing = createDockApi(true, async () => (() => Promise.reject("Nome de usuário GitHub inválido")) as unknown as Invoke);
+    await expect(refusing.getGitHubContributions("joe.smith")).rejects.toThrow("Nome de usuário GitHub inválido");
   });
 
   it("keeps the account name to one path segment", async () => {

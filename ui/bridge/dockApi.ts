@@ -70,6 +70,23 @@ export function createDockApi(inShell: boolean, invokeLoader: () => Promise<Invo
     return inShell ? call<T>(cmd, args) : Promise.resolve().then(fallback);
   }
 
+  /**
+   * A save: outside the shell into local storage; inside it through its command, and when the back
+   * end refuses it, into local storage as well, while the refusal still reaches the caller to be shown.
+   */
+  async function keptEvenIfRefused(cmd: string, args: Args, failureText: string, key: string, value: unknown): Promise<void> {
+    if (inShell) {
+      try {
+        return await call<void>(cmd, args);
+      } catch (error) {
+        console.error(failureText, error);
+        writeStored(key, value);
+        throw error;
+      }
+    }
+    writeStored(key, value);
+  }
+
   const nothing = () => undefined;
   // Outside the shell a save is a synchronous write to local storage and keeps its order anyway.
   const inOrder = () => (inShell ? oneAtATime() : <T>(task: () => Promise<T>) => task());
@@ -84,9 +101,7 @@ export function createDockApi(inShell: boolean, invokeLoader: () => Promise<Invo
         );
       }),
     saveConfig: (config: AppConfig): Promise<void> =>
-      configSaves(() =>
-        guarded("save_config", { config }, "Falha ao salvar configuração nativa:", () => writeStored(CONFIG_KEY, config)),
-      ),
+      configSaves(() => keptEvenIfRefused("save_config", { config }, "Falha ao salvar configuração nativa:", CONFIG_KEY, config)),
     getWorkspaces: (): Promise<Workspace[]> =>
       guarded("get_workspaces", {}, "Falha ao chamar get_workspaces:", builtInWorkspaces),
     checkFullscreenApp: (): Promise<boolean> =>
@@ -143,10 +158,17 @@ export function createDockApi(inShell: boolean, invokeLoader: () => Promise<Invo
         "Falha ao posicionar janela do dock:",
         nothing,
       ),
-    getGitHubContributions: (username?: string): Promise<ContributionsSummary> =>
-      guarded("get_github_contributions", { username: username ?? null }, "Falha ao obter contribuições nativas do GitHub:", () =>
-        fetchContributions(username || DEFAULT_GITHUB_USERNAME),
-      ),
+    /** Inside the shell it fails, with the back end's reason, rather than answer made-up figures. */
+    getGitHubContributions: async (username?: string): Promise<ContributionsSummary> => {
+      const name = username || DEFAULT_GITHUB_USERNAME;
+      if (!inShell) return fetchContributions(name);
+      try {
+        return await call<ContributionsSummary>("get_github_contributions", { username: username ?? null });
+      } catch (error) {
+        console.error("Falha ao obter contribuições nativas do GitHub:", error);
+        return fetchContributions(name, errorText(error));
+      }
+    },
     /** The version of the installed program, as the back end knows it; null outside the shell. */
     getAppVersion: (): Promise<string | null> =>
       guarded("plugin:app|version", {}, "Falha ao obter a versão instalada:", () => null),
@@ -187,9 +209,7 @@ export function createDockApi(inShell: boolean, invokeLoader: () => Promise<Invo
       }),
     saveClipboardLibrary: (data: ClipboardLibraryData): Promise<void> =>
       librarySaves(() =>
-        guarded("save_clipboard_library", { data }, "Falha ao salvar biblioteca de clipboard nativa:", () =>
-          writeStored(CLIPBOARD_LIBRARY_KEY, data),
-        ),
+        keptEvenIfRefused("save_clipboard_library", { data }, "Falha ao salvar biblioteca de clipboard nativa:", CLIPBOARD_LIBRARY_KEY, data),
       ),
     extractImageOcr: (windowsPath: string): Promise<string> =>
       direct("extract_image_ocr", { windowsPath }, () => DEMO_OCR_TEXT),

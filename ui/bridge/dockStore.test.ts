@@ -114,7 +114,7 @@ describe("setters save the whole configuration at once", () => {
     ["setTheme", (s) => s.getState().setTheme("neon"), { theme: "neon" }],
     ["setIconSize", (s) => s.getState().setIconSize(22), { icon_size: 22 }],
     ["toggleAutoHide", (s) => s.getState().toggleAutoHide(), { auto_hide: true }],
-    ["setGithubUsername", (s) => s.getState().setGithubUsername(""), { github_username: "" }],
+    ["setGithubUsername", (s) => s.getState().setGithubUsername("ana"), { github_username: "ana" }],
     ["setWeatherCity", (s) => s.getState().setWeatherCity("Belém"), { weather_city: "Belém" }],
     ["setPomodoroMinutes", (s) => s.getState().setPomodoroMinutes(50), { pomodoro_minutes: 50 }],
     ["setShortcuts", (s) => s.getState().setShortcuts({ ...DEFAULT_SHORTCUTS, toggle_dock: "F9" }), { shortcuts: { ...DEFAULT_SHORTCUTS, toggle_dock: "F9" } }],
@@ -126,6 +126,16 @@ describe("setters save the whole configuration at once", () => {
     await act(store);
     expect(savedConfigs(api)).toEqual([toAppConfig(store.getState())]);
     expect(savedConfigs(api)[0]).toMatchObject(changed);
+  });
+
+  it("an empty account or city is saved empty and shown at once as the default it loads back as", () => {
+    const api = fakeApi();
+    const store = storeWith(api, { githubUsername: "ana", weatherCity: "Belém" });
+    store.getState().setGithubUsername("");
+    store.getState().setWeatherCity("");
+    expect(savedConfigs(api)[0]).toMatchObject({ github_username: "" });
+    expect(savedConfigs(api)[1]).toMatchObject({ weather_city: "" });
+    expect(store.getState()).toMatchObject({ githubUsername: DEFAULT_GITHUB_USERNAME, weatherCity: "São Paulo" });
   });
 
   it("resetShortcuts hands out a copy of the defaults", () => {

@@ -1,9 +1,10 @@
 // The dock store: this page's copy of the configuration, with the actions that change it. Every
 // action that changes the configuration saves the whole of it at once, without waiting.
 import { create } from "zustand";
-import { configFields, firstWorkspaceId, type ConfigFields } from "./configFields";
+import { configFields, DEFAULT_WEATHER_CITY, firstWorkspaceId, type ConfigFields } from "./configFields";
 import { DEFAULT_SHORTCUTS } from "./defaultShortcuts";
 import { dockApi, type DockApi } from "./dockApi";
+import { errorText } from "./errorText";
 import { DEFAULT_GITHUB_USERNAME } from "./productSettings";
 import type { AppConfig, OpenWindowInfo, PinnedApp, ShortcutConfig, SystemMetrics, UpdateCheckResult, Workspace } from "./records";
 import { toAppConfig } from "./toAppConfig";
@@ -15,7 +16,11 @@ export interface DockState extends ConfigFields {
   isLoading: boolean;
   updateInfo: UpdateCheckResult | null;
   isCheckingUpdate: boolean;
+  /** Why the last update check failed, as the back end said it; null after one that answered. */
+  updateCheckError: string | null;
   isUpdateDownloaded: boolean;
+  /** The back end refused the last configuration save; a new object each time. */
+  configSaveProblem: { text: string } | null;
 
   fetchWorkspaces(): Promise<void>;
   setActiveWorkspace(workspaceId: string): void;
@@ -49,8 +54,15 @@ const WIDE_WIDGETS = new Set(["github", "weather", "media-player"]);
 
 export function createDockStore(api: DockApi) {
   return create<DockState>()((set, get) => {
-    /** Sends the whole configuration with the changed member; the save is not waited for. */
-    const save = (patch: Partial<AppConfig>) => void api.saveConfig(toAppConfig(get(), patch));
+    /**
+     * Sends the whole configuration with the changed member; the save is not waited for. A refusal
+     * is kept for the views to show until a save succeeds.
+     */
+    const save = (patch: Partial<AppConfig>) =>
+      void api.saveConfig(toAppConfig(get(), patch)).then(
+        () => get().configSaveProblem && set({ configSaveProblem: null }),
+        (error) => set({ configSaveProblem: { text: errorText(error) || "Falha ao salvar arquivo de configuração." } }),
+      );
 
     /** Changes the active workspace only, leaves the others as they are, and saves. */
     const editActiveWorkspace = (edit: (workspace: Workspace) => Workspace) => {
@@ -72,9 +84,11 @@ export function createDockStore(api: DockApi) {
       autostart: false,
       updateInfo: null,
       isCheckingUpdate: false,
+      updateCheckError: null,
       isUpdateDownloaded: false,
+      configSaveProblem: null,
       githubUsername: DEFAULT_GITHUB_USERNAME,
-      weatherCity: "São Paulo",
+      weatherCity: DEFAULT_WEATHER_CITY,
       pomodoroMinutes: 25,
       shortcuts: { ...DEFAULT_SHORTCUTS },
 
@@ -147,13 +161,14 @@ export function createDockStore(api: DockApi) {
         save({ autostart });
       },
 
+      // An empty name or city is saved empty and read back as the default, so it is shown so at once.
       setGithubUsername(username) {
-        set({ githubUsername: username });
+        set({ githubUsername: username || DEFAULT_GITHUB_USERNAME });
         save({ github_username: username });
       },
 
       setWeatherCity(city) {
-        set({ weatherCity: city });
+        set({ weatherCity: city || DEFAULT_WEATHER_CITY });
         save({ weather_city: city });
       },
 
@@ -177,7 +192,7 @@ export function createDockStore(api: DockApi) {
         set({ isCheckingUpdate: true });
         try {
           const result = await api.checkForUpdates();
-          set({ updateInfo: result, isCheckingUpdate: false });
+          set({ updateInfo: result, isCheckingUpdate: false, updateCheckError: null });
           if (result.has_update && result.download_url) {
             api.downloadUpdateSilent(result.download_url).then(
               () => {
@@ -190,7 +205,7 @@ export function createDockStore(api: DockApi) {
           return result;
         } catch (error) {
           console.error("Erro na checagem de atualizações:", error);
-          set({ isCheckingUpdate: false });
+          set({ isCheckingUpdate: false, updateCheckError: errorText(error) || null });
           return null;
         }
       },

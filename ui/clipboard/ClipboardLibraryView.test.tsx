@@ -153,10 +153,45 @@ describe("ClipboardLibraryView", () => {
     await show();
     const capture = screen.getByRole("button", { name: /Capturar Print/ });
     await act(async () => fireEvent.click(capture));
-    expect(screen.getByRole("status")).toHaveTextContent("Nenhuma imagem encontrada no Ctrl+V do Windows");
+    expect(screen.getByRole("alert")).toHaveTextContent(/^Nenhuma imagem encontrada no Ctrl\+V do Windows$/);
     await act(async () => fireEvent.click(capture));
     expect(view("Screenshots & OCR")).toHaveAttribute("aria-pressed", "true");
     expect(cards().find((card) => card.getAttribute("aria-selected") === "true")).toHaveTextContent("/mnt/c/t/n.png");
     expect(screen.getByRole("status")).toHaveTextContent("Print capturado e adicionado à biblioteca!");
+  });
+
+  it("failures show as alerts, without a check mark: recognition, pixel copy, and a save the back end refused", async () => {
+    vi.spyOn(dockApi, "extractImageOcr").mockRejectedValue("Não foi possível extrair texto desta imagem.");
+    vi.spyOn(dockApi, "copyImageFileToClipboard").mockRejectedValue("Arquivo de imagem não encontrado.");
+    await show();
+    fireEvent.click(cards()[3]);
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: /Extrair Texto/ })));
+    expect(screen.getByRole("alert")).toHaveTextContent(/^Falha ao extrair OCR desta imagem\.$/);
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: /Copiar Imagem/ })));
+    expect(screen.getByRole("alert")).toHaveTextContent(/^Arquivo de imagem não encontrado\.$/);
+
+    vi.spyOn(dockApi, "saveClipboardLibrary").mockRejectedValue("Falha ao salvar biblioteca de clipboard: disco cheio");
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: /Limpar soltos/ })));
+    expect(screen.getByRole("alert")).toHaveTextContent("Falha ao salvar biblioteca de clipboard: disco cheio");
+    expect(screen.getByText("2 itens · não salvos")).toBeInTheDocument();
+    expect(screen.queryByText(/itens salvos/)).toBeNull();
+  });
+
+  it("a deleted clip and the cleared ones come back in place with Desfazer", async () => {
+    await show();
+    const order = () => useClipboardStore.getState().clips.map((c) => c.id);
+    const before = order();
+    fireEvent.click(within(cards()[2]).getByTitle("Excluir item"));
+    expect(order()).toEqual([welcome.id, build.id, shot.id]);
+    expect(screen.getByRole("status")).toHaveTextContent("Item removido da biblioteca");
+    fireEvent.click(screen.getByRole("button", { name: "Desfazer" }));
+    expect(order()).toEqual(before);
+    expect(screen.queryByRole("status")).toBeNull();
+
+    fireEvent.click(screen.getByRole("button", { name: /Limpar soltos/ }));
+    expect(order()).toEqual([welcome.id, build.id]);
+    fireEvent.click(screen.getByRole("button", { name: "Desfazer" }));
+    expect(useClipboardStore.getState().clips).toEqual([welcome, build, link, shot]);
+    expect(await screen.findByText("4 itens salvos")).toBeInTheDocument();
   });
 });

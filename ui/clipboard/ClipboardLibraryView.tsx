@@ -1,21 +1,20 @@
 import { Clipboard, Image, Plus, X } from "lucide-react";
 import { useEffect, useState } from "react";
 import { Toast } from "../bridge/Toast";
-import { useClipboardStore } from "./clipboardStore";
+import { useToast } from "../bridge/useToast";
+import { useClipboardStore, type Removing } from "./clipboardStore";
 import { listClips } from "./clipFilters";
 import { ClipInspector } from "./library/ClipInspector";
 import { LibrarySidebar } from "./library/LibrarySidebar";
 import { LibraryTimeline } from "./library/LibraryTimeline";
 import { SnippetDialog, type SnippetDraft } from "./library/SnippetDialog";
+import { offerUndo } from "./offerUndo";
 import { toTrigger } from "./toTrigger";
-import { useTimedValue } from "../bridge/useTimedValue";
 
 export interface ClipboardLibraryViewProps {
   isStandaloneWindow?: boolean;
   onClose?: () => void;
 }
-
-const TOAST_MS = 2400;
 
 /** The whole clipboard library: views and collections, a timeline with search, and an inspector. */
 export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: ClipboardLibraryViewProps) {
@@ -23,13 +22,17 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
   const [activeFilter, setActiveFilter] = useState("all");
   const [searchText, setSearchText] = useState("");
   const [selectedClipId, setSelectedClipId] = useState<string | null>(null);
-  const [toastText, showToast] = useTimedValue<string>();
+  const { toast, show: notify, clear: dismissToast } = useToast();
+  const saveProblem = useClipboardStore((state) => state.saveProblem);
   const [snippetDialogOpen, setSnippetDialogOpen] = useState(false);
   const [snippet, setSnippet] = useState<SnippetDraft>({ trigger: ";", collectionId: "", content: "" });
 
   useEffect(() => void useClipboardStore.getState().loadLibrary(), []);
+  useEffect(() => {
+    if (saveProblem) notify(saveProblem.text, "failed");
+  }, [saveProblem, notify]);
 
-  const notify = (message: string) => showToast(message, TOAST_MS);
+  const undoable = (text: string, removal: Removing) => offerUndo(notify, dismissToast, text, removal);
   const listed = listClips(clips, searchText, activeFilter);
   // A clip that drops out of the list gives way to the first, and is chosen again when it returns.
   const selected = listed.find((clip) => clip.id === selectedClipId) ?? listed[0];
@@ -41,7 +44,7 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
       setActiveFilter("image");
       notify("Print capturado e adicionado à biblioteca!");
     } catch {
-      notify("Nenhuma imagem encontrada no Ctrl+V do Windows");
+      notify("Nenhuma imagem encontrada no Ctrl+V do Windows", "failed");
     }
   };
 
@@ -94,14 +97,14 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
       </header>
 
       <div className="grid min-h-0 flex-1 grid-cols-12">
-        <LibrarySidebar activeFilter={activeFilter} onChoose={setActiveFilter} notify={notify} />
+        <LibrarySidebar activeFilter={activeFilter} onChoose={setActiveFilter} notify={notify} undoable={undoable} />
         <LibraryTimeline
           listed={listed}
           selectedId={selected?.id}
           searchText={searchText}
           onSearch={setSearchText}
           onSelect={setSelectedClipId}
-          notify={notify}
+          undoable={undoable}
         />
         <ClipInspector clip={selected} notify={notify} />
       </div>
@@ -109,7 +112,10 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
       {snippetDialogOpen && (
         <SnippetDialog draft={snippet} onDraft={setSnippet} onSubmit={saveSnippet} onClose={() => setSnippetDialogOpen(false)} />
       )}
-      {toastText && <Toast text={toastText} className="bottom-5 left-1/2 -translate-x-1/2" />}
+      {/* The messages' own strip: a message never covers a control. */}
+      <footer aria-live="polite" className="flex h-11 shrink-0 items-center justify-center border-t border-white/10 bg-slate-900 px-4">
+        {toast && <Toast inline text={toast.text} kind={toast.kind} action={toast.action} />}
+      </footer>
     </div>
   );
 }

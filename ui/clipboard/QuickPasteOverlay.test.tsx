@@ -99,7 +99,7 @@ describe("QuickPasteOverlay", () => {
     expect(paste).toHaveBeenLastCalledWith(welcome.content);
   });
 
-  it("stays open after a failed paste", async () => {
+  it("stays open after a failed paste and says why", async () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     paste.mockRejectedValueOnce("Falha ao colar no aplicativo ativo: x");
     open();
@@ -108,6 +108,7 @@ describe("QuickPasteOverlay", () => {
     act(() => vi.advanceTimersByTime(1000));
     expect(onClose).not.toHaveBeenCalled();
     expect(screen.getByText("Colar no Aplicativo Ativo")).toBeInTheDocument();
+    expect(screen.getByRole("alert")).toHaveTextContent("Falha ao colar no aplicativo ativo: x");
   });
 
   it("closes on Escape and on a click beside the panel, and shows the configured shortcut", () => {

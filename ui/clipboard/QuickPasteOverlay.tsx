@@ -1,7 +1,8 @@
-import { Clipboard, Maximize2, Search, Zap } from "lucide-react";
+import { AlertCircle, Clipboard, Maximize2, Search, Zap } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { dockApi } from "../bridge/dockApi";
 import { useDockStore } from "../bridge/dockStore";
+import { errorText } from "../bridge/errorText";
 import { useDialogFocus } from "../bridge/useDialogFocus";
 import { useClipboardStore } from "./clipboardStore";
 import { listClips } from "./clipFilters";
@@ -26,6 +27,7 @@ export function QuickPasteOverlay({ isOpen, onClose }: QuickPasteOverlayProps) {
   const [queryText, setQueryText] = useState("");
   const [selectedIndex, setSelectedIndex] = useState(0);
   const [justPasted, setJustPasted] = useState(false);
+  const [pasteFailure, setPasteFailure] = useState<string | null>(null);
   const searchField = useRef<HTMLInputElement>(null);
   const panel = useRef<HTMLDivElement>(null);
   const closeTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
@@ -40,6 +42,7 @@ export function QuickPasteOverlay({ isOpen, onClose }: QuickPasteOverlayProps) {
     setQueryText("");
     setSelectedIndex(0);
     setJustPasted(false);
+    setPasteFailure(null);
     const focus = setTimeout(() => searchField.current?.focus(), FOCUS_DELAY_MS);
     return () => {
       clearTimeout(focus);
@@ -51,14 +54,16 @@ export function QuickPasteOverlay({ isOpen, onClose }: QuickPasteOverlayProps) {
   const index = selectedIndex < results.length ? selectedIndex : 0;
   const selected = results[index];
 
-  /** Types the text into the application that was in front, then closes; a failure keeps it open. */
+  /** Types the text into the application that was in front, then closes; a failure keeps it open and says why. */
   const paste = async (text: string) => {
     setJustPasted(true);
+    setPasteFailure(null);
     try {
       await dockApi.pasteIntoActiveApp(text);
     } catch (error) {
       console.error("Falha ao colar no aplicativo ativo:", error);
       setJustPasted(false);
+      setPasteFailure(errorText(error) || "Falha ao colar no aplicativo ativo.");
       return;
     }
     closeTimer.current = setTimeout(() => {
@@ -139,6 +144,12 @@ export function QuickPasteOverlay({ isOpen, onClose }: QuickPasteOverlayProps) {
           <QuickPastePreview clip={selected} justPasted={justPasted} onPaste={(text) => void paste(text)} />
         </div>
 
+        {pasteFailure && (
+          <p role="alert" className="flex items-center gap-2 border-t border-rose-400/30 bg-rose-500/15 px-4 py-2 text-xs font-semibold text-rose-200">
+            <AlertCircle size={14} className="shrink-0" />
+            {pasteFailure}
+          </p>
+        )}
         <footer className="flex items-center justify-between border-t border-white/10 px-4 py-2 text-[11px] text-white/60">
           <span>
             Atalho Global: <b className="text-white/70">{shortcut}</b> • Setas navegam • <b className="text-white/70">Enter</b> cola

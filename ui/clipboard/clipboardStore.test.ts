@@ -225,9 +225,9 @@ describe("changes made by the user", () => {
   it("removeClip, clearUnpinnedClips and an unknown id each save the whole library", async () => {
     const [pinned, triggered, plain] = [clip({ pinned: true }), clip({ shortcut: ";x" }), clip()];
     given([pinned, triggered, plain, clip()]);
-    await fake.store.getState().removeClip(plain.id);
+    await fake.store.getState().removeClip(plain.id).saved;
     await fake.store.getState().updateClip("nenhum", { content: "x" });
-    await fake.store.getState().clearUnpinnedClips();
+    await fake.store.getState().clearUnpinnedClips().saved;
     expect(ids()).toEqual([pinned.id, triggered.id]);
     expect(fake.saved.map((library) => library.clips.length)).toEqual([3, 3, 2]);
   });
@@ -246,8 +246,62 @@ describe("changes made by the user", () => {
   });
 });
 
+describe("undoing a removal", () => {
+  const [pinned, triggered, a, b, c] = [
+    clip({ pinned: true, collection_id: "wsl" }),
+    clip({ shortcut: ";t" }),
+    clip({ collection_id: "wsl" }),
+    clip({ collection_id: "gone" }),
+    clip(),
+  ];
+  const filedMeanwhile = clip({ content: "copiado enquanto isso" });
+  const library = [pinned, triggered, a, b, c];
+
+  it.each([
+    {
+      case: "one clip, with a clip filed by the watcher meanwhile",
+      remove: () => fake.store.getState().removeClip(b.id),
+      meanwhile: (clips: ClipItem[]) => [clips[0], clips[1], filedMeanwhile, ...clips.slice(2)],
+      after: [pinned, triggered, filedMeanwhile, a, b, c],
+    },
+    {
+      case: "the unpinned clips, with a clip filed by the watcher meanwhile",
+      remove: () => fake.store.getState().clearUnpinnedClips(),
+      meanwhile: (clips: ClipItem[]) => [...clips, filedMeanwhile],
+      after: [pinned, triggered, filedMeanwhile, a, b, c],
+    },
+    {
+      case: "a pinned clip, put back among the pinned ones",
+      remove: () => fake.store.getState().removeClip(pinned.id),
+      meanwhile: (clips: ClipItem[]) => clips,
+      after: library,
+    },
+  ])("puts back $case where it stood, with its pin and collection", async ({ remove, meanwhile, after }) => {
+    given(library, [
+      { id: "wsl", name: "WSL", color: "#06B6D4" },
+      { id: "gone", name: "Antiga", color: "#fff" },
+    ]);
+    const removal = remove();
+    await removal.saved;
+    fake.store.setState({ clips: meanwhile(fake.store.getState().clips) });
+    await fake.store.getState().restoreClips(removal);
+    expect(fake.store.getState().clips).toEqual(after);
+    expect(fake.saved.at(-1)!.clips.map((saved) => saved.id)).toEqual(after.map((clip) => clip.id));
+  });
+
+  it("frees a clip whose collection was removed meanwhile and never doubles a clip already back", async () => {
+    given(library, [{ id: "gone", name: "Antiga", color: "#fff" }]);
+    const removal = fake.store.getState().clearUnpinnedClips();
+    await fake.store.getState().removeCollection("gone");
+    await fake.store.getState().restoreClips(removal);
+    await fake.store.getState().restoreClips(removal);
+    expect(ids()).toEqual([pinned, triggered, a, b, c].map((clip) => clip.id));
+    expect(fake.store.getState().clips.find((clip) => clip.id === b.id)!.collection_id).toBeUndefined();
+  });
+});
+
 describe("through the command bridge", () => {
-  it("inside the shell it saves with save_clipboard_library and falls back to local storage when that fails", async () => {
+  it("inside the shell a refused save is kept in local storage and marked until a save succeeds", async () => {
     const calls: [string, unknown][] = [];
     let failSave = false;
     const invoke = async (cmd: string, args: Record<string, unknown>) => {
@@ -263,8 +317,13 @@ describe("through the command bridge", () => {
     expect(store.getState().clips.find((c) => c.id === "clip-default-3")!.pinned).toBe(true);
 
     failSave = true;
-    await store.getState().removeClip("clip-default-2");
+    await store.getState().removeClip("clip-default-2").saved;
     expect(JSON.parse(localStorage.getItem("quorin_clipboard_library")!).clips).toHaveLength(2);
+    expect(store.getState().saveProblem).toEqual({ text: "Command save_clipboard_library not found" });
+
+    failSave = false;
+    await store.getState().togglePinClip("clip-default-3");
+    expect(store.getState().saveProblem).toBeNull();
   });
 
   it("outside the shell it keeps the library in local storage, starting from the built-in one", async () => {

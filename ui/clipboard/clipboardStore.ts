@@ -2,6 +2,7 @@
 // state at once and then saved whole, clips and collections together, through the bridge.
 import { create } from "zustand";
 import { dockApi, type DockApi } from "../bridge/dockApi";
+import { errorText } from "../bridge/errorText";
 import type { ClipCollection, ClipItem } from "../bridge/records";
 import { arrangeClips } from "./arrangeClips";
 import { classifyClip } from "./classifyClip";
@@ -17,6 +18,17 @@ export interface NewClip {
   ocr_text?: string;
 }
 
+/** Clips taken out of the library, with the order the library had then, so they can be put back. */
+export interface ClipRemoval {
+  removed: ClipItem[];
+  order: string[];
+}
+
+/** A removal, known at once, and its save under way. */
+export interface Removing extends ClipRemoval {
+  saved: Promise<void>;
+}
+
 /** Changes to a clip; a member set to undefined is cleared (and so sent absent). */
 export type ClipChanges = Partial<Omit<ClipItem, "id">>;
 
@@ -25,6 +37,8 @@ export interface ClipboardState {
   collections: ClipCollection[];
   /** The clip whose text recognition is running. */
   isExtractingOcrId: string | null;
+  /** The back end refused the last save: what is shown is not what is stored. A new object each time. */
+  saveProblem: { text: string } | null;
 
   loadLibrary(): Promise<void>;
   syncSystemClipboard(): Promise<void>;
@@ -33,8 +47,10 @@ export interface ClipboardState {
   addCustomClip(clip: NewClip): Promise<void>;
   updateClip(clipId: string, changes: ClipChanges): Promise<void>;
   togglePinClip(clipId: string): Promise<void>;
-  removeClip(clipId: string): Promise<void>;
-  clearUnpinnedClips(): Promise<void>;
+  removeClip(clipId: string): Removing;
+  clearUnpinnedClips(): Removing;
+  /** Puts removed clips back into the library as it is now, each where it stood among the others. */
+  restoreClips(removal: ClipRemoval): Promise<void>;
   addCollection(name: string, color: string): Promise<void>;
   removeCollection(collectionId: string): Promise<void>;
 }
@@ -44,9 +60,17 @@ const MAX_SYNCED_LENGTH = 7999;
 
 export function createClipboardStore(api: DockApi) {
   return create<ClipboardState>()((set, get) => {
-    const save = () => {
+    // A refused save is kept in the state for the views to show; a later save or load that
+    // succeeds clears it.
+    const save = async () => {
       const { clips, collections } = get();
-      return api.saveClipboardLibrary({ clips, collections });
+      try {
+        await api.saveClipboardLibrary({ clips, collections });
+        if (get().saveProblem) set({ saveProblem: null });
+      } catch (error) {
+        // The back end's sentence says why ("Falha ao salvar biblioteca de clipboard: ...").
+        set({ saveProblem: { text: errorText(error) || "Falha ao salvar biblioteca de clipboard." } });
+      }
     };
     /** Sets the arranged clip list, then saves the whole library. */
     const saveClips = (clips: ClipItem[]) => {
@@ -55,16 +79,23 @@ export function createClipboardStore(api: DockApi) {
     };
     const editClip = (clipId: string, edit: (clip: ClipItem) => ClipItem) =>
       saveClips(get().clips.map((clip) => (clip.id === clipId ? edit(clip) : clip)));
+    const removeWhere = (gone: (clip: ClipItem) => boolean): Removing => {
+      const { clips } = get();
+      const removed = clips.filter(gone);
+      const order = clips.map((clip) => clip.id);
+      return { removed, order, saved: saveClips(clips.filter((clip) => !gone(clip))) };
+    };
 
     return {
       clips: [],
       collections: [],
       isExtractingOcrId: null,
+      saveProblem: null,
 
       async loadLibrary() {
         try {
           const library = await api.loadClipboardLibrary();
-          set({ clips: arrangeClips(library.clips ?? []), collections: library.collections ?? [] });
+          set({ clips: arrangeClips(library.clips ?? []), collections: library.collections ?? [], saveProblem: null });
         } catch (error) {
           console.error("Erro ao carregar biblioteca de clipboard:", error);
         }
@@ -147,9 +178,26 @@ export function createClipboardStore(api: DockApi) {
 
       togglePinClip: (clipId) => editClip(clipId, (clip) => ({ ...clip, pinned: !clip.pinned })),
 
-      removeClip: (clipId) => saveClips(get().clips.filter((clip) => clip.id !== clipId)),
+      removeClip: (clipId) => removeWhere((clip) => clip.id === clipId),
 
-      clearUnpinnedClips: () => saveClips(get().clips.filter((clip) => clip.pinned || !!clip.shortcut)),
+      clearUnpinnedClips: () => removeWhere((clip) => !clip.pinned && !clip.shortcut),
+
+      restoreClips({ removed, order }) {
+        // Into the library as it is now, so a clip filed meanwhile stays: each clip goes back
+        // before the first clip that followed it and is still there. The last one goes back
+        // first, so the ones before it find it in place.
+        const clips = [...get().clips];
+        const collectionIds = new Set(get().collections.map((collection) => collection.id));
+        for (const clip of [...removed].reverse()) {
+          if (clips.some((other) => other.id === clip.id)) continue;
+          const followers = order.slice(order.indexOf(clip.id) + 1);
+          const before = followers.map((id) => clips.findIndex((other) => other.id === id)).find((index) => index >= 0);
+          // A collection removed meanwhile frees its clips, these too.
+          const orphaned = !!clip.collection_id && !collectionIds.has(clip.collection_id);
+          clips.splice(before ?? clips.length, 0, orphaned ? { ...clip, collection_id: undefined } : clip);
+        }
+        return saveClips(clips);
+      },
 
       addCollection(name, color) {
         set({ collections: [...get().collections, { id: newId("col-"), name: name.trim(), color }] });

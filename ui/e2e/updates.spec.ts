@@ -80,7 +80,9 @@ test("the tab's states, drawn from canned answers of the update commands", async
   await expect(check).toBeDisabled();
   await shot(page, "checking");
   await releaseCheck();
-  await expect(page.getByRole("alert")).toHaveText("Não foi possível verificar atualizações no momento.");
+  await expect(page.getByRole("alert")).toHaveText(
+    /^Não foi possível verificar atualizações no momento\.\s+Não foi possível consultar o servidor de atualizações\.$/,
+  );
   await shot(page, "check-failed");
 
   await check.click();
@@ -94,7 +96,9 @@ test("the tab's states, drawn from canned answers of the update commands", async
   await expect(install).toHaveText("Baixando e Instalando...");
   await shot(page, "installing");
   await failInstall();
-  await expect(page.getByRole("alert")).toHaveText("Falha ao baixar/iniciar o instalador.");
+  await expect(page.getByRole("alert")).toHaveText(
+    /^Falha ao baixar\/iniciar o instalador\.\s+Não foi possível concluir o download do instalador\.$/,
+  );
   await expect(install).toBeEnabled();
   await shot(page, "install-failed");
 
@@ -104,7 +108,7 @@ test("the tab's states, drawn from canned answers of the update commands", async
   await shot(page, "update-without-installer");
 });
 
-test("a refused manifest shows the tab's general line and leaves the refusal in the console", async ({ page }) => {
+test("a refused manifest says why under the tab's general line, not only in the console", async ({ page }) => {
   await simAction(dock, "http", {
     url: `${PRODUCT.UPDATE_PAGE_URL}latest.json`,
     status: 200,
@@ -117,7 +121,9 @@ test("a refused manifest shows the tab's general line and leaves the refusal in 
   const installed = await openUpdatesTab(page);
 
   await page.getByRole("button", { name: "Buscar Atualizações" }).click();
-  await expect(page.getByRole("alert")).toHaveText("Não foi possível verificar atualizações no momento.");
+  await expect(page.getByRole("alert")).toHaveText(
+    /^Não foi possível verificar atualizações no momento\.\s+Arquivo de versão com schema 2 não suportado; ignorado\.$/,
+  );
   expect(consoleErrors).toContainEqual(
     expect.stringContaining("Erro na checagem de atualizações: Error: Arquivo de versão com schema 2 não suportado; ignorado."),
   );

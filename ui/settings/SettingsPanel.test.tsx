@@ -160,22 +160,61 @@ describe("workspaces and widgets", () => {
     expect(screen.getByRole("button", { name: /Relógio & Calendário.*Ativo/ })).toBeInTheDocument();
   });
 
+  const fieldNamed = (field: string) =>
+    screen.getByRole(field === "Minutos do Pomodoro" ? "spinbutton" : "textbox", { name: field }) as HTMLInputElement;
+  const saveField = (input: HTMLInputElement) =>
+    fireEvent.click(within(input.closest("form")!).getByRole("button", { name: "Salvar" }));
+
   it.each([
-    ["  ana  ", "Usuário do GitHub", { github_username: "ana" }],
-    ["  Recife ", "Cidade", { weather_city: "Recife" }],
-    ["", "Minutos do Pomodoro", { pomodoro_minutes: 25 }],
-    ["0", "Minutos do Pomodoro", { pomodoro_minutes: 25 }],
-    ["42.6", "Minutos do Pomodoro", { pomodoro_minutes: 43 }],
-    ["-10", "Minutos do Pomodoro", { pomodoro_minutes: 5 }],
-    ["300", "Minutos do Pomodoro", { pomodoro_minutes: 90 }],
-  ])("saves %j typed in the field %s", async (typed, field, expected) => {
+    ["  ana  ", "Usuário do GitHub", { github_username: "ana" }, "ana", null],
+    ["@@octo-cat", "Usuário do GitHub", { github_username: "octo-cat" }, "octo-cat", null],
+    ["  Recife ", "Cidade", { weather_city: "Recife" }, "Recife", null],
+    ["   ", "Cidade", { weather_city: "" }, "São Paulo", null],
+    ["", "Minutos do Pomodoro", { pomodoro_minutes: 25 }, "25", null],
+    ["0", "Minutos do Pomodoro", { pomodoro_minutes: 25 }, "25", null],
+    ["42.6", "Minutos do Pomodoro", { pomodoro_minutes: 43 }, "43", "Ajustado para 43 minutos: o ciclo é um número inteiro de 5 a 90."],
+    ["-5", "Minutos do Pomodoro", { pomodoro_minutes: 5 }, "5", "Ajustado para 5 minutos: o ciclo é um número inteiro de 5 a 90."],
+    ["9999", "Minutos do Pomodoro", { pomodoro_minutes: 90 }, "90", "Ajustado para 90 minutos: o ciclo é um número inteiro de 5 a 90."],
+  ])("saves %j typed in the field %s, then the field shows what was kept", async (typed, field, expected, shown, note) => {
     await renderPanel();
     openTab("Widgets");
-    const input = screen.getByRole(field === "Minutos do Pomodoro" ? "spinbutton" : "textbox", { name: field });
+    const input = fieldNamed(field);
     fireEvent.change(input, { target: { value: typed } });
     expect(saved()).toBeNull();
-    fireEvent.click(within(input.closest("form")!).getByRole("button", { name: "Salvar" }));
+    saveField(input);
     expect(saved()).toMatchObject(expected);
+    expect(input.value).toBe(shown);
+    if (note) expect(input).toHaveAccessibleDescription(note);
+    else expect(input).not.toHaveAttribute("aria-describedby");
+    expect(input).not.toHaveAttribute("aria-invalid");
+  });
+
+  it("says so when the back end refuses a save, until a save succeeds", async () => {
+    const refusal = "Falha ao salvar arquivo de configuração: disco cheio";
+    vi.spyOn(dockApi, "saveConfig").mockRejectedValueOnce(refusal).mockResolvedValue();
+    await renderPanel();
+    const theme = screen.getByRole("button", { name: /Cyber Neon/ });
+    await act(async () => fireEvent.click(theme));
+    expect(screen.getByRole("alert")).toHaveTextContent(refusal);
+    await act(async () => fireEvent.click(theme));
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
+  it("refuses an account the contribution fetch would refuse, says so next to the field and keeps the saved one", async () => {
+    await renderPanel();
+    openTab("Widgets");
+    const input = fieldNamed("Usuário do GitHub");
+    fireEvent.change(input, { target: { value: "joe.smith" } });
+    saveField(input);
+    expect(saved()).toBeNull();
+    expect(input.value).toBe("quorin");
+    expect(input).toHaveAttribute("aria-invalid", "true");
+    expect(input).toHaveAccessibleDescription(
+      "Nome de usuário GitHub inválido: “joe.smith”. Use apenas letras, números e hífen.",
+    );
+    fireEvent.change(input, { target: { value: "joe-smith" } });
+    expect(input).not.toHaveAttribute("aria-invalid");
+    expect(screen.queryByRole("alert")).toBeNull();
   });
 
   it("shows the account's profile address and fills the fields from the configuration when it arrives", async () => {

@@ -1,4 +1,4 @@
-import { Settings, X } from "lucide-react";
+import { AlertCircle, Settings, X } from "lucide-react";
 import { useRef, useState, type KeyboardEvent, type ReactNode } from "react";
 import { useDockStore } from "../bridge/dockStore";
 import { useDialogFocus } from "../bridge/useDialogFocus";
@@ -63,6 +63,7 @@ export function SettingsPanel({ isOpen, onClose, isStandaloneWindow = false }: S
   const widgetFields = useWidgetFields();
   const updateActions = useUpdateActions();
   const updateOnOffer = useDockStore((state) => state.updateInfo?.has_update === true);
+  const configSaveProblem = useDockStore((state) => state.configSaveProblem);
 
   if (!isOpen) return null;
 
@@ -120,6 +121,13 @@ export function SettingsPanel({ isOpen, onClose, isStandaloneWindow = false }: S
           <X size={18} />
         </button>
       </header>
+      {/* What the panel shows was not stored: the back end says why. */}
+      {configSaveProblem && (
+        <p role="alert" className="flex items-center gap-2 border-b border-rose-400/30 bg-rose-500/15 px-6 py-2 text-xs text-rose-200">
+          <AlertCircle size={16} className="shrink-0" />
+          {configSaveProblem.text}
+        </p>
+      )}
       <div className="flex min-h-0 flex-1">
         <nav role="tablist" aria-orientation="vertical" onKeyDown={moveByKey} className="w-44 shrink-0 space-y-1 border-r border-white/10 p-3">
           {SETTINGS_TABS.map(({ id, label, Icon, iconClass }) => (

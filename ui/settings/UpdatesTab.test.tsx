@@ -132,11 +132,13 @@ describe("the check button", () => {
     expect(screen.getByText("Atualizado")).toBeInTheDocument();
   });
 
-  it("keeps the last result on screen when a check fails", async () => {
-    vi.spyOn(dockApi, "checkForUpdates").mockRejectedValue(new Error("offline"));
+  it("says why a check failed, as the back end said it, and keeps the last result on screen", async () => {
+    vi.spyOn(dockApi, "checkForUpdates").mockRejectedValue(new Error("Assinatura da atualização não confere. Atualização recusada."));
     await renderUpdatesTab(withInstaller);
     await act(async () => fireEvent.click(button("Buscar Atualizações")));
-    expect(screen.getByRole("alert")).toHaveTextContent("Não foi possível verificar atualizações no momento.");
+    expect(screen.getByRole("alert")).toHaveTextContent(
+      /^Não foi possível verificar atualizações no momento\.\s+Assinatura da atualização não confere\. Atualização recusada\.$/,
+    );
     expect(screen.getByText("v0.5.0")).toBeInTheDocument();
   });
 });
@@ -161,10 +163,14 @@ describe("the install button", () => {
   });
 
   it.each([
-    ["the command's plain error text", "Nenhuma atualização disponível para esta plataforma.", "Falha ao baixar/iniciar o instalador."],
-    ["an error object's message", new Error("sem rede"), "sem rede"],
-    ["an error object without a message", new Error(""), "Falha ao baixar/iniciar o instalador."],
-  ])("a failure with %s shows its line and frees the buttons", async (_, failure, shown) => {
+    [
+      "the command's plain error text",
+      "Nenhuma atualização disponível para esta plataforma.",
+      /^Falha ao baixar\/iniciar o instalador\.\s+Nenhuma atualização disponível para esta plataforma\.$/,
+    ],
+    ["an error object's message", new Error("sem rede"), /^Falha ao baixar\/iniciar o instalador\.\s+sem rede$/],
+    ["an error object without a message", new Error(""), /^Falha ao baixar\/iniciar o instalador\.$/],
+  ])("a failure with %s shows the general line and its reason, and frees the buttons", async (_, failure, shown) => {
     vi.spyOn(dockApi, "installUpdate").mockRejectedValue(failure);
     await renderUpdatesTab(withInstaller);
     await act(async () => fireEvent.click(button("Atualizar e Reiniciar Agora")));

@@ -107,7 +107,7 @@ export function UpdatesTab({ updateInstalling, updateErrorText, checkNow, instal
             className="mt-4 flex items-center gap-2 rounded-xl border border-rose-400/30 bg-rose-500/15 px-3 py-2 text-xs text-rose-300"
           >
             <AlertCircle size={16} className="shrink-0" />
-            {updateErrorText}
+            <span className="whitespace-pre-line">{updateErrorText}</span>
           </p>
         )}
       </div>

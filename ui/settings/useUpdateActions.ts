@@ -1,14 +1,14 @@
 import { useState } from "react";
 import { dockApi } from "../bridge/dockApi";
 import { useDockStore } from "../bridge/dockStore";
+import { errorText } from "../bridge/errorText";
 
 const CHECK_FAILED = "Não foi possível verificar atualizações no momento.";
 const INSTALL_FAILED = "Falha ao baixar/iniciar o instalador.";
 
-/** A failure's own message when it carries one; the bridge rejects with plain texts, which do not. */
-function failureMessage(failure: unknown): string {
-  const message = (failure as { message?: unknown } | null)?.message;
-  return typeof message === "string" && message ? message : INSTALL_FAILED;
+/** The tab's general line, then the back end's own sentence on why, when it gave one. */
+function withReason(general: string, reason: string | null | undefined): string {
+  return reason ? `${general}\n${reason}` : general;
 }
 
 /**
@@ -19,11 +19,11 @@ export function useUpdateActions() {
   const [updateInstalling, setUpdateInstalling] = useState(false);
   const [updateErrorText, setUpdateErrorText] = useState<string | null>(null);
 
-  /** Runs the store's check; the store logs the check's own error, the tab shows a general line. */
+  /** Runs the store's check; a failed one shows the general line and the back end's reason. */
   const checkNow = async () => {
     setUpdateErrorText(null);
     const result = await useDockStore.getState().checkForUpdates();
-    if (result === null) setUpdateErrorText(CHECK_FAILED);
+    if (result === null) setUpdateErrorText(withReason(CHECK_FAILED, useDockStore.getState().updateCheckError));
   };
 
   /**
@@ -36,7 +36,7 @@ export function useUpdateActions() {
     try {
       await dockApi.installUpdate(downloadUrl);
     } catch (failure) {
-      setUpdateErrorText(failureMessage(failure));
+      setUpdateErrorText(withReason(INSTALL_FAILED, errorText(failure)));
       setUpdateInstalling(false);
     }
   };

@@ -1,25 +1,57 @@
 import { useEffect, useState } from "react";
 import { useDockStore } from "../bridge/dockStore";
+import type { FieldOutcome } from "./widgetFieldRules";
+
+export type WidgetFieldName = "account" | "city" | "minutes";
+
+/** What is said next to a field after saving: a note on what was kept, or a refusal. */
+export interface FieldMessage {
+  text: string;
+  refused: boolean;
+}
 
 /**
  * The texts of the three widget-settings fields. They start from the loaded configuration and
- * then change only by typing; a later reload of the store leaves them as the user left them.
+ * then change only by typing, or by saving, after which a field shows the value kept; a later
+ * reload of the store leaves them as the user left them.
  */
 export function useWidgetFields() {
   const isLoading = useDockStore((state) => state.isLoading);
-  const [account, setAccount] = useState(() => useDockStore.getState().githubUsername);
-  const [city, setCity] = useState(() => useDockStore.getState().weatherCity);
-  const [minutes, setMinutes] = useState(() => String(useDockStore.getState().pomodoroMinutes));
+  const [texts, setTexts] = useState<Record<WidgetFieldName, string>>(() => storedTexts());
+  const [messages, setMessages] = useState<Partial<Record<WidgetFieldName, FieldMessage>>>({});
 
   useEffect(() => {
-    if (isLoading) return;
-    const { githubUsername, weatherCity, pomodoroMinutes } = useDockStore.getState();
-    setAccount(githubUsername);
-    setCity(weatherCity);
-    setMinutes(String(pomodoroMinutes));
+    if (!isLoading) setTexts(storedTexts());
   }, [isLoading]);
 
-  return { account, setAccount, city, setCity, minutes, setMinutes };
+  return {
+    texts,
+    messages,
+    /** Typing changes only the field, and takes back what was said about it. */
+    type(field: WidgetFieldName, text: string) {
+      setTexts((all) => ({ ...all, [field]: text }));
+      setMessages((all) => ({ ...all, [field]: undefined }));
+    },
+    /**
+     * Saves what the field's rule keeps and shows it in the field; a refusal saves nothing and
+     * the field shows the value still kept.
+     */
+    save<T>(field: WidgetFieldName, outcome: FieldOutcome<T>, store: (value: T) => void) {
+      if ("refusal" in outcome) {
+        setTexts((all) => ({ ...all, [field]: storedTexts()[field] }));
+        setMessages((all) => ({ ...all, [field]: { text: outcome.refusal, refused: true } }));
+        return;
+      }
+      store(outcome.save);
+      setTexts((all) => ({ ...all, [field]: outcome.shown }));
+      setMessages((all) => ({ ...all, [field]: outcome.note ? { text: outcome.note, refused: false } : undefined }));
+    },
+  };
+}
+
+function storedTexts(): Record<WidgetFieldName, string> {
+  const { githubUsername, weatherCity, pomodoroMinutes } = useDockStore.getState();
+  return { account: githubUsername, city: weatherCity, minutes: String(pomodoroMinutes) };
 }
 
 export type WidgetFields = ReturnType<typeof useWidgetFields>;

@@ -1,13 +1,14 @@
 import { Pin, Trash2 } from "lucide-react";
 import type { ClipItem } from "../../bridge/records";
-import { useClipboardStore } from "../clipboardStore";
+import { useClipboardStore, type Removing } from "../clipboardStore";
 import { contentFace, shownContent } from "../ClipIcon";
 
 interface ClipCardProps {
   clip: ClipItem;
   selected: boolean;
   onSelect(): void;
-  notify(message: string): void;
+  /** Tells what a removal took and offers to undo it. */
+  undoable(text: string, removal: Removing): void;
 }
 
 function CardBody({ clip }: { clip: ClipItem }) {
@@ -32,7 +33,7 @@ function CardBody({ clip }: { clip: ClipItem }) {
   return <p className={`line-clamp-2 break-all text-white/80 ${contentFace(clip)}`}>{shownContent(clip)}</p>;
 }
 
-export function ClipCard({ clip, selected, onSelect, notify }: ClipCardProps) {
+export function ClipCard({ clip, selected, onSelect, undoable }: ClipCardProps) {
   const { togglePinClip, removeClip } = useClipboardStore.getState();
   return (
     <li
@@ -68,8 +69,7 @@ export function ClipCard({ clip, selected, onSelect, notify }: ClipCardProps) {
           title="Excluir item"
           onClick={(event) => {
             event.stopPropagation();
-            void removeClip(clip.id);
-            notify("Item removido da biblioteca");
+            undoable("Item removido da biblioteca", removeClip(clip.id));
           }}
           className="rounded p-1 text-white/40 hover:bg-white/10 hover:text-rose-400"
         >

@@ -1,6 +1,8 @@
 import { Check, Copy, FileText, Image, ScanText, Terminal, Zap } from "lucide-react";
 import { useEffect, useState, type ReactNode } from "react";
 import { dockApi } from "../../bridge/dockApi";
+import { errorText } from "../../bridge/errorText";
+import type { Notify } from "../../bridge/useToast";
 import type { ClipItem } from "../../bridge/records";
 import { useClipboardStore } from "../clipboardStore";
 import { copyText } from "../pageClipboard";
@@ -26,7 +28,7 @@ function WideButton({ className, onClick, children }: { className: string; onCli
 }
 
 /** Edits and uses the selected clip: its collection, trigger, content and recognised text. */
-export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; notify(message: string): void }) {
+export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; notify: Notify }) {
   const collections = useClipboardStore((state) => state.collections);
   const extracting = useClipboardStore((state) => !!clip && state.isExtractingOcrId === clip.id);
   const [contentDraft, setContentDraft] = useState("");
@@ -64,7 +66,7 @@ export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; no
       setOcrDraft(await store.extractOcrForClip(clip.id));
       notify("Texto extraído da imagem via OCR!");
     } catch {
-      notify("Falha ao extrair OCR desta imagem.");
+      notify("Falha ao extrair OCR desta imagem.", "failed");
     }
   };
 
@@ -74,7 +76,8 @@ export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; no
       await dockApi.copyImageFileToClipboard(clip.windows_path);
       notify("Imagem em pixels copiada para o Ctrl+V!");
     } catch (error) {
-      console.error("Falha ao copiar a imagem:", error);
+      // The back end's own sentence says why (a missing file, a script that could not start).
+      notify(errorText(error) || "Falha ao copiar a imagem.", "failed");
     }
   };
 
@@ -83,7 +86,7 @@ export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; no
       await dockApi.pasteIntoActiveApp(clip.content);
       notify("Enviado para colagem!");
     } catch (error) {
-      console.error("Falha ao colar no aplicativo ativo:", error);
+      notify(errorText(error) || "Falha ao colar no aplicativo ativo.", "failed");
     }
   };
 

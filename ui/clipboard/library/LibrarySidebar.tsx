@@ -1,5 +1,6 @@
 import { Code, Image, Layers, Link, Palette, Pin, Trash2, Zap, type LucideIcon } from "lucide-react";
-import { useClipboardStore } from "../clipboardStore";
+import type { Notify } from "../../bridge/useToast";
+import { useClipboardStore, type Removing } from "../clipboardStore";
 import { passesView, type ClipFilter } from "../clipFilters";
 import { CollectionsSection } from "./CollectionsSection";
 import { TriggerTester } from "./TriggerTester";
@@ -17,11 +18,13 @@ const VIEWS: [ClipFilter, string, LucideIcon][] = [
 interface LibrarySidebarProps {
   activeFilter: string;
   onChoose(view: string): void;
-  notify(message: string): void;
+  notify: Notify;
+  undoable(text: string, removal: Removing): void;
 }
 
-export function LibrarySidebar({ activeFilter, onChoose, notify }: LibrarySidebarProps) {
+export function LibrarySidebar({ activeFilter, onChoose, notify, undoable }: LibrarySidebarProps) {
   const clips = useClipboardStore((state) => state.clips);
+  const unsaved = useClipboardStore((state) => state.saveProblem !== null);
 
   return (
     <aside className="col-span-3 flex flex-col gap-5 overflow-y-auto border-r border-white/10 p-3">
@@ -45,13 +48,15 @@ export function LibrarySidebar({ activeFilter, onChoose, notify }: LibrarySideba
       <CollectionsSection activeFilter={activeFilter} onChoose={onChoose} notify={notify} />
       <TriggerTester notify={notify} />
       <div className="mt-auto flex items-center justify-between border-t border-white/10 pt-3 text-xs text-white/60">
-        <span>{clips.length} itens salvos</span>
+        {/* After a refused save the list shown is not the one stored. */}
+        {unsaved ? (
+          <span className="font-semibold text-rose-400">{clips.length} itens · não salvos</span>
+        ) : (
+          <span>{clips.length} itens salvos</span>
+        )}
         <button
           type="button"
-          onClick={() => {
-            void useClipboardStore.getState().clearUnpinnedClips();
-            notify("Itens não fixados foram limpos!");
-          }}
+          onClick={() => undoable("Itens não fixados foram limpos!", useClipboardStore.getState().clearUnpinnedClips())}
           className="flex items-center gap-1 text-rose-400 hover:text-rose-300"
         >
           <Trash2 size={12} /> Limpar soltos

@@ -1,5 +1,6 @@
 import { Clipboard, Search } from "lucide-react";
 import type { ClipItem } from "../../bridge/records";
+import type { Removing } from "../clipboardStore";
 import { ClipCard } from "./ClipCard";
 
 interface LibraryTimelineProps {
@@ -8,10 +9,10 @@ interface LibraryTimelineProps {
   searchText: string;
   onSearch(text: string): void;
   onSelect(clipId: string): void;
-  notify(message: string): void;
+  undoable(text: string, removal: Removing): void;
 }
 
-export function LibraryTimeline({ listed, selectedId, searchText, onSearch, onSelect, notify }: LibraryTimelineProps) {
+export function LibraryTimeline({ listed, selectedId, searchText, onSearch, onSelect, undoable }: LibraryTimelineProps) {
   return (
     <section className="col-span-5 overflow-y-auto border-r border-white/10 p-4">
       <label className="mb-3 flex items-center gap-2 rounded-xl border border-white/10 bg-black/30 px-3 py-2">
@@ -32,7 +33,7 @@ export function LibraryTimeline({ listed, selectedId, searchText, onSearch, onSe
       ) : (
         <ul role="listbox" aria-label="Timeline" className="space-y-2">
           {listed.map((clip) => (
-            <ClipCard key={clip.id} clip={clip} selected={clip.id === selectedId} onSelect={() => onSelect(clip.id)} notify={notify} />
+            <ClipCard key={clip.id} clip={clip} selected={clip.id === selectedId} onSelect={() => onSelect(clip.id)} undoable={undoable} />
           ))}
         </ul>
       )}

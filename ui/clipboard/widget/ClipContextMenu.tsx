@@ -13,7 +13,7 @@ export function ClipContextMenu({ menu, widget: w }: { menu: ClipMenu; widget: C
   const { clip } = menu;
   const [box, placement] = usePlacedMenu<HTMLDivElement>(menu.x, menu.y);
   const onMenuKeyDown = useMenuFocus(box, () => w.setClipMenu(null));
-  const { togglePinClip, removeClip } = useClipboardStore.getState();
+  const { togglePinClip } = useClipboardStore.getState();
   const item = (label: ReactNode, action: () => unknown, danger = false) => (
     <button
       type="button"
@@ -53,7 +53,7 @@ export function ClipContextMenu({ menu, widget: w }: { menu: ClipMenu; widget: C
       )}
       {item(clip.pinned ? "Desafixar do topo" : "Fixar no topo", () => togglePinClip(clip.id))}
       <div className="my-1 border-t border-white/10" />
-      {item("Excluir item", () => removeClip(clip.id), true)}
+      {item("Excluir item", () => w.removeClip(clip), true)}
     </div>
   );
 }

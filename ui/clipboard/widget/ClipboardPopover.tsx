@@ -1,8 +1,8 @@
-import { Clipboard, Image, Maximize2, Search, Sparkles, Trash2, Zap } from "lucide-react";
+import { AlertCircle, Clipboard, Image, Maximize2, Search, Sparkles, Trash2, Zap } from "lucide-react";
 import type { ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { useDockStore } from "../../bridge/dockStore";
-import { useClipboardStore } from "../clipboardStore";
+import { Toast } from "../../bridge/Toast";
 import type { ClipFilter } from "../clipFilters";
 import { openLibraryWindow } from "../openLibraryWindow";
 import { ClipContextMenu } from "./ClipContextMenu";
@@ -38,7 +38,6 @@ function HeaderButton({ title, onClick, children }: { title: string; onClick: ()
  */
 export function ClipboardPopover({ widget: w }: { widget: ClipboardWidgetModel }) {
   const atTop = useDockStore((state) => state.barPosition === "top");
-  const clearUnpinnedClips = useClipboardStore((state) => state.clearUnpinnedClips);
 
   return (
     <div
@@ -79,10 +78,13 @@ export function ClipboardPopover({ widget: w }: { widget: ClipboardWidgetModel }
           title="Captura a imagem/print atual do Ctrl+V, exibe miniatura e gera o caminho pronto para colar no terminal WSL"
           onClick={() => void w.capture()}
         >
-          <Image size={12} className="text-cyan-400" /> {w.captureStatus ?? "+ Print"}
+          {w.captureStatus?.failed ? <AlertCircle size={12} className="text-rose-400" /> : <Image size={12} className="text-cyan-400" />}
+          <span className={w.captureStatus?.failed ? "font-semibold text-rose-400" : undefined}>
+            {w.captureStatus?.text ?? "+ Print"}
+          </span>
         </HeaderButton>
         <span className="ml-auto" />
-        <HeaderButton title="Limpar itens não fixados" onClick={() => void clearUnpinnedClips()}>
+        <HeaderButton title="Limpar itens não fixados" onClick={w.clearUnpinned}>
           <Trash2 size={12} className="text-rose-400" />
         </HeaderButton>
       </header>
@@ -133,6 +135,10 @@ export function ClipboardPopover({ widget: w }: { widget: ClipboardWidgetModel }
           </li>
         )}
       </ul>
+
+      {w.message && (
+        <Toast inline text={w.message.text} kind={w.message.kind} action={w.message.action} className="mt-2 shrink-0 justify-between" />
+      )}
 
       <footer className="mt-2 flex shrink-0 items-center justify-between border-t border-white/10 pt-2 text-[10px] text-white/60">
         <span>

@@ -39,7 +39,7 @@ function ImageAction(props: { title: string; green: boolean; disabled?: boolean;
 
 export function WidgetClipRow({ clip, position, widget: w }: { clip: ClipItem; position: number; widget: ClipboardWidgetModel }) {
   const extracting = useClipboardStore((state) => state.isExtractingOcrId === clip.id);
-  const { togglePinClip, removeClip } = useClipboardStore.getState();
+  const { togglePinClip } = useClipboardStore.getState();
   const isImage = clip.clip_type === "image";
   const editing = w.editor?.clipId === clip.id;
 
@@ -93,7 +93,7 @@ export function WidgetClipRow({ clip, position, widget: w }: { clip: ClipItem; p
         <RowButton title="Copiar conteúdo" shown onClick={() => w.copy(clip, clip.content)}>
           {w.copiedClip(clip) ? <Check size={12} className="text-emerald-400" /> : <Copy size={12} />}
         </RowButton>
-        <RowButton title="Excluir este item" shown={false} onClick={() => removeClip(clip.id)}>
+        <RowButton title="Excluir este item" shown={false} onClick={() => w.removeClip(clip)}>
           <X size={12} />
         </RowButton>
       </div>

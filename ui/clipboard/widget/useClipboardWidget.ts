@@ -1,11 +1,13 @@
 // The clipboard widget's state and actions, shared by its button, popover, rows and menu.
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import { dockApi } from "../../bridge/dockApi";
 import type { ClipItem } from "../../bridge/records";
+import { useToast } from "../../bridge/useToast";
 import { useClipboardStore } from "../clipboardStore";
 import { listClips, type ClipFilter } from "../clipFilters";
 import { copyText } from "../pageClipboard";
 import { useTimedValue } from "../../bridge/useTimedValue";
+import { offerUndo } from "../offerUndo";
 import { toTrigger } from "../toTrigger";
 import { useCopyMark, type CopyKind } from "./useCopyMark";
 
@@ -21,7 +23,13 @@ export function useClipboardWidget() {
   const [popoverOpen, setPopoverOpen] = useState(false);
   const [searchText, setSearchText] = useState("");
   const [activeFilter, setActiveFilter] = useState<ClipFilter>("all");
-  const [captureStatus, showCaptureStatus] = useTimedValue<string>();
+  const [captureStatus, showCaptureStatus] = useTimedValue<{ text: string; failed: boolean }>();
+  // The popover's message line: what a removal took, with its undo, or a save the back end refused.
+  const { toast: message, show: notify, clear: dismissMessage } = useToast();
+  const saveProblem = useClipboardStore((state) => state.saveProblem);
+  useEffect(() => {
+    if (saveProblem) notify(saveProblem.text, "failed");
+  }, [saveProblem, notify]);
   const [ocrShown, setOcrShown] = useState<Record<string, boolean>>({});
   const [editor, setEditor] = useState<{ clipId: string; draft: string } | null>(null);
   const [clipMenu, setClipMenu] = useState<ClipMenu | null>(null);
@@ -43,6 +51,7 @@ export function useClipboardWidget() {
     activeFilter,
     setActiveFilter,
     captureStatus,
+    message,
     ocrShown,
     editor,
     clipMenu,
@@ -60,6 +69,8 @@ export function useClipboardWidget() {
     },
 
     copy,
+    removeClip: (clip: ClipItem) => offerUndo(notify, dismissMessage, "Item removido da biblioteca", store().removeClip(clip.id)),
+    clearUnpinned: () => offerUndo(notify, dismissMessage, "Itens não fixados foram limpos!", store().clearUnpinnedClips()),
     /** Puts the image's pixels on the clipboard; when that fails, its content goes as text. */
     async copyPixels(clip: ClipItem) {
       if (!clip.windows_path) return;
@@ -72,13 +83,13 @@ export function useClipboardWidget() {
     },
 
     async capture() {
-      showCaptureStatus("Capturando...");
+      showCaptureStatus({ text: "Capturando...", failed: false });
       try {
         await store().captureImageFromClipboard();
         setActiveFilter("image");
-        showCaptureStatus("Caminho WSL copiado!", 2500);
+        showCaptureStatus({ text: "Caminho WSL copiado!", failed: false }, 2500);
       } catch {
-        showCaptureStatus("Sem imagem no Ctrl+V", 2500);
+        showCaptureStatus({ text: "Sem imagem no Ctrl+V", failed: true }, 2500);
       }
     },
 
@@ -87,7 +98,7 @@ export function useClipboardWidget() {
         await store().extractOcrForClip(clip.id);
         setOcrShown((shown) => ({ ...shown, [clip.id]: true }));
       } catch {
-        showCaptureStatus("Erro no OCR", 2000);
+        showCaptureStatus({ text: "Erro no OCR", failed: true }, 2000);
       }
     },
     toggleOcrPanel: (clip: ClipItem) => setOcrShown((shown) => ({ ...shown, [clip.id]: !shown[clip.id] })),

@@ -95,13 +95,20 @@ describe("GitHubContributionsWidget", () => {
     expect(link()).toHaveTextContent("@hubot");
   });
 
-  it("logs a failure and keeps the summary it had", async () => {
+  it("says the figures cannot be had, with the reason, and shows none until an answer comes", async () => {
     const logged = vi.spyOn(console, "error").mockImplementation(() => {});
     render(<GitHubContributionsWidget />);
     await advance(0);
-    asked.mockRejectedValue("sem rede");
-    await advance(1_800_000);
-    expect(logged).toHaveBeenCalledWith("Erro ao carregar contribuições do GitHub:", "sem rede");
-    expect(link()).toHaveTextContent("1.234");
+    asked.mockRejectedValueOnce(new Error("Nome de usuário GitHub inválido"));
+    act(() => useDockStore.setState({ githubUsername: "joe.smith" }));
+    await advance(0);
+    expect(logged).toHaveBeenCalledWith("Erro ao carregar contribuições do GitHub:", expect.any(Error));
+    expect(link()).toHaveTextContent(/^—indisponível$/);
+    expect(link().title).toBe("GitHub: @joe.smith | contribuições indisponíveis: Nome de usuário GitHub inválido");
+    expect(cells().every((cell) => cell.getAttribute("data-level") === "0")).toBe(true);
+
+    act(() => useDockStore.setState({ githubUsername: "octo" }));
+    await advance(0);
+    expect(link()).toHaveTextContent("1.234@octo");
   });
 });

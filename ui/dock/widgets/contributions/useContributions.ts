@@ -1,5 +1,6 @@
 import { useState } from "react";
 import { dockApi } from "../../../bridge/dockApi";
+import { errorText } from "../../../bridge/errorText";
 import { useDockStore } from "../../../bridge/dockStore";
 import { DEFAULT_GITHUB_USERNAME } from "../../../bridge/productSettings";
 import type { ContributionsSummary } from "../../../bridge/records";
@@ -10,7 +11,8 @@ const HALF_AN_HOUR_MS = 1_800_000;
 
 /**
  * The configured account's contributions: asked at once, every 30 minutes, and anew when the
- * configured name changes. A failure keeps the summary shown.
+ * configured name changes. A failure leaves no figures, older ones or another account's, only
+ * its reason, until an answer comes.
  */
 export function useContributions() {
   const githubUsername = useDockStore((state) => state.githubUsername);
@@ -18,6 +20,7 @@ export function useContributions() {
     emptySummary(githubUsername || DEFAULT_GITHUB_USERNAME),
   );
   const [contributionLoading, setContributionLoading] = useState(false);
+  const [contributionError, setContributionError] = useState<string | null>(null);
 
   useEvery(
     HALF_AN_HOUR_MS,
@@ -26,13 +29,22 @@ export function useContributions() {
       dockApi
         .getGitHubContributions(githubUsername)
         .then(
-          (summary) => isCurrent() && setContributionSummary(summary),
-          (error) => console.error("Erro ao carregar contribuições do GitHub:", error),
+          (summary) => {
+            if (!isCurrent()) return;
+            setContributionSummary(summary);
+            setContributionError(null);
+          },
+          (error) => {
+            console.error("Erro ao carregar contribuições do GitHub:", error);
+            if (!isCurrent()) return;
+            setContributionSummary(emptySummary(githubUsername || DEFAULT_GITHUB_USERNAME));
+            setContributionError(errorText(error) || "Contribuições do GitHub indisponíveis");
+          },
         )
         .finally(() => isCurrent() && setContributionLoading(false));
     },
     { immediately: true, restartKey: githubUsername },
   );
 
-  return { contributionSummary, contributionLoading };
+  return { contributionSummary, contributionLoading, contributionError };
 }

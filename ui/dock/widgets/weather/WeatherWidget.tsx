@@ -1,5 +1,5 @@
 import { Wind } from "lucide-react";
-import { useState } from "react";
+import { useMemo, useState } from "react";
 import { useDockStore } from "../../../bridge/dockStore";
 import { tileClass } from "../common/tileClasses";
 import { conditionIcon, readingFor } from "./weatherConditions";
@@ -11,10 +11,10 @@ const TILE_COLOURS: Record<string, string> = {
   "partly-cloudy": "text-amber-200",
 };
 
-/** A weather tile for the configured city, taken when the widget is first drawn. */
+/** A weather tile for the configured city; a city saved in the settings shows at once. */
 export function WeatherWidget() {
   const weatherCity = useDockStore((state) => state.weatherCity);
-  const [reading] = useState(() => readingFor(weatherCity));
+  const reading = useMemo(() => readingFor(weatherCity), [weatherCity]);
   const [forecastOpen, setForecastOpen] = useState(false);
   const { city, temperature, condition, humidity } = reading;
   const Icon = conditionIcon(condition);

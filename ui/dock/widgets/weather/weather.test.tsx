@@ -7,12 +7,14 @@ import { WeatherWidget } from "./WeatherWidget";
 beforeEach(() => resetDockStore());
 
 describe("WeatherWidget", () => {
-  it("shows São Paulo when no city is set, and keeps the city it was drawn with", () => {
+  it("shows São Paulo when no city is set, and follows the city saved later, a blank one too", () => {
     useDockStore.setState({ weatherCity: "" });
     render(<WeatherWidget />);
     const tile = screen.getByRole("button");
     expect(tile.title).toBe("Clima em São Paulo: 24°C, Umidade: 65%. Clique para previsão completa.");
-    act(() => useDockStore.setState({ weatherCity: "Recife" }));
+    act(() => useDockStore.getState().setWeatherCity("Recife"));
+    expect(tile).toHaveTextContent("Recife");
+    act(() => useDockStore.getState().setWeatherCity(""));
     expect(tile).toHaveTextContent("São Paulo");
   });
 

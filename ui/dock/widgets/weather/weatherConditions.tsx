@@ -1,8 +1,7 @@
 import { CloudRain, CloudSun, Sun, type LucideIcon } from "lucide-react";
+import { DEFAULT_WEATHER_CITY } from "../../../bridge/configFields";
 
 // There is no weather service behind the tile: every figure but the city is fixed.
-
-export const DEFAULT_CITY = "São Paulo";
 
 export interface WeatherReading {
   city: string;
@@ -12,7 +11,7 @@ export interface WeatherReading {
 }
 
 export const readingFor = (city: string): WeatherReading => ({
-  city: city || DEFAULT_CITY,
+  city: city || DEFAULT_WEATHER_CITY,
   temperature: 24,
   condition: "sunny",
   humidity: 65,
