@@ -5,6 +5,7 @@ import type { ClipItem } from "../../bridge/records";
 import { useClipboardStore } from "../clipboardStore";
 import { listClips, type ClipFilter } from "../clipFilters";
 import { copyText } from "../pageClipboard";
+import { useLayer } from "../../bridge/floatingLayer";
 import { useTimedValue } from "../../bridge/useTimedValue";
 import { toTrigger } from "../toTrigger";
 import { useCopyMark, type CopyKind } from "./useCopyMark";
@@ -30,6 +31,14 @@ export function useClipboardWidget() {
 
   const visibleClips = listClips(clips, searchText, activeFilter);
 
+  const closePopover = () => {
+    setClipMenu(null);
+    setEditor(null);
+    setPopoverOpen(false);
+  };
+  // Escape is the widget's own: it closes the innermost open part first.
+  const layerMarks = useLayer(popoverOpen, closePopover, { escape: false });
+
   const copy = (clip: ClipItem, text: string, kind: CopyKind = null) => {
     copyText(text);
     markCopied(clip.id, kind);
@@ -38,6 +47,8 @@ export function useClipboardWidget() {
   return {
     visibleClips,
     popoverOpen,
+    /** Mark the button, the popover and the clip menu as the parts of one floating layer. */
+    layerMarks,
     searchText,
     setSearchText,
     activeFilter,
@@ -52,11 +63,8 @@ export function useClipboardWidget() {
 
     setPopoverOpen(open: boolean) {
       if (open && !popoverOpen) void store().syncSystemClipboard();
-      if (!open) {
-        setClipMenu(null);
-        setEditor(null);
-      }
-      setPopoverOpen(open);
+      if (open) setPopoverOpen(true);
+      else closePopover();
     },
 
     copy,

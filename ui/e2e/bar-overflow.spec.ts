@@ -1,0 +1,68 @@
+import { expect, test, type Page } from "@playwright/test";
+import { arrange } from "./arrangements";
+import { DOCK, DOCK_WINDOW, openDockWindow, picture, startDock, type RunningDock } from "./dock";
+import { expectInsideWindow } from "./geometry";
+
+// The bar with nine applications and every widget, at every icon size and in a narrower window:
+// its text is never drawn smaller than its own size, and what does not fit waits behind the
+// overflow control at the bar's end, every item still reachable, by keyboard too.
+
+let dock: RunningDock;
+test.beforeAll(async () => {
+  dock = await startDock(DOCK, ["--sim-control"]);
+});
+test.afterAll(async () => {
+  await dock.stop();
+});
+
+/** Texts of the bar drawn smaller than their own size, or under `floor` px, with their sizes. */
+function shrunkTexts(page: Page, floor: number) {
+  return page.locator("[data-dock-bar]").evaluate((bar, floor) => {
+    const found: string[] = [];
+    const walker = document.createTreeWalker(bar, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const element = node.parentElement!;
+      const text = node.textContent!.trim();
+      if (!text || element.offsetHeight === 0 || element.closest(".sr-only")) continue;
+      const own = parseFloat(getComputedStyle(element).fontSize);
+      // offsetHeight is whole pixels: a tenth of leeway.
+      const drawn = own * (element.getBoundingClientRect().height / element.offsetHeight);
+      if (drawn < own * 0.9 || own < floor) found.push(`${text} ${drawn.toFixed(1)}px (own ${own}px)`);
+    }
+    return found;
+  }, floor);
+}
+
+test("keeps the bar's text at its own size and every item within reach", async ({ page }) => {
+  const heights: Record<number, number> = {};
+  for (const [width, iconSize] of [
+    [DOCK_WINDOW.width, 48],
+    [960, 64],
+    [960, 24],
+  ]) {
+    await arrange(dock, { iconSize, apps: 9 });
+    await openDockWindow(page, dock);
+    await page.setViewportSize({ width, height: DOCK_WINDOW.height });
+    const what = `${width} px window, icon size ${iconSize}`;
+    const bar = page.locator("[data-dock-bar]");
+    await expectInsideWindow(page, bar, `the bar (${what})`);
+    await picture(page, `bar-${width}-${iconSize}`);
+    heights[iconSize] = (await bar.boundingBox())!.height;
+    expect(await shrunkTexts(page, 7), `texts drawn small (${what})`).toEqual([]);
+
+    const overflow = page.getByRole("button", { name: /^Mais \d+ itens da barra$/ });
+    await overflow.focus();
+    await page.keyboard.press("Enter");
+    const panel = page.getByRole("group", { name: "Itens da barra que não couberam" });
+    await expectInsideWindow(page, panel, `the overflow (${what})`);
+    await picture(page, `bar-${width}-${iconSize}-overflow`);
+    expect(await bar.locator("[data-bar-item]:visible").count(), `items on the bar and in its overflow (${what})`).toBe(19);
+    await page.keyboard.press("Tab");
+    expect(await panel.evaluate((box) => box.contains(document.activeElement)), "Tab enters the overflow").toBe(true);
+    await page.keyboard.press("Escape");
+    await expect(panel).toBeHidden();
+    await expect(overflow).toBeFocused();
+  }
+  // "Mini" makes the bar itself lower, not only its icons.
+  expect(heights[24], "the bar's height with 24 px icons").toBeLessThanOrEqual(heights[48] - 16);
+});
