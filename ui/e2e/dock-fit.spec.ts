@@ -1,5 +1,5 @@
 import { expect, test, type Locator, type Page, type Route } from "@playwright/test";
-import { arrange, fillLibrary } from "./arrangements";
+import { arrange, fillLibrary, widgetTile } from "./arrangements";
 import { callCommand, DOCK, DOCK_WINDOW, openDockWindow, picture, simAction, startDock, type RunningDock } from "./dock";
 import { centreOf, drawnAt, expectInsideWindow } from "./geometry";
 
@@ -20,13 +20,6 @@ test.afterAll(async () => {
 /** The card that holds `text`: the nearest box on a stacking layer of its own. */
 const cardWith = (page: Page, text: string) =>
   page.getByText(text, { exact: true }).locator("xpath=ancestor::div[contains(concat(' ', @class, ' '), ' z-50 ')][1]");
-
-/** A widget's tile, taken out of the bar's overflow when it waits there. */
-async function widgetTile(page: Page, title: string | RegExp) {
-  const tile = page.getByTitle(title).first();
-  if (!(await tile.isVisible())) await page.getByRole("button", { name: /^Mais \d+ itens da barra$/ }).click();
-  return tile;
-}
 
 const pinnedAppIds = async () => {
   const config = (await callCommand(dock, "load_config")).body as { workspaces: { pinned_apps: { id: string }[] }[] };

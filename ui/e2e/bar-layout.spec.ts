@@ -1,7 +1,7 @@
 import { expect, test, type Page } from "@playwright/test";
-import { arrange } from "./arrangements";
+import { arrange, widgetTile } from "./arrangements";
 import { DOCK, DOCK_WINDOW, openDockWindow, picture, startDock, type RunningDock } from "./dock";
-import { expectInsideWindow } from "./geometry";
+import { centreOf, expectInsideWindow } from "./geometry";
 
 // The bar with nine applications and every widget, at every icon size and in a narrower window:
 // its text is never drawn smaller than its own size, and what does not fit waits behind the
@@ -65,4 +65,48 @@ test("keeps the bar's text at its own size and every item within reach", async (
   }
   // "Mini" makes the bar itself lower, not only its icons.
   expect(heights[24], "the bar's height with 24 px icons").toBeLessThanOrEqual(heights[48] - 16);
+});
+
+test("opens one floating layer at a time; Escape and a press elsewhere close it", async ({ page }) => {
+  await arrange(dock, { apps: 3 });
+  await openDockWindow(page, dock);
+  const calendar = page.getByText("Horário de Brasília");
+  const forecast = page.getByText("Previsão 5 Dias");
+  const clipboard = page.getByText("OCR & ;Atalhos Ativos");
+  const menu = page.getByRole("menu");
+
+  await (await widgetTile(page, "Clique para abrir o calendário")).click();
+  await (await widgetTile(page, /^Clima em /)).click();
+  await expect(forecast).toBeVisible();
+  await expect(calendar).toBeHidden();
+  await (await widgetTile(page, /^Clipboard Inteligente, OCR/)).click();
+  await expect(clipboard).toBeVisible();
+  await expect(forecast).toBeHidden();
+
+  // The bar's menu over an open popover: the popover goes.
+  const bar = (await page.locator("[data-dock-bar]").boundingBox())!;
+  await page.mouse.click(bar.x + 6, bar.y + bar.height / 2, { button: "right" });
+  await expect(menu).toBeVisible();
+  await expect(clipboard).toBeHidden();
+  await page.keyboard.press("Escape");
+  await expect(menu).toBeHidden();
+
+  // A running application's card gives way to its menu.
+  const code = page.getByRole("button", { name: "VS Code", exact: true });
+  await code.hover();
+  const card = page.getByText("VS Code - Janela Ativa");
+  await expect(card).toBeVisible();
+  const pointer = await centreOf(code);
+  await page.mouse.click(pointer.x, pointer.y, { button: "right" });
+  await expect(menu).toBeVisible();
+  await expect(card).toBeHidden();
+  await picture(page, "menu-over-hovered-app");
+  await page.keyboard.press("Escape");
+
+  for (const close of [() => page.keyboard.press("Escape"), () => page.mouse.click(40, 40)]) {
+    await (await widgetTile(page, "Clique para abrir o calendário")).click();
+    await expect(calendar).toBeVisible();
+    await close();
+    await expect(calendar).toBeHidden();
+  }
 });
