@@ -29,3 +29,24 @@ test("explore", async ({ page }) => {
   await page.locator("li").nth(3).click();
   await picture(page, `library-clip`);
 });
+
+test("tabs", async ({ page }) => {
+  for (const [view, size] of [["settings", { width: 680, height: 480 }], ["clipboard-library", { width: 840, height: 520 }]] as const) {
+    await page.setViewportSize(size);
+    await page.goto("about:blank");
+    await page.goto(`${dock.origin}/index.html#window=${view}&token=${dock.token}`);
+    await page.waitForTimeout(800);
+    const seen: string[] = [];
+    for (let n = 0; n < 45; n++) {
+      await page.keyboard.press("Tab");
+      seen.push(await page.evaluate(() => {
+        const e = document.activeElement as HTMLElement;
+        if (!e || e === document.body) return "BODY";
+        const cs = getComputedStyle(e);
+        const r = e.getBoundingClientRect();
+        return `${e.tagName} ${(e.getAttribute("aria-label") || e.getAttribute("title") || e.textContent || "").slice(0, 30)} | op ${cs.opacity} outline ${cs.outlineStyle} ${cs.outlineWidth} shadow ${cs.boxShadow.slice(0, 30)} | ${Math.round(r.x)},${Math.round(r.y)} ${Math.round(r.width)}x${Math.round(r.height)}`;
+      }));
+    }
+    console.log(view + "\n" + seen.join("\n"));
+  }
+});

@@ -18,7 +18,7 @@ export function CollectionsSection({ activeFilter, onChoose, notify }: Collectio
     <section>
       <div className="mb-2 flex items-center justify-between">
         <h3 className="text-xs font-semibold uppercase tracking-wider text-white/60">Minhas Coleções</h3>
-        <button type="button" onClick={() => setFormOpen(!formOpen)} className="text-xs text-indigo-300 hover:text-indigo-200">
+        <button type="button" aria-expanded={formOpen} onClick={() => setFormOpen(!formOpen)} className="text-xs text-indigo-300 hover:text-indigo-200">
           + Criar
         </button>
       </div>
@@ -35,6 +35,7 @@ export function CollectionsSection({ activeFilter, onChoose, notify }: Collectio
           }}
         >
           <input
+            autoFocus
             value={name}
             onChange={(event) => setName(event.target.value)}
             placeholder="Nome da pasta..."
@@ -70,7 +71,7 @@ export function CollectionsSection({ activeFilter, onChoose, notify }: Collectio
               type="button"
               title="Excluir coleção"
               onClick={() => void useClipboardStore.getState().removeCollection(collection.id)}
-              className="p-1 text-white/40 opacity-0 hover:text-rose-400 group-hover:opacity-100"
+              className="p-1 text-white/40 opacity-0 hover:text-rose-400 focus-visible:opacity-100 group-hover:opacity-100"
             >
               <X size={12} />
             </button>
