@@ -1,6 +1,6 @@
 import { expect, test, type Page } from "@playwright/test";
 import { arrange, widgetTile } from "./arrangements";
-import { DOCK, DOCK_WINDOW, openDockWindow, picture, startDock, type RunningDock } from "./dock";
+import { callCommand, DOCK, DOCK_WINDOW, openDockWindow, picture, startDock, type RunningDock } from "./dock";
 import { centreOf, expectInsideWindow } from "./geometry";
 
 // The bar with nine applications and every widget, at every icon size and in a narrower window:
@@ -109,4 +109,18 @@ test("opens one floating layer at a time; Escape and a press elsewhere close it"
     await close();
     await expect(calendar).toBeHidden();
   }
+});
+
+test("a focused application moves with Alt and the arrow keys, is saved and keeps the focus", async ({ page }) => {
+  await arrange(dock, { apps: 3 });
+  await openDockWindow(page, dock);
+  const order = async () =>
+    ((await callCommand(dock, "load_config")).body as { workspaces: { pinned_apps: { name: string }[] }[] }).workspaces[0].pinned_apps.map((app) => app.name);
+  const code = page.getByRole("button", { name: "VS Code", exact: true });
+  await code.focus();
+  await page.keyboard.press("Alt+ArrowRight");
+  await page.keyboard.press("Alt+ArrowRight");
+  await expect.poll(order).toEqual(["Terminal", "Google Chrome", "VS Code"]);
+  await expect(code).toBeFocused();
+  await expect(page.getByText("VS Code movido para a posição 3 de 3")).toBeAttached();
 });
