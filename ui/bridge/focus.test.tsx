@@ -3,6 +3,7 @@ import { useRef, useState } from "react";
 import { describe, expect, it, vi } from "vitest";
 import { useDialogFocus } from "./useDialogFocus";
 import { useMenuFocus } from "./useMenuFocus";
+import { useWindowFocusLoop } from "./useWindowFocusLoop";
 
 function Dialog({ onClose }: { onClose: () => void }) {
   const box = useRef<HTMLDivElement>(null);
@@ -104,5 +105,30 @@ describe("useMenuFocus", () => {
     tab();
     expect(onClose).toHaveBeenCalledTimes(1);
     expect(opener).toHaveFocus();
+  });
+});
+
+function WindowControls() {
+  useWindowFocusLoop();
+  return (
+    <>
+      <button type="button">primeiro</button>
+      <button type="button">último</button>
+    </>
+  );
+}
+
+describe("useWindowFocusLoop", () => {
+  it("goes round the window's controls instead of leaving the focus on the page", () => {
+    render(<WindowControls />);
+    const [first, last] = [screen.getByText("primeiro"), screen.getByText("último")];
+    last.focus();
+    fireEvent.keyDown(last, { key: "Tab" });
+    expect(first).toHaveFocus();
+    fireEvent.keyDown(first, { key: "Tab", shiftKey: true });
+    expect(last).toHaveFocus();
+    last.blur();
+    fireEvent.keyDown(document.body, { key: "Tab" });
+    expect(first).toHaveFocus();
   });
 });

@@ -70,7 +70,7 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
           <Clipboard size={16} />
         </span>
         <div className="min-w-0 flex-1">
-          <h1 className="truncate text-sm font-bold">Biblioteca de Clipboard, OCR & Inline Shortcuts</h1>
+          <h1 className="text-sm font-bold">Biblioteca de Clipboard, OCR & Inline Shortcuts</h1>
           <p className="text-xs text-white/50">
             Gerencie sua timeline visual, extraia textos de capturas de tela e configure atalhos rápidos (;welcome)
           </p>
@@ -96,7 +96,9 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
         )}
       </header>
 
-      <div className="grid min-h-0 flex-1 grid-cols-12">
+      {/* Sidebar, timeline and inspector share the width 3 : 5 : 4; at the window's smallest
+          width the timeline keeps the room its search field needs. */}
+      <div className="grid min-h-0 flex-1 grid-cols-[minmax(12.5rem,3fr)_minmax(27rem,5fr)_minmax(13rem,4fr)]">
         <LibrarySidebar activeFilter={activeFilter} onChoose={setActiveFilter} notify={notify} undoable={undoable} />
         <LibraryTimeline
           listed={listed}

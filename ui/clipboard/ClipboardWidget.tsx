@@ -19,6 +19,7 @@ export function ClipboardWidget() {
   return (
     // The dock's own menu is not for the widget.
     <div
+      {...widget.layerMarks}
       onContextMenu={(event) => {
         event.preventDefault();
         event.stopPropagation();

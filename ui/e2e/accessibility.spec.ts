@@ -1,5 +1,5 @@
 import { expect, test, type Page, type Route } from "@playwright/test";
-import { arrange, fillLibrary } from "./arrangements";
+import { arrange, fillLibrary, widgetTile } from "./arrangements";
 import { expectReadable } from "./contrast";
 import { DOCK, DOCK_WINDOW, invoke, openDockWindow, picture, PRODUCT, startDock, type RunningDock } from "./dock";
 
@@ -35,16 +35,29 @@ test("the dock's bar is readable in every theme over a light and a dark desktop"
   }
 });
 
+/** Widgets whose tile opens a card: the tile's title, and the card's own close button if any. */
+const WIDGET_CARDS: [string, string | RegExp, string?][] = [
+  ["calendar", "Clique para abrir o calendário"],
+  ["shelf", "Solte arquivos aqui para guardar temporariamente"],
+  ["weather", /^Clima em /],
+  ["AI quotas", /^Cotas de IA: /, "Fechar"],
+];
+
 test("everything that opens in the dock window is readable over a light desktop", async ({ page }) => {
   // Many views, each drawn, pictured and measured.
   test.slow();
   await arrange(dock, { apps: 3 });
   await openDockWindow(page, dock, "#ffffff");
   const views: [string, () => Promise<unknown>, () => Promise<unknown>][] = [
-    ["calendar", () => page.getByTitle("Clique para abrir o calendário").click(), () => page.getByTitle("Clique para abrir o calendário").click()],
-    ["shelf", () => page.getByTitle("Solte arquivos aqui para guardar temporariamente").click(), () => page.getByTitle("Solte arquivos aqui para guardar temporariamente").click()],
-    ["weather", () => page.getByTitle(/^Clima em /).click(), () => page.getByTitle(/^Clima em /).click()],
-    ["AI quotas", () => page.getByTitle(/^Cotas de IA: /).click(), () => page.getByRole("button", { name: "Fechar" }).click()],
+    ...WIDGET_CARDS.map(([name, title, closer]): [string, () => Promise<unknown>, () => Promise<unknown>] => [
+      name,
+      async () => (await widgetTile(page, title)).click(),
+      // A tile taken out of the bar's overflow leaves the overflow open: Escape closes it.
+      async () => {
+        await (closer ? page.getByRole("button", { name: closer }) : page.getByTitle(title).first()).click();
+        await page.keyboard.press("Escape");
+      },
+    ]),
     ["application card", () => page.getByRole("button", { name: "VS Code", exact: true }).hover(), () => page.mouse.move(5, 5)],
     ["name tooltip", () => page.getByRole("button", { name: "Google Chrome", exact: true }).hover(), () => page.mouse.move(5, 5)],
     ["application menu", () => page.getByRole("button", { name: "Terminal", exact: true }).click({ button: "right" }), () => page.keyboard.press("Escape")],
@@ -60,7 +73,7 @@ test("everything that opens in the dock window is readable over a light desktop"
     await close();
   }
 
-  await page.getByTitle("Clipboard Inteligente, OCR & Inline Shortcuts (Ctrl+Alt+V p/ Quick Paste)").click();
+  await (await widgetTile(page, "Clipboard Inteligente, OCR & Inline Shortcuts (Ctrl+Alt+V p/ Quick Paste)")).click();
   const popover = page.locator('[data-dock-interactive="true"]');
   await expectReadable(page, "the clipboard popover");
   await popover.locator("li.group").first().click({ button: "right" });

@@ -1,6 +1,6 @@
 // Dock configurations and clipboard libraries with the largest content, for the end-to-end tests
 // of the interface's fit in its windows.
-import { expect } from "@playwright/test";
+import { expect, type Page } from "@playwright/test";
 import { callCommand, type RunningDock } from "./dock";
 
 /** Every widget of the settings' catalogue, in the catalogue's order. */
@@ -99,4 +99,11 @@ export async function fillLibrary(dock: RunningDock) {
   });
   const saved = await callCommand(dock, "save_clipboard_library", { data: { clips, collections: [{ id: "col-1", name: "Comandos WSL & Dev", color: "#06B6D4" }] } });
   expect(saved.status).toBe(200);
+}
+
+/** A widget's tile, taken out of the bar's overflow when it waits there. */
+export async function widgetTile(page: Page, title: string | RegExp) {
+  const tile = page.getByTitle(title).first();
+  if (!(await tile.isVisible())) await page.getByRole("button", { name: /^Mais \d+ itens da barra$/ }).click();
+  return tile;
 }

@@ -1,5 +1,5 @@
 import { expect, test, type Locator, type Page, type Route } from "@playwright/test";
-import { arrange, fillLibrary } from "./arrangements";
+import { arrange, fillLibrary, widgetTile } from "./arrangements";
 import { callCommand, DOCK, DOCK_WINDOW, openDockWindow, picture, simAction, startDock, type RunningDock } from "./dock";
 import { centreOf, drawnAt, expectInsideWindow } from "./geometry";
 
@@ -61,13 +61,15 @@ for (const edge of ["bottom", "top"] as const) {
         await arrange(dock, { edge, iconSize: 64, reversed });
         await openDockWindow(page, dock);
         for (const [name, tileTitle, cardText] of cards) {
-          const tile = page.getByTitle(tileTitle);
+          const tile = await widgetTile(page, tileTitle);
           await tile.click();
           await expectInsideWindow(page, cardWith(page, cardText), `the ${name} card${reversed ? " (widgets reversed)" : ""}`);
           await picture(page, `card-${edge}-${name}${reversed ? "-reversed" : ""}`);
           await tile.click();
         }
-        // The first application runs (its window card), the last does not (its name tooltip).
+        // The first application runs (its window card), the last does not (its name tooltip);
+        // neither shows while the overflow is open over the bar.
+        await page.keyboard.press("Escape");
         await page.getByRole("button", { name: "VS Code", exact: true }).hover();
         await expectInsideWindow(page, page.getByText("VS Code - Janela Ativa").locator(".."), "the running application's card");
         await page.getByRole("button", { name: "Google Chrome", exact: true }).hover();
@@ -78,7 +80,7 @@ for (const edge of ["bottom", "top"] as const) {
     test("keeps the clipboard popover and its clip menu inside the window with a full library", async ({ page }) => {
       await arrange(dock, { edge, iconSize: 64 });
       await openDockWindow(page, dock);
-      await page.getByTitle("Clipboard Inteligente, OCR & Inline Shortcuts (Ctrl+Alt+V p/ Quick Paste)").click();
+      await (await widgetTile(page, "Clipboard Inteligente, OCR & Inline Shortcuts (Ctrl+Alt+V p/ Quick Paste)")).click();
       const popover = page.locator('[data-dock-interactive="true"]');
       await expectInsideWindow(page, popover, "the clipboard popover");
       for (const control of [
@@ -113,7 +115,7 @@ for (const edge of ["bottom", "top"] as const) {
       const targets: [string, () => Promise<{ x: number; y: number }>][] = [
         ["the first application", () => centreOf(page.getByRole("button", { name: "VS Code", exact: true }))],
         ["the last application", () => centreOf(page.getByRole("button", { name: "Google Chrome", exact: true }))],
-        ["a widget", () => centreOf(page.getByTitle(/^Pomodoro: /))],
+        ["a widget", async () => centreOf(await widgetTile(page, /^Pomodoro: /))],
         ["the bar's own edge", async () => ({ x: Math.round(bar.x + 6), y: Math.round(bar.y + bar.height / 2) })],
       ];
       for (const [name, at] of targets) {

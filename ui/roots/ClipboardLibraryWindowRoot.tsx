@@ -4,6 +4,7 @@ import { useClipboardStore } from "../clipboard";
 import { ClipboardLibraryView } from "../clipboard/ClipboardLibraryView";
 import { closeWindowWith } from "./closeWindow";
 import { useReloadOnEvents } from "../bridge/useReloadOnEvents";
+import { useWindowFocusLoop } from "../bridge/useWindowFocusLoop";
 
 export interface ClipboardLibraryViewProps {
   isStandaloneWindow: boolean;
@@ -23,6 +24,7 @@ const closeLibrary = closeWindowWith(() => dockApi.closeClipboardLibraryWindow()
 
 export function ClipboardLibraryWindowRoot({ loadLibrary, LibraryView }: ClipboardLibraryWindowRootProps) {
   useReloadOnEvents(RELOAD_EVENTS, loadLibrary);
+  useWindowFocusLoop();
   return <LibraryView isStandaloneWindow onClose={closeLibrary} />;
 }
 

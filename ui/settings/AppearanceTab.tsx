@@ -41,7 +41,7 @@ export function AppearanceTab({ monitors, selectedMonitor, onSelectMonitor }: Ap
     <div className="space-y-8">
       <section>
         <SectionHeading title="Tema Visual" text="Escolha o acabamento visual da barra do Dock" />
-        <div className="grid gap-3 sm:grid-cols-3">
+        <div className="grid grid-cols-[repeat(auto-fit,minmax(10.5rem,1fr))] gap-3">
           {THEMES.map((theme) => (
             <button
               key={theme.id}
@@ -71,7 +71,7 @@ export function AppearanceTab({ monitors, selectedMonitor, onSelectMonitor }: Ap
               type="button"
               aria-pressed={store.iconSize === size}
               onClick={() => store.setIconSize(size)}
-              className={`px-3 py-2 text-center text-xs ${choiceClasses(store.iconSize === size)}`}
+              className={`px-1 py-2 text-center text-xs ${choiceClasses(store.iconSize === size)}`}
             >
               {`${label} (${size}px)`}
             </button>

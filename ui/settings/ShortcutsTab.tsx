@@ -58,8 +58,8 @@ export function ShortcutsTab() {
           const capturing = capture.capturing === member;
           const shown = capturing ? "Pressione as teclas..." : shortcuts[member] || DEFAULT_SHORTCUTS[member];
           return (
-            <div key={member} className="flex items-center gap-4 rounded-xl border border-white/10 bg-white/5 p-4">
-              <div className="min-w-0 flex-1">
+            <div key={member} className="flex flex-wrap items-center justify-end gap-x-4 gap-y-3 rounded-xl border border-white/10 bg-white/5 p-4">
+              <div className="min-w-[18rem] flex-1">
                 <p className="text-sm font-medium text-white">
                   {title} <span className="text-xs font-normal text-white/60">{`(Padrão: ${DEFAULT_SHORTCUTS[member]})`}</span>
                 </p>

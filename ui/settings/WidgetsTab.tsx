@@ -14,7 +14,7 @@ export function WidgetsTab({ fields }: { fields: WidgetFields }) {
     <div className="space-y-8">
       <section>
         <SectionHeading title="Catálogo de Widgets" text="Ative ou desative widgets no seu ambiente atual" />
-        <div className="grid grid-cols-2 gap-3">
+        <div className="grid grid-cols-[repeat(auto-fill,minmax(15rem,1fr))] gap-3">
           {WIDGET_CATALOGUE.map((entry) => {
             const active = isActive(entry.type);
             return (

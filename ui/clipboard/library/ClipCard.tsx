@@ -30,7 +30,7 @@ function CardBody({ clip }: { clip: ClipItem }) {
       </div>
     );
   }
-  return <p className={`line-clamp-2 break-all text-white/80 ${contentFace(clip)}`}>{shownContent(clip)}</p>;
+  return <p className={`line-clamp-2 break-words text-white/80 ${contentFace(clip)}`}>{shownContent(clip)}</p>;
 }
 
 export function ClipCard({ clip, selected, onSelect, undoable }: ClipCardProps) {
@@ -44,13 +44,13 @@ export function ClipCard({ clip, selected, onSelect, undoable }: ClipCardProps) 
         selected ? "border-indigo-500/60 bg-indigo-500/10" : "border-white/10 bg-white/5 hover:border-white/20"
       }`}
     >
-      <div className="mb-2 flex items-center gap-1.5">
+      <div className="mb-2 flex flex-wrap items-center gap-1.5">
         <span className="text-[10px] uppercase tracking-wider text-white/60">{clip.clip_type}</span>
         {clip.shortcut && (
           <span className="rounded bg-amber-500 px-1.5 font-mono text-[10px] font-semibold text-neutral-950">{clip.shortcut}</span>
         )}
         {clip.ocr_text && (
-          <span className="rounded bg-emerald-500/15 px-1.5 text-[10px] text-emerald-300">🔍 OCR Disponível</span>
+          <span className="whitespace-nowrap rounded bg-emerald-500/15 px-1.5 text-[10px] text-emerald-300">🔍 OCR Disponível</span>
         )}
         <span className="ml-auto text-[10px] text-white/60">{clip.timestamp}</span>
         <button

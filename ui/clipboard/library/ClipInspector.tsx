@@ -20,7 +20,7 @@ function WideButton({ className, onClick, children }: { className: string; onCli
     <button
       type="button"
       onClick={() => void onClick()}
-      className={`flex flex-1 items-center justify-center gap-1.5 rounded-xl py-2 text-xs font-semibold ${className}`}
+      className={`flex flex-1 items-center justify-center gap-1.5 whitespace-nowrap rounded-xl px-2 py-2 text-xs font-semibold ${className}`}
     >
       {children}
     </button>
@@ -41,7 +41,7 @@ export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; no
 
   if (!clip) {
     return (
-      <section className="col-span-4 flex items-center justify-center p-6 text-center text-xs text-white/60">
+      <section className="flex items-center justify-center p-6 text-center text-xs text-white/60">
         Selecione um item na timeline para inspecionar
       </section>
     );
@@ -91,8 +91,8 @@ export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; no
   };
 
   return (
-    <section className="col-span-4 flex flex-col gap-4 overflow-y-auto p-4">
-      <div className="flex items-center justify-between gap-2">
+    <section className="flex flex-col gap-4 overflow-y-auto p-4">
+      <div className="flex flex-wrap items-center justify-between gap-2">
         <h2 className="flex shrink-0 items-center gap-1.5 whitespace-nowrap text-sm font-semibold">
           <FileText size={15} className="text-indigo-300" /> Inspeção do Clip
         </h2>
@@ -100,7 +100,7 @@ export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; no
           aria-label="Coleção"
           value={clip.collection_id ?? ""}
           onChange={(event) => void store.updateClip(clip.id, { collection_id: event.target.value || undefined })}
-          className="min-w-0 rounded-lg border border-white/10 bg-slate-900 px-2 py-1 text-xs outline-none"
+          className="min-w-[9rem] max-w-full flex-1 rounded-lg border border-white/10 bg-slate-900 px-2 py-1 text-xs outline-none focus-visible:border-indigo-500/60"
         >
           <option value="">Sem pasta</option>
           {collections.map((collection) => (
@@ -201,7 +201,7 @@ export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; no
         </div>
       </div>
 
-      <div className="mt-auto flex gap-2">
+      <div className="mt-auto flex flex-wrap gap-2">
         {isImage ? (
           <>
             <WideButton

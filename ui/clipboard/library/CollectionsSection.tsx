@@ -16,15 +16,15 @@ export function CollectionsSection({ activeFilter, onChoose, notify }: Collectio
 
   return (
     <section>
-      <div className="mb-2 flex items-center justify-between">
-        <h3 className="text-xs font-semibold uppercase tracking-wider text-white/60">Minhas Coleções</h3>
-        <button type="button" onClick={() => setFormOpen(!formOpen)} className="text-xs text-indigo-300 hover:text-indigo-200">
+      <div className="mb-2 flex flex-wrap items-center justify-between gap-x-2">
+        <h3 className="whitespace-nowrap text-xs font-semibold uppercase tracking-wider text-white/60">Minhas Coleções</h3>
+        <button type="button" aria-expanded={formOpen} onClick={() => setFormOpen(!formOpen)} className="text-xs text-indigo-300 hover:text-indigo-200">
           + Criar
         </button>
       </div>
       {formOpen && (
         <form
-          className="mb-2 flex items-center gap-1.5"
+          className="mb-2 flex flex-wrap items-center gap-1.5"
           onSubmit={(event) => {
             event.preventDefault();
             if (!name.trim()) return;
@@ -35,10 +35,11 @@ export function CollectionsSection({ activeFilter, onChoose, notify }: Collectio
           }}
         >
           <input
+            autoFocus
             value={name}
             onChange={(event) => setName(event.target.value)}
             placeholder="Nome da pasta..."
-            className="min-w-0 flex-1 rounded-md border border-white/10 bg-black/30 px-2 py-1 text-xs outline-none focus:border-indigo-500/60"
+            className="min-w-0 basis-full rounded-md border border-white/10 bg-black/30 px-2 py-1 text-xs outline-none focus:border-indigo-500/60"
           />
           <input
             type="color"
@@ -47,7 +48,7 @@ export function CollectionsSection({ activeFilter, onChoose, notify }: Collectio
             onChange={(event) => setColor(event.target.value)}
             className="h-6 w-6 shrink-0 cursor-pointer rounded bg-transparent"
           />
-          <button type="submit" className="rounded-md bg-indigo-600 px-2 py-1 text-xs font-semibold hover:bg-indigo-500">
+          <button type="submit" className="flex-1 rounded-md bg-indigo-600 px-2 py-1 text-xs font-semibold hover:bg-indigo-500">
             Adicionar
           </button>
         </form>
@@ -70,7 +71,7 @@ export function CollectionsSection({ activeFilter, onChoose, notify }: Collectio
               type="button"
               title="Excluir coleção"
               onClick={() => void useClipboardStore.getState().removeCollection(collection.id)}
-              className="p-1 text-white/40 opacity-0 hover:text-rose-400 group-hover:opacity-100"
+              className="p-1 text-white/40 opacity-0 hover:text-rose-400 focus-visible:opacity-100 group-hover:opacity-100"
             >
               <X size={12} />
             </button>

@@ -27,7 +27,7 @@ export function LibrarySidebar({ activeFilter, onChoose, notify, undoable }: Lib
   const unsaved = useClipboardStore((state) => state.saveProblem !== null);
 
   return (
-    <aside className="col-span-3 flex flex-col gap-5 overflow-y-auto border-r border-white/10 p-3">
+    <aside className="flex flex-col gap-5 overflow-y-auto border-r border-white/10 p-3">
       <nav className="space-y-0.5">
         {VIEWS.map(([view, label, Icon]) => (
           <button
@@ -47,17 +47,17 @@ export function LibrarySidebar({ activeFilter, onChoose, notify, undoable }: Lib
       </nav>
       <CollectionsSection activeFilter={activeFilter} onChoose={onChoose} notify={notify} />
       <TriggerTester notify={notify} />
-      <div className="mt-auto flex items-center justify-between border-t border-white/10 pt-3 text-xs text-white/60">
+      <div className="mt-auto flex flex-wrap items-center justify-between gap-x-2 gap-y-1 border-t border-white/10 pt-3 text-xs text-white/60">
         {/* After a refused save the list shown is not the one stored. */}
         {unsaved ? (
-          <span className="font-semibold text-rose-400">{clips.length} itens · não salvos</span>
+          <span className="whitespace-nowrap font-semibold text-rose-400">{clips.length} itens · não salvos</span>
         ) : (
-          <span>{clips.length} itens salvos</span>
+          <span className="whitespace-nowrap">{clips.length} itens salvos</span>
         )}
         <button
           type="button"
           onClick={() => undoable("Itens não fixados foram limpos!", useClipboardStore.getState().clearUnpinnedClips())}
-          className="flex items-center gap-1 text-rose-400 hover:text-rose-300"
+          className="flex items-center gap-1 whitespace-nowrap text-rose-400 hover:text-rose-300"
         >
           <Trash2 size={12} /> Limpar soltos
         </button>

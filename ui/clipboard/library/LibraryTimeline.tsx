@@ -14,15 +14,15 @@ interface LibraryTimelineProps {
 
 export function LibraryTimeline({ listed, selectedId, searchText, onSearch, onSelect, undoable }: LibraryTimelineProps) {
   return (
-    <section className="col-span-5 overflow-y-auto border-r border-white/10 p-4">
-      <label className="mb-3 flex items-center gap-2 rounded-xl border border-white/10 bg-black/30 px-3 py-2">
-        <Search size={14} className="shrink-0 text-white/40" />
+    <section className="overflow-y-auto border-r border-white/10 p-3">
+      <label className="mb-3 flex items-center gap-1.5 rounded-xl border border-white/10 bg-black/30 px-2 py-2 focus-within:border-indigo-500/60">
+        <Search size={13} className="shrink-0 text-white/40" />
         <input
           value={searchText}
           onChange={(event) => onSearch(event.target.value)}
           placeholder="Buscar por texto, código, texto reconhecido por OCR ou ;atalho..."
           data-no-shortcut-expand="true"
-          className="w-full bg-transparent text-xs outline-none placeholder:text-white/50"
+          className="w-full text-ellipsis bg-transparent text-xs outline-none placeholder:text-[11px] placeholder:text-white/50"
         />
       </label>
       {listed.length === 0 ? (

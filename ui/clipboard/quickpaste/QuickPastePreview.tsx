@@ -35,7 +35,7 @@ export function QuickPastePreview({ clip, justPasted, onPaste }: QuickPastePrevi
           <span>{clip.timestamp}</span>
         </div>
         {isImage && clip.image_preview && <img src={clip.image_preview} alt="Preview" className="h-24 w-full rounded-lg object-cover" />}
-        <pre className="max-h-28 overflow-y-auto whitespace-pre-wrap break-all rounded-lg bg-black/40 p-2 font-mono text-white/80">
+        <pre className="max-h-28 overflow-y-auto whitespace-pre-wrap break-words rounded-lg bg-black/40 p-2 font-mono text-white/80">
           {shownContent(clip)}
         </pre>
         {clip.ocr_text ? (

@@ -30,6 +30,7 @@ export function ClipContextMenu({ menu, widget: w }: { menu: ClipMenu; widget: C
 
   return (
     <div
+      {...w.layerMarks}
       ref={box}
       role="menu"
       style={placement}

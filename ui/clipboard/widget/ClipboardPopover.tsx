@@ -41,6 +41,7 @@ export function ClipboardPopover({ widget: w }: { widget: ClipboardWidgetModel }
 
   return (
     <div
+      {...w.layerMarks}
       data-dock-interactive="true"
       className={`fixed right-6 ${atTop ? "top-20" : "bottom-20"} z-50 flex max-h-[calc(100vh-88px)] w-[375px] flex-col rounded-2xl border border-white/10 bg-neutral-900/95 p-3 text-xs text-white shadow-2xl backdrop-blur-xl`}
       onClick={(event) => {

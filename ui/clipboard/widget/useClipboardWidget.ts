@@ -6,6 +6,7 @@ import { useToast } from "../../bridge/useToast";
 import { useClipboardStore } from "../clipboardStore";
 import { listClips, type ClipFilter } from "../clipFilters";
 import { copyText } from "../pageClipboard";
+import { useLayer } from "../../bridge/floatingLayer";
 import { useTimedValue } from "../../bridge/useTimedValue";
 import { offerUndo } from "../offerUndo";
 import { toTrigger } from "../toTrigger";
@@ -38,6 +39,14 @@ export function useClipboardWidget() {
 
   const visibleClips = listClips(clips, searchText, activeFilter);
 
+  const closePopover = () => {
+    setClipMenu(null);
+    setEditor(null);
+    setPopoverOpen(false);
+  };
+  // Escape is the widget's own: it closes the innermost open part first.
+  const layerMarks = useLayer(popoverOpen, closePopover, { escape: false });
+
   const copy = (clip: ClipItem, text: string, kind: CopyKind = null) => {
     copyText(text);
     markCopied(clip.id, kind);
@@ -46,6 +55,8 @@ export function useClipboardWidget() {
   return {
     visibleClips,
     popoverOpen,
+    /** Mark the button, the popover and the clip menu as the parts of one floating layer. */
+    layerMarks,
     searchText,
     setSearchText,
     activeFilter,
@@ -61,11 +72,8 @@ export function useClipboardWidget() {
 
     setPopoverOpen(open: boolean) {
       if (open && !popoverOpen) void store().syncSystemClipboard();
-      if (!open) {
-        setClipMenu(null);
-        setEditor(null);
-      }
-      setPopoverOpen(open);
+      if (open) setPopoverOpen(true);
+      else closePopover();
     },
 
     copy,

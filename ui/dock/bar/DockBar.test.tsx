@@ -126,6 +126,20 @@ describe("DockBar", () => {
     expect(dockApi.saveConfig).toHaveBeenCalledTimes(1);
   });
 
+  it("moves a focused application with Alt and the arrow keys, saves, says where it went and keeps the focus", () => {
+    showBar();
+    const code = screen.getByRole("button", { name: "VS Code" });
+    code.focus();
+    fireEvent.keyDown(code, { key: "ArrowLeft", altKey: true });
+    fireEvent.keyDown(code, { key: "ArrowRight" });
+    expect(dockApi.saveConfig).not.toHaveBeenCalled();
+    fireEvent.keyDown(code, { key: "ArrowRight", altKey: true });
+    expect(appNames()).toEqual(["Terminal", "VS Code", "Navegador"]);
+    expect(dockApi.saveConfig).toHaveBeenCalledTimes(1);
+    expect(screen.getByRole("button", { name: "VS Code" })).toHaveFocus();
+    expect(screen.getByText("VS Code movido para a posição 2 de 3")).toHaveAttribute("aria-live", "polite");
+  });
+
   it("a drop onto itself, or after the drag ended elsewhere, or of a file, saves nothing", () => {
     showBar();
     const code = screen.getByRole("button", { name: "VS Code" });
@@ -177,7 +191,7 @@ describe("DockBar", () => {
     const clock = screen.getByTitle("Clique para abrir o calendário");
     const row = clock.closest(".gap-2")!;
     expect(row.children).toHaveLength(2);
-    expect(row.children[1]).toHaveAttribute("title", expect.stringMatching(/^Mini Terminal/));
+    expect(row.children[1].firstElementChild).toHaveAttribute("title", expect.stringMatching(/^Mini Terminal/));
     fireEvent.contextMenu(clock);
     expect(onDockContextMenu).toHaveBeenCalledTimes(1);
   });

@@ -28,7 +28,9 @@ const WIDGET_VIEWS: Readonly<Record<string, ComponentType>> = {
   clipboard: ClipboardWidget,
 };
 
+export const hasWidgetView = (widget: DockWidget) => Object.hasOwn(WIDGET_VIEWS, widget.widget_type);
+
 export function DockWidgetView({ widget }: { widget: DockWidget }) {
-  const View = Object.hasOwn(WIDGET_VIEWS, widget.widget_type) ? WIDGET_VIEWS[widget.widget_type] : undefined;
+  const View = hasWidgetView(widget) ? WIDGET_VIEWS[widget.widget_type] : undefined;
   return View ? <View /> : null;
 }

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState, type DragEvent, type MouseEvent, type ReactNode } from "react";
 import { useDockStore } from "../../bridge/dockStore";
 import type { PinnedApp } from "../../bridge/records";
+import { useNoLayerAbove } from "../../bridge/floatingLayer";
 import { useFitCard } from "../../bridge/useFitCard";
 import { pinnedAppIcon } from "./pinnedAppIcons";
 import { findRunningWindow } from "./windowMatchesApp";
@@ -14,6 +15,8 @@ export interface PinnedAppButtonProps {
   onDragStart: (event: DragEvent, index: number) => void;
   onDragOver: (event: DragEvent) => void;
   onDrop: (event: DragEvent, index: number) => void;
+  /** Moves the application from one position to another (Alt with an arrow key). */
+  onMove: (from: number, to: number) => void;
 }
 
 const LAUNCH_BOUNCE_MS = 800;
@@ -30,7 +33,7 @@ function ButtonCard({ barOnTop, placement, children }: { barOnTop: boolean; plac
 }
 
 /** One pinned application: brings its window forward when it runs, starts it otherwise. */
-export function PinnedAppButton({ app, index, activeColor, onContextMenu, onDragStart, onDragOver, onDrop }: PinnedAppButtonProps) {
+export function PinnedAppButton({ app, index, activeColor, onContextMenu, onDragStart, onDragOver, onDrop, onMove }: PinnedAppButtonProps) {
   const [hovered, setHovered] = useState(false);
   const [launching, setLaunching] = useState(false);
   const iconSize = useDockStore((state) => state.iconSize);
@@ -38,6 +41,8 @@ export function PinnedAppButton({ app, index, activeColor, onContextMenu, onDrag
   const runningWindow = useDockStore((state) => findRunningWindow(state.openWindows, app));
   const { launchApp, focusWindow, closeWindow } = useDockStore.getState();
   const appIsActive = runningWindow !== undefined || app.is_running;
+  // The card and the name yield to any popover or menu open over the bar.
+  const showHover = useNoLayerAbove() && hovered;
 
   const launchTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
   useEffect(() => () => clearTimeout(launchTimer.current), []);
@@ -73,6 +78,13 @@ export function PinnedAppButton({ app, index, activeColor, onContextMenu, onDrag
         onDragStart={(event) => onDragStart(event, index)}
         onDragOver={onDragOver}
         onDrop={(event) => onDrop(event, index)}
+        aria-keyshortcuts="Alt+ArrowLeft Alt+ArrowRight"
+        onKeyDown={(event) => {
+          const step = { ArrowLeft: -1, ArrowRight: 1 }[event.key];
+          if (!event.altKey || event.ctrlKey || event.shiftKey || event.metaKey || step === undefined) return;
+          event.preventDefault();
+          onMove(index, index + step);
+        }}
         style={{ width: iconSize, height: iconSize }}
         className={`flex items-center justify-center rounded-2xl border border-white/25 bg-gradient-to-b from-white/20 to-white/5 backdrop-blur-md transition-all duration-300 hover:from-white/30 hover:to-white/10 ${
           launching ? "animate-bounce" : "hover:-translate-y-2 hover:scale-110 active:scale-90"
@@ -87,7 +99,7 @@ export function PinnedAppButton({ app, index, activeColor, onContextMenu, onDrag
           style={{ backgroundColor: activeColor }}
         />
       )}
-      {hovered &&
+      {showHover &&
         (appIsActive ? (
           <ButtonCard barOnTop={barOnTop} placement={cardPlacement}>
             <WindowPreviewPopover

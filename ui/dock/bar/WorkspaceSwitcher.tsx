@@ -10,7 +10,7 @@ export function WorkspaceSwitcher() {
   return (
     <div
       title="Alternar Ambientes (Workspaces)"
-      className="flex items-center gap-2 rounded-xl border border-white/10 bg-white/5 px-2.5 py-2 backdrop-blur-md"
+      className="flex items-center gap-2 rounded-xl border border-white/10 bg-white/5 px-2.5 py-1 backdrop-blur-md"
     >
       {workspaces.map((workspace, index) => {
         const active = workspace.id === activeId;

@@ -88,12 +88,14 @@ describe("DockContextMenu", () => {
     expect(screen.getByRole("menuitem", { name: "Abrir aplicativo" })).toHaveFocus();
   });
 
-  it("closes on a press outside it or on Escape, not on a press inside", () => {
+  it.each<[string, () => void]>([
+    ["a press outside", () => fireEvent.mouseDown(document.body, { button: 2 })],
+    ["Escape", () => fireEvent.keyDown(window, { key: "Escape" })],
+  ])("closes on %s, not on a press inside", (_, end) => {
     showMenu({ type: "dock", x: 10, y: 300 });
     fireEvent.mouseDown(screen.getByRole("menu"));
     expect(handlers.onClose).not.toHaveBeenCalled();
-    fireEvent.mouseDown(document.body, { button: 2 });
-    fireEvent.keyDown(window, { key: "Escape" });
-    expect(handlers.onClose).toHaveBeenCalledTimes(2);
+    end();
+    expect(handlers.onClose).toHaveBeenCalledTimes(1);
   });
 });

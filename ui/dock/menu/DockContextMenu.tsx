@@ -1,5 +1,6 @@
 import { CirclePlus, Layers, PinOff, Play, SlidersVertical, Trash2 } from "lucide-react";
-import { useEffect, type ReactNode } from "react";
+import type { ReactNode } from "react";
+import { useLayer } from "../../bridge/floatingLayer";
 import { useMenuFocus } from "../../bridge/useMenuFocus";
 import { usePlacedMenu } from "../../bridge/usePlacedMenu";
 import { addAppFromPicker } from "../addAppFromPicker";
@@ -46,21 +47,9 @@ function MenuBox({ data, onClose, onOpenSettings, onTogglePinApp, onRemoveApp, o
   const [box, placement] = usePlacedMenu<HTMLDivElement>(data.x, data.y);
   const onMenuKeyDown = useMenuFocus(box, onClose);
 
-  useEffect(() => {
-    // A press anywhere else ends the menu; a right-click elsewhere then opens the next one.
-    const onMouseDown = (event: MouseEvent) => {
-      if (!box.current?.contains(event.target as Node)) onClose();
-    };
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key === "Escape") onClose();
-    };
-    window.addEventListener("mousedown", onMouseDown);
-    window.addEventListener("keydown", onKeyDown);
-    return () => {
-      window.removeEventListener("mousedown", onMouseDown);
-      window.removeEventListener("keydown", onKeyDown);
-    };
-  }, [box, onClose]);
+  // A press anywhere else, Escape, or another layer opening ends the menu; a right-click
+  // elsewhere then opens the next one.
+  const layerMarks = useLayer(true, onClose);
 
   const then = (action: () => void) => () => {
     action();
@@ -69,6 +58,7 @@ function MenuBox({ data, onClose, onOpenSettings, onTogglePinApp, onRemoveApp, o
 
   return (
     <div
+      {...layerMarks}
       ref={box}
       role="menu"
       style={placement}

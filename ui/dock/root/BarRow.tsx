@@ -1,5 +1,4 @@
-import { useRef, type Dispatch, type ReactNode } from "react";
-import { useFitBar } from "../bar/useFitBar";
+import type { Dispatch, ReactNode } from "react";
 import type { DockWindowAction } from "./dockWindowState";
 
 export interface BarRowProps {
@@ -13,12 +12,10 @@ export interface BarRowProps {
 /**
  * The row that centres the bar 0.75rem from its edge. Auto-hidden, it slides 7rem towards the
  * edge and fades out, and a transparent strip along that edge reveals it. Only the bar itself,
- * and what opens from it, takes pointer input. A bar wider than the window is drawn smaller.
+ * and what opens from it, takes pointer input.
  */
 export function BarRow({ barOnTop, hidden, dispatch, children }: BarRowProps) {
   const slid = barOnTop ? "-translate-y-28" : "translate-y-28";
-  const bar = useRef<HTMLDivElement>(null);
-  const fitStyle = useFitBar(bar, barOnTop);
   return (
     <>
       <div
@@ -27,8 +24,6 @@ export function BarRow({ barOnTop, hidden, dispatch, children }: BarRowProps) {
         } ${hidden ? `opacity-0 [&_*]:pointer-events-none ${slid}` : ""}`}
       >
         <div
-          ref={bar}
-          style={fitStyle}
           className="pointer-events-auto"
           onMouseEnter={() => dispatch({ type: "reveal-dock" })}
           onMouseLeave={() => dispatch({ type: "conceal-dock" })}

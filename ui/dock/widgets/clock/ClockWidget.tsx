@@ -1,4 +1,5 @@
 import { useState } from "react";
+import { useFloatingLayer } from "../../../bridge/floatingLayer";
 import { useEvery } from "../common/useEvery";
 import { SQUARE, tileClass } from "../common/tileClasses";
 import { CalendarPopover } from "./CalendarPopover";
@@ -7,11 +8,11 @@ import { timeText, weekdayText } from "./clockTexts";
 /** The clock tile; a click opens or closes the month calendar above it. */
 export function ClockWidget() {
   const [clockNow, setClockNow] = useState(() => new Date());
-  const [calendarOpen, setCalendarOpen] = useState(false);
+  const [calendarOpen, setCalendarOpen, layerMarks] = useFloatingLayer();
   useEvery(1000, () => setClockNow(new Date()), { immediately: true });
 
   return (
-    <div className="relative">
+    <div className="relative" {...layerMarks}>
       <button
         type="button"
         title="Clique para abrir o calendário"

@@ -1,5 +1,5 @@
 import { Cpu } from "lucide-react";
-import { useState } from "react";
+import { useFloatingLayer } from "../../../bridge/floatingLayer";
 import { tileClass } from "../common/tileClasses";
 import { AiQuotaPopover, QuotaBadge } from "./AiQuotaPopover";
 import { barWidth, usageBarClass } from "./quotaColours";
@@ -8,11 +8,11 @@ import { useAiQuotas } from "./useAiQuotas";
 /** One AI coding tool's quota at a time, in turn; a click lists them all. */
 export function AiQuotaWidget() {
   const { shownQuotas, shownQuota } = useAiQuotas();
-  const [quotaPopoverOpen, setQuotaPopoverOpen] = useState(false);
+  const [quotaPopoverOpen, setQuotaPopoverOpen, layerMarks] = useFloatingLayer();
   const { name, used_percentage: percent, resets_in } = shownQuota;
 
   return (
-    <div className="relative">
+    <div className="relative" {...layerMarks}>
       <button
         type="button"
         title={`Cotas de IA: ${name} (${percent}% usado). Clique para ver todos os provedores.`}

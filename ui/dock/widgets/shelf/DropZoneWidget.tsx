@@ -1,5 +1,6 @@
 import { Archive } from "lucide-react";
 import { useState, type DragEvent } from "react";
+import { useFloatingLayer } from "../../../bridge/floatingLayer";
 import { SQUARE, tileClass } from "../common/tileClasses";
 import { ShelfPopover } from "./ShelfPopover";
 import { shelfFilesOf, type ShelfFile } from "./shelfFiles";
@@ -14,7 +15,7 @@ function tint(dragOver: boolean, open: boolean): string | undefined {
 export function DropZoneWidget() {
   const [shelfFiles, setShelfFiles] = useState<ShelfFile[]>([]);
   const [shelfDragOver, setShelfDragOver] = useState(false);
-  const [shelfOpen, setShelfOpen] = useState(false);
+  const [shelfOpen, setShelfOpen, layerMarks] = useFloatingLayer();
   const count = shelfFiles.length;
 
   const allowDrop = (event: DragEvent) => {
@@ -29,7 +30,7 @@ export function DropZoneWidget() {
   };
 
   return (
-    <div className="relative">
+    <div className="relative" {...layerMarks}>
       <button
         type="button"
         title={

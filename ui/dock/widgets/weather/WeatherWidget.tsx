@@ -1,5 +1,6 @@
 import { Wind } from "lucide-react";
-import { useMemo, useState } from "react";
+import { useMemo } from "react";
+import { useFloatingLayer } from "../../../bridge/floatingLayer";
 import { useDockStore } from "../../../bridge/dockStore";
 import { tileClass } from "../common/tileClasses";
 import { conditionIcon, readingFor } from "./weatherConditions";
@@ -15,12 +16,12 @@ const TILE_COLOURS: Record<string, string> = {
 export function WeatherWidget() {
   const weatherCity = useDockStore((state) => state.weatherCity);
   const reading = useMemo(() => readingFor(weatherCity), [weatherCity]);
-  const [forecastOpen, setForecastOpen] = useState(false);
+  const [forecastOpen, setForecastOpen, layerMarks] = useFloatingLayer();
   const { city, temperature, condition, humidity } = reading;
   const Icon = conditionIcon(condition);
 
   return (
-    <div className="relative">
+    <div className="relative" {...layerMarks}>
       <button
         type="button"
         title={`Clima em ${city}: ${temperature}°C, Umidade: ${humidity}%. Clique para previsão completa.`}
