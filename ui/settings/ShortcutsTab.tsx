@@ -1,14 +1,18 @@
-import { CheckCircle2, Library, RotateCcw } from "lucide-react";
+import { AlertTriangle, CheckCircle2, Library, RotateCcw } from "lucide-react";
 import { dockApi } from "../bridge/dockApi";
 import { DEFAULT_SHORTCUTS } from "../bridge/defaultShortcuts";
 import { useDockStore } from "../bridge/dockStore";
 import { SHORTCUT_ROWS } from "./catalogues";
 import { SectionHeading } from "./SectionHeading";
+import { refuseShortcut } from "./shortcutRefusal";
 import { useShortcutCapture, type ShortcutMember } from "./useShortcutCapture";
 
-function record(member: ShortcutMember, text: string) {
+/** Saves the recorded combination, unless it cannot work: then answers why, and keeps the old one. */
+function record(member: ShortcutMember, text: string): string | undefined {
   const { shortcuts, setShortcuts } = useDockStore.getState();
-  setShortcuts({ ...shortcuts, [member]: text });
+  const refusal = refuseShortcut(member, text, shortcuts);
+  if (refusal === undefined) setShortcuts({ ...shortcuts, [member]: text });
+  return refusal;
 }
 
 function openLibrary() {
@@ -44,15 +48,22 @@ export function ShortcutsTab() {
         }
       />
       {/* Its place is kept while it is hidden, so the rows below never move. */}
-      <p
-        role="status"
-        className={`mb-3 flex items-center gap-2 rounded-lg border px-3 py-2 text-xs ${
-          capture.confirmationShown ? "border-emerald-400/30 bg-emerald-500/10 text-emerald-300" : "invisible border-transparent"
-        }`}
-      >
-        <CheckCircle2 size={14} />
-        Atalho global atualizado e registrado no Windows imediatamente!
-      </p>
+      {capture.refusal ? (
+        <p role="alert" className="mb-3 flex items-center gap-2 rounded-lg border border-rose-400/40 bg-rose-500/15 px-3 py-2 text-xs text-rose-200">
+          <AlertTriangle size={14} className="shrink-0" />
+          {capture.refusal}
+        </p>
+      ) : (
+        <p
+          role="status"
+          className={`mb-3 flex items-center gap-2 rounded-lg border px-3 py-2 text-xs ${
+            capture.confirmationShown ? "border-emerald-400/30 bg-emerald-500/10 text-emerald-300" : "invisible border-transparent"
+          }`}
+        >
+          <CheckCircle2 size={14} />
+          Atalho global atualizado e registrado no Windows imediatamente!
+        </p>
+      )}
       <div className="space-y-2">
         {SHORTCUT_ROWS.map(({ member, title, description }) => {
           const capturing = capture.capturing === member;
