@@ -267,7 +267,8 @@ describe("shortcut capture", () => {
     expect(row(DOCK)).toHaveTextContent("Ctrl+Alt+Space");
     expect(saved()?.shortcuts ?? DEFAULT_SHORTCUTS).toEqual(DEFAULT_SHORTCUTS);
     expect(screen.getByRole("alert")).toHaveTextContent(`Ctrl+Alt+V já é o atalho de "${QUICK}". O atalho anterior foi mantido.`);
-    expect(screen.queryByText("Atalho global atualizado e registrado no Windows imediatamente!")).toBeNull();
+    expect(row(DOCK)).toHaveAccessibleDescription(`Ctrl+Alt+V já é o atalho de "${QUICK}". O atalho anterior foi mantido.`);
+    expect(confirmationShown()).toBe(false);
 
     // The next capture takes the refusal away; a free combination is then saved and confirmed.
     fireEvent.click(row(DOCK));

@@ -10,13 +10,13 @@ const CONFIRMATION_MS = 2200;
  * Records a global shortcut for one row at a time. While a row is captured, every key press on
  * the page goes to the capture first and nowhere else, except Tab, which ends the capture and
  * moves the focus as usual; the listener exists only meanwhile. `onRecorded` answers why the
- * combination was refused, if it was: the refusal then stays shown, until the next capture, in
- * place of the confirmation.
+ * combination was refused, if it was: the refusal, with its row, then stays until the next
+ * capture, and no confirmation is shown.
  */
 export function useShortcutCapture(onRecorded: (member: ShortcutMember, text: string) => string | undefined) {
   const [capturing, setCapturing] = useState<ShortcutMember | null>(null);
   const [confirmationShown, setConfirmationShown] = useState(false);
-  const [refusal, setRefusal] = useState<string>();
+  const [refusal, setRefusal] = useState<{ member: ShortcutMember; text: string }>();
   const confirmationTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const recorded = useRef(onRecorded);
   recorded.current = onRecorded;
@@ -51,7 +51,7 @@ export function useShortcutCapture(onRecorded: (member: ShortcutMember, text: st
         } else {
           clearTimeout(confirmationTimer.current);
           setConfirmationShown(false);
-          setRefusal(refused);
+          setRefusal({ member: capturing, text: refused });
         }
       }
     };
