@@ -26,7 +26,7 @@ Status paste_text_via_clipboard(std::string_view text) {
 
 void paste_with_backspaces(std::uint32_t backspaces, std::string_view text) {
   if (backspaces == 0 || text.empty()) return;
-  (void)platform::start_powershell(
+  (void)platform::run_powershell(
       platform::scripts::kPasteWithBackspacesScript,
       clipboard_script_options({{"QUORIN_BS_SEQ", "{BS " + std::to_string(backspaces) + "}"},
                                 {"QUORIN_CLIP_TEXT", std::string(text)}}));

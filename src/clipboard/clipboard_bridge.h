@@ -21,9 +21,10 @@ std::optional<std::string> read_system_clipboard_text();
 // aplicativo ativo: <system text>" when the script cannot be started.
 Status paste_text_via_clipboard(std::string_view text);
 
-// Replaces a typed trigger: erases `backspaces` characters, then pastes the text, in a script
-// that is started and left to run. Does nothing for a count of 0 or an empty text; failures are
-// ignored. Called by the keyboard hook while it holds its trigger buffer.
+// Replaces a typed trigger: erases `backspaces` characters, then pastes the text, in a script,
+// and returns once the script has ended, so that the keys the user typed meanwhile can follow.
+// Does nothing for a count of 0 or an empty text; failures are ignored. Called on a thread that
+// the keyboard hook starts for it (hotkeys/snippet_paste.h).
 void paste_with_backspaces(std::uint32_t backspaces, std::string_view text);
 
 }  // namespace qd::clipboard

@@ -13,6 +13,7 @@
 #include "hotkeys/hotkey_actions.h"
 #include "hotkeys/hotkey_registration.h"
 #include "hotkeys/keyboard_hook.h"
+#include "hotkeys/snippet_paste.h"
 #include "lib/config/shortcut_thread.h"
 #include "platform/constants.h"
 #include "platform/kernel32.h"
@@ -35,6 +36,7 @@ void serve(const shell::AppHandle& app, const platform::Msg& msg) {
       register_hotkeys();
       break;
     default:
+      if (serve_snippet_message(msg)) break;
       platform::TranslateMessage(&msg);
       platform::DispatchMessageW(&msg);
       break;
@@ -45,6 +47,7 @@ void serve(const shell::AppHandle& app, const platform::Msg& msg) {
 
 void hotkey_thread_main(shell::AppHandle app, const std::function<void()>& started) {
   lib::HOTKEY_THREAD_ID.exchange(platform::GetCurrentThreadId());
+  reset_key_hold();
   register_hotkeys();
   const platform::HHook hook =
       platform::SetWindowsHookExW(platform::WH_KEYBOARD_LL, keyboard_hook_proc, 0, 0);

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <string>
+#include <utility>
 
-#include "clipboard/clipboard_bridge.h"
 #include "clipboard/snippet_table.h"
 #include "hotkeys/hotkey_registration.h"
+#include "hotkeys/snippet_paste.h"
 #include "lib/config/shortcut_thread.h"
 #include "platform/constants.h"
 #include "platform/kernel32.h"
@@ -71,15 +73,16 @@ char lower_ascii(std::uint32_t c) {
 
 // Space or Enter: a trigger with a name is looked up and, when it names a snippet and another
 // program's window is in front, replaced there. The buffer is empty afterwards in every case.
-void complete_trigger(TriggerBuffer& buffer) {
+void complete_trigger(TriggerBuffer& buffer, std::uint32_t now) {
   if (buffer.size() < 2) {
     buffer.clear();
     return;
   }
   const TriggerBuffer trigger = buffer;
   buffer.clear();
-  const std::optional<std::string> snippet = clipboard::lookup_snippet(trigger.text());
-  if (!snippet) return;
+  std::optional<std::string> snippet = clipboard::lookup_snippet(trigger.text());
+  // An empty snippet would paste nothing.
+  if (!snippet || snippet->empty()) return;
 
   const Hwnd foreground = GetForegroundWindow();
   if (foreground == 0) return;
@@ -89,18 +92,18 @@ void complete_trigger(TriggerBuffer& buffer) {
   if (process_id == 0 || process_id == GetCurrentProcessId()) return;
   // One Backspace more than the trigger's characters erases the Space or Enter, which the
   // application received.
-  clipboard::paste_with_backspaces(static_cast<std::uint32_t>(trigger.size() + 1), *snippet);
+  start_snippet_paste(static_cast<std::uint32_t>(trigger.size() + 1), std::move(*snippet), now);
 }
 
 // A key pressed with no Ctrl, Alt or Windows key held (Shift may be).
-void follow_typing(TriggerBuffer& buffer, std::uint32_t vk) {
+void follow_typing(TriggerBuffer& buffer, std::uint32_t vk, std::uint32_t now) {
   switch (vk) {
     case VK_BACK:
       buffer.remove_last();
       return;
     case VK_RETURN:
     case VK_SPACE:
-      complete_trigger(buffer);
+      complete_trigger(buffer, now);
       return;
     case VK_SHIFT:
     case VK_CAPITAL:
@@ -122,7 +125,7 @@ void follow_typing(TriggerBuffer& buffer, std::uint32_t vk) {
   }
 }
 
-void observe_key_press(std::uint32_t vk) {
+void observe_key_press(std::uint32_t vk, std::uint32_t now) {
   const HeldModifiers held = held_modifiers();
   if (const std::optional<HotkeyId> id = matching_shortcut(vk, held)) {
     if (const std::uint32_t thread = lib::HOTKEY_THREAD_ID.load(); thread != 0) {
@@ -136,19 +139,31 @@ void observe_key_press(std::uint32_t vk) {
     return;
   }
   if (held.win) return;
-  if (auto buffer = TRIGGER_BUFFER.try_lock()) follow_typing(**buffer, vk);
+  if (auto buffer = TRIGGER_BUFFER.try_lock()) follow_typing(**buffer, vk, now);
+}
+
+// A key event of the user: typed, or typed earlier, held back and now sent back. Answers whether
+// the event is swallowed.
+bool handle_user_key(WParam key_message, const KbdLlHookStruct& event) {
+  const bool sent_back = is_released_key(event);
+  if (!sent_back && hold_typed_key(event)) return true;
+  if (key_message == WM_KEYDOWN || key_message == WM_SYSKEYDOWN) {
+    observe_key_press(event.vkCode, event.time);
+  }
+  if (sent_back) released_key_returned(event);
+  return false;
 }
 
 }  // namespace
 
 LResult keyboard_hook_proc(int hook_code, WParam key_message, LParam key_event) {
-  if (hook_code >= 0 && (key_message == WM_KEYDOWN || key_message == WM_SYSKEYDOWN)) {
+  if (hook_code >= 0) {
     const auto* event = reinterpret_cast<const KbdLlHookStruct*>(key_event);
-    if ((event->flags & LLKHF_INJECTED) == 0) {
+    if ((event->flags & LLKHF_INJECTED) == 0 || is_released_key(*event)) {
       // Nothing may escape into the system's call; a failure while the trigger buffer was held
       // leaves it poisoned, and typed snippets stop for the rest of the process.
       try {
-        observe_key_press(event->vkCode);
+        if (handle_user_key(key_message, *event)) return 1;
       } catch (...) {
       }
     }

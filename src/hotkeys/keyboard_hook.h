@@ -1,9 +1,11 @@
 #pragma once
 // The low-level keyboard hook of the shortcut thread. It sees every key press on the desktop
-// and only observes: every event goes on through CallNextHookEx unchanged and undelayed.
+// and observes it; every event goes on through CallNextHookEx unchanged, except the user's keys
+// typed while a snippet's paste is pending, which it holds back and sends back afterwards in
+// order (snippet_paste.h, key_hold.h).
 //
 // For each key pressed by the user (keys that software sends, the dock's own pastes included,
-// are ignored) it
+// are ignored; a held key sent back counts as the user's) it
 // - recognises a shortcut of HOTKEY_TABLE with exactly the modifiers held and posts
 //   WM_HOOK_HOTKEY to the shortcut thread, so a shortcut that Windows refused still works;
 // - otherwise follows the typing of a snippet trigger in TRIGGER_BUFFER: ";" starts one,
@@ -26,8 +28,8 @@ namespace qd::hotkeys {
 // Created empty with the process, held in memory only, never destroyed.
 inline Poisonable<TriggerBuffer>& TRIGGER_BUFFER = *new Poisonable<TriggerBuffer>;
 
-// The WH_KEYBOARD_LL procedure: answers CallNextHookEx(0, hook_code, key_message, key_event)
-// in every case.
+// The WH_KEYBOARD_LL procedure: answers 1 for a key it holds back, and otherwise
+// CallNextHookEx(0, hook_code, key_message, key_event).
 platform::LResult keyboard_hook_proc(int hook_code, platform::WParam key_message,
                                      platform::LParam key_event);
 

@@ -42,6 +42,10 @@ inline constexpr std::uint32_t LLKHF_INJECTED = 0x10;
 inline constexpr std::uint32_t LLKHF_ALTDOWN = 0x20;
 inline constexpr std::uint32_t LLKHF_UP = 0x80;
 
+// Keyboard input sent with SendInput.
+inline constexpr std::uint32_t KEYEVENTF_EXTENDEDKEY = 0x0001;
+inline constexpr std::uint32_t KEYEVENTF_KEYUP = 0x0002;
+
 // Virtual keys.
 inline constexpr std::uint32_t VK_BACK = 0x08;
 inline constexpr std::uint32_t VK_TAB = 0x09;

@@ -54,6 +54,16 @@ struct KbdLlHookStruct {
   std::uint64_t dwExtraInfo = 0;
 };
 
+// One key event for SendInput (KEYBDINPUT): the key, its scan code, KEYEVENTF_* flags, the time
+// (0: the system's) and a value the low-level hooks read back as KbdLlHookStruct::dwExtraInfo.
+struct KeyboardInput {
+  std::uint16_t wVk = 0;
+  std::uint16_t wScan = 0;
+  std::uint32_t dwFlags = 0;
+  std::uint32_t time = 0;
+  std::uint64_t dwExtraInfo = 0;
+};
+
 // The shell's app-bar record (APPBARDATA, 48 bytes on 64-bit Windows).
 struct AppBarData {
   std::uint32_t cbSize = 48;

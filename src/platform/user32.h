@@ -47,6 +47,10 @@ HHook SetWindowsHookExW(int id_hook, HookProc proc, HInstance module, std::uint3
 LResult CallNextHookEx(HHook hook, int code, WParam wParam, LParam lParam);
 bool UnhookWindowsHookEx(HHook hook);
 
+// Inserts the key events into the keyboard's input stream, marked injected (LLKHF_INJECTED), one
+// after the other with no other input between them; answers how many were inserted.
+std::uint32_t SendInput(std::uint32_t count, const KeyboardInput* inputs);
+
 // Keyboard state and layout.
 std::int16_t GetAsyncKeyState(int vk);
 std::uint32_t MapVirtualKeyW(std::uint32_t code, std::uint32_t map_type);

@@ -95,13 +95,13 @@ TEST_F(ClipboardBridge, PasteWithBackspacesErasesTheTriggerThenPastes) {
   ASSERT_TRUE(sim::set_foreground(editor));
   ASSERT_TRUE(sim::set_window_text_buffer(editor, "Hi ;welcome "));
 
+  // Returns once the script has ended.
   paste_with_backspaces(9, "Olá!");
-  sim::wait_for_children();
 
   EXPECT_EQ(sim::window_info(editor)->typed_text, "Hi Olá!");
   EXPECT_EQ(sim::log().pasted_texts, std::vector<std::string>{"Olá!"});
   expect_clipboard_script(sim::log().launches.at(0), platform::scripts::kPasteWithBackspacesScript,
-                          {{"QUORIN_BS_SEQ", "{BS 9}"}, {"QUORIN_CLIP_TEXT", "Olá!"}}, false);
+                          {{"QUORIN_BS_SEQ", "{BS 9}"}, {"QUORIN_CLIP_TEXT", "Olá!"}}, true);
 }
 
 TEST_F(ClipboardBridge, PasteWithBackspacesDoesNothingForACountOf0OrAnEmptyText) {

@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <future>
+#include <thread>
 
 #include "clipboard/snippet_table.h"
 #include "hotkeys/hotkey_actions.h"
 #include "hotkeys/hotkey_registration.h"
 #include "hotkeys/hotkey_thread.h"
 #include "hotkeys/keyboard_hook.h"
+#include "hotkeys/snippet_paste.h"
 #include "lib/config/shortcut_thread.h"
 #include "platform/constants.h"
 #include "platform/user32.h"
@@ -62,6 +64,16 @@ std::vector<std::pair<std::uint32_t, std::uint64_t>> posted_to(std::uint32_t thr
     if (m.thread_id == thread_id) messages.emplace_back(m.message, m.wParam);
   }
   return messages;
+}
+
+void settle_typing(std::uint32_t thread_id) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (true) {
+    platform::sim::wait_until_idle(thread_id);
+    if (!snippet_paste_pending()) return;
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the paste never ended";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 platform::Hwnd foreign_window_in_front(std::u16string title) {

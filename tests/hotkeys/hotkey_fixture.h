@@ -48,6 +48,10 @@ std::vector<std::pair<std::string, std::string>> drain(shell::EventStream& strea
 // The messages posted to `thread_id` so far, as (message, wParam) pairs.
 std::vector<std::pair<std::uint32_t, std::uint64_t>> posted_to(std::uint32_t thread_id);
 
+// Waits until the shortcut thread has handled every key typed so far, no snippet's paste runs
+// and every key held back meanwhile has gone back to the application.
+void settle_typing(std::uint32_t thread_id);
+
 // A window of another program, in front.
 platform::Hwnd foreign_window_in_front(std::u16string title = u"Bloco de Notas");
 

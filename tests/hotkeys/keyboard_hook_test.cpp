@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "clipboard/library_store.h"
 #include "hotkey_fixture.h"
@@ -23,7 +25,6 @@ std::string trigger_buffer_text() { return std::string((**TRIGGER_BUFFER.lock())
 
 // The snippet pastes started so far: the backspace sequence and the text of each.
 std::vector<std::pair<std::string, std::string>> snippet_pastes() {
-  sim::wait_for_children();
   std::vector<std::pair<std::string, std::string>> pastes;
   for (const auto& launch : sim::log().launches) {
     if (launch.arguments.empty() ||
@@ -47,6 +48,17 @@ std::string clip_content(const records::ClipboardLibraryData& library, std::stri
   ADD_FAILURE() << "no clip " << id;
   return {};
 }
+
+// The default library's snippets, and a running dock whose shortcut thread follows the typing
+// in another program's editor, in front.
+struct TypingInAnEditor {
+  records::ClipboardLibraryData library = clipboard::load_clipboard_library();
+  lib::testing::RunningDock dock;
+  ShortcutThread thread{dock.app()};
+  platform::Hwnd editor = testing::foreign_window_in_front();
+  std::string welcome = clip_content(library, "clip-default-1");
+  std::string build = clip_content(library, "clip-default-2");
+};
 
 TEST_F(KeyboardHook, FollowsTheTypingOfATrigger) {
   lib::testing::RunningDock dock;
@@ -101,24 +113,65 @@ TEST_F(KeyboardHook, FollowsTheTypingOfATrigger) {
 }
 
 TEST_F(KeyboardHook, ACompletedTriggerInAnotherProgramIsReplacedByItsSnippet) {
-  const records::ClipboardLibraryData library = clipboard::load_clipboard_library();
-  lib::testing::RunningDock dock;
-  ShortcutThread thread(dock.app());
-  const platform::Hwnd editor = testing::foreign_window_in_front();
-  const std::string welcome = clip_content(library, "clip-default-1");
-  const std::string build = clip_content(library, "clip-default-2");
+  const TypingInAnEditor typing;
 
   ASSERT_TRUE(sim::type_keys("Oi ;welcome{Space}"));
+  testing::settle_typing(typing.thread.id());
   EXPECT_EQ(snippet_pastes(),
-            (std::vector<std::pair<std::string, std::string>>{{"{BS 9}", welcome}}));
-  EXPECT_EQ(sim::window_info(editor)->typed_text, "Oi " + welcome);
+            (std::vector<std::pair<std::string, std::string>>{{"{BS 9}", typing.welcome}}));
+  EXPECT_EQ(sim::window_info(typing.editor)->typed_text, "Oi " + typing.welcome);
 
   // Typed with Shift and completed with Enter; a trigger of no snippet pastes nothing.
   ASSERT_TRUE(sim::type_keys(" ;nada{Space};Build{Enter}"));
+  testing::settle_typing(typing.thread.id());
   EXPECT_EQ(snippet_pastes(), (std::vector<std::pair<std::string, std::string>>{
-                                  {"{BS 9}", welcome}, {"{BS 7}", build}}));
-  EXPECT_EQ(sim::window_info(editor)->typed_text, "Oi " + welcome + " ;nada " + build);
+                                  {"{BS 9}", typing.welcome}, {"{BS 7}", typing.build}}));
+  EXPECT_EQ(sim::window_info(typing.editor)->typed_text,
+            "Oi " + typing.welcome + " ;nada " + typing.build);
   EXPECT_EQ(trigger_buffer_text(), "");
+}
+
+// The keys of a script one at a time: "{...}" tokens and single characters.
+std::vector<std::string> strokes_of(std::string_view script) {
+  std::vector<std::string> strokes;
+  for (std::size_t i = 0; i < script.size();) {
+    const std::size_t end = script[i] == '{' ? script.find('}', i) + 1 : i + 1;
+    strokes.emplace_back(script.substr(i, end - i));
+    i = end;
+  }
+  return strokes;
+}
+
+TEST_F(KeyboardHook, KeysTypedWhileASnippetIsPastedFollowItInOrderAtAnySpeed) {
+  const TypingInAnEditor typing;
+  const struct {
+    const char* typed;
+    std::string text;
+  } cases[] = {
+      {"Oi ;welcome fim", "Oi " + typing.welcome + "fim"},
+      {";welcome{Enter}{Shift+F}im", typing.welcome + "Fim"},
+      // The second trigger waits for the first paste, then expands in its turn.
+      {";welcome ;build ok", typing.welcome + typing.build + "ok"},
+      {";cyan {Backspace}{Backspace}FF", "#06B6FF"},  // Backspace erases the pasted text
+      {";nada fim", ";nada fim"},                     // no snippet: nothing is held
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    // In one burst: every key after the trigger arrives while its paste is pending.
+    ASSERT_TRUE(sim::set_window_text_buffer(typing.editor, ""));
+    ASSERT_TRUE(sim::type_keys(c.typed));
+    testing::settle_typing(typing.thread.id());
+    EXPECT_EQ(sim::window_info(typing.editor)->typed_text, c.text);
+    EXPECT_EQ(trigger_buffer_text(), "");
+
+    // One key at a time, each after the paste before it has ended.
+    ASSERT_TRUE(sim::set_window_text_buffer(typing.editor, ""));
+    for (const std::string& stroke : strokes_of(c.typed)) {
+      ASSERT_TRUE(sim::type_keys(stroke));
+      testing::settle_typing(typing.thread.id());
+    }
+    EXPECT_EQ(sim::window_info(typing.editor)->typed_text, c.text);
+  }
 }
 
 TEST_F(KeyboardHook, LeavesTriggersInTheDocksOwnWindowsToThePage) {

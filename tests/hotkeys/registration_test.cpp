@@ -121,7 +121,7 @@ TEST_F(Registration, StartUpLoadsTheLibraryThenStartsTheThreadThatServesShortcut
   auto events = testing::listen_to_shortcut_events(dock.app());
   const platform::Hwnd editor = testing::foreign_window_in_front();
   ASSERT_TRUE(sim::type_keys(";cyan{Space}"));
-  sim::wait_for_children();
+  testing::settle_typing(thread);
   EXPECT_EQ(sim::window_info(editor)->typed_text, "#06B6D4");
   ASSERT_TRUE(sim::type_keys("{Ctrl+Alt+V}"));
   sim::wait_until_idle(thread);

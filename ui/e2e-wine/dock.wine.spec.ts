@@ -106,6 +106,25 @@ test("a snippet trigger typed in Notepad is replaced there by the clip's text", 
   await expect.poll(() => helper("window-text", "Notepad").output).toBe(welcome);
 });
 
+test("keys typed in one burst right after a trigger follow the snippet in Notepad", async () => {
+  const library = (await callCommand(dock, "load_clipboard_library")).body as {
+    clips: { content: string; shortcut: string | null }[];
+  };
+  const snippet = (trigger: string) => library.clips.find((clip) => clip.shortcut === trigger)!.content;
+  // One xdotool run each, with no delay between keys.
+  const bursts: [string[], string][] = [
+    [["type", "--delay", "0", "Oi ;welcome fim"], `Oi ${snippet(";welcome")}fim`],
+    [["type", "--delay", "0", ";welcome ;build ok"], `${snippet(";welcome")}${snippet(";build")}ok`],
+    [["key", "--delay", "0", ..."semicolon c y a n space BackSpace BackSpace F F".split(" ")], "#06B6FF"],
+  ];
+  expect(helper("foreground", "Notepad").status).toBe(0);
+  for (const [keys, text] of bursts) {
+    expect(helper("set-window-text", "Notepad", "").status).toBe(0);
+    xdotool(...keys);
+    await expect.poll(() => helper("window-text", "Notepad").output, { message: keys.join(" ") }).toBe(text);
+  }
+});
+
 test("the quick-paste shortcut pressed in Notepad reaches the dock window's page", async ({ page }) => {
   await openDockWindow(page);
   await collect(page, "global-hotkey");

@@ -112,6 +112,23 @@ test.describe("the clipboard-library window", () => {
     const library = windows.find((w) => w.shell_window && w.title.startsWith("Biblioteca de Clipboard"))!;
     expect(library.visible).toBe(false);
   });
+
+  test("a new snippet with a trigger that another clip has is refused next to its field", async ({ page }) => {
+    await openLibraryWindow(page);
+    await expect(timeline(page).filter({ hasText: ";welcome" })).toHaveCount(1);
+    await page.getByRole("button", { name: /Novo Snippet/ }).click();
+    const dialog = page.getByRole("dialog");
+    await dialog.getByPlaceholder(";welcome").fill(";Welcome");
+    await dialog.getByPlaceholder(/^Digite o texto completo/).fill("Outra saudação");
+    await dialog.getByRole("button", { name: "Salvar Snippet" }).click();
+
+    await expect(dialog.getByRole("alert")).toHaveText(
+      "O gatilho ;Welcome já é usado por outro snippet da biblioteca. Escolha outro gatilho.",
+    );
+    await expect(dialog.getByPlaceholder(";welcome")).toBeFocused();
+    const stored = (await callCommand(dock, "load_clipboard_library")).body as { clips: { content: string }[] };
+    expect(stored.clips.some((clip) => clip.content === "Outra saudação")).toBe(false);
+  });
 });
 
 test.describe("the dock window's clipboard views", () => {

@@ -48,6 +48,14 @@ test("a snippet trigger typed in another program is replaced there by the clip's
   expect(log.pasted_texts).toEqual([welcome]);
 });
 
+test("text typed right after a trigger, in one burst, follows the snippet", async () => {
+  const welcome = (await clipboardLibrary()).clips.find((c) => c.shortcut === ";welcome")!.content;
+
+  const editor = await editorInFront("Editor");
+  expect((await simAction(dock, "type", { text: "Oi ;welcome fim" })).status).toBe(200);
+  await expect.poll(() => typedText(editor)).toBe(`Oi ${welcome}fim`);
+});
+
 test("the quick-paste shortcut pressed in another program reaches the dock page", async ({ page }) => {
   await page.goto(`${dock.origin}/index.html#window=main&token=${dock.token}`);
   await expect(page.locator("[data-view]")).toHaveAttribute("data-view", "main");

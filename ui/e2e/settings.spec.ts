@@ -119,3 +119,22 @@ test("the settings window saves to config.json and the dock window reloads", asy
   expect(await settings.evaluate(() => localStorage.getItem("quorin_dock_config"))).toBeNull();
   await context.close();
 });
+
+test("a combination that another action holds is refused in the settings window, and the old one stays", async ({ page }) => {
+  await page.setViewportSize({ width: 760, height: 560 });
+  await page.goto(`${dock.origin}/index.html?view=settings#window=settings&token=${dock.token}`);
+  await page.getByRole("tab", { name: "Atalhos" }).click();
+  const settingsRow = page.getByRole("button", { name: /^Atalho: Ajustes do Quorin Dock/ });
+  await expect(settingsRow).toHaveText("Ctrl+Alt+S");
+
+  await settingsRow.click();
+  await page.keyboard.press("Control+Alt+KeyL");
+  await expect(page.getByRole("alert")).toHaveText(
+    'Ctrl+Alt+L já é o atalho de "Biblioteca de Clipboard & OCR". O atalho anterior foi mantido.',
+  );
+  await expect(page.getByRole("alert")).toBeInViewport();
+  await expect(settingsRow).toHaveText("Ctrl+Alt+S");
+  await expect(page.getByText("Atalho global atualizado e registrado no Windows imediatamente!")).toBeHidden();
+  const stored = (await callCommand(dock, "load_config")).body as SavedConfig;
+  expect(stored.shortcuts?.settings ?? "Ctrl+Alt+S").toBe("Ctrl+Alt+S");
+});

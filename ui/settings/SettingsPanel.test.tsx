@@ -297,6 +297,26 @@ describe("shortcut capture", () => {
     expect(confirmationShown()).toBe(true);
   });
 
+  it("refuses a combination that another action holds, says which, and keeps the old one", async () => {
+    await renderPanel();
+    openTab("Atalhos");
+    fireEvent.click(row(DOCK));
+    fireEvent.keyDown(document.body, { key: "v", code: "KeyV", ctrlKey: true, altKey: true });
+
+    expect(row(DOCK)).toHaveTextContent("Ctrl+Alt+Space");
+    expect(saved()?.shortcuts ?? DEFAULT_SHORTCUTS).toEqual(DEFAULT_SHORTCUTS);
+    expect(screen.getByRole("alert")).toHaveTextContent(`Ctrl+Alt+V já é o atalho de "${QUICK}". O atalho anterior foi mantido.`);
+    expect(row(DOCK)).toHaveAccessibleDescription(`Ctrl+Alt+V já é o atalho de "${QUICK}". O atalho anterior foi mantido.`);
+    expect(confirmationShown()).toBe(false);
+
+    // The next capture takes the refusal away; a free combination is then saved and confirmed.
+    fireEvent.click(row(DOCK));
+    expect(screen.queryByRole("alert")).toBeNull();
+    fireEvent.keyDown(document.body, { key: "F9", code: "F9" });
+    expect(saved().shortcuts).toEqual({ ...DEFAULT_SHORTCUTS, toggle_dock: "F9" });
+    expect(confirmationShown()).toBe(true);
+  });
+
   it("ends a capture on Tab without recording it, and lets the focus move on", async () => {
     await renderPanel();
     openTab("Atalhos");

@@ -1,14 +1,18 @@
-import { CheckCircle2, Library, RotateCcw } from "lucide-react";
+import { AlertTriangle, CheckCircle2, Library, RotateCcw } from "lucide-react";
 import { dockApi } from "../bridge/dockApi";
 import { DEFAULT_SHORTCUTS } from "../bridge/defaultShortcuts";
 import { useDockStore } from "../bridge/dockStore";
 import { SHORTCUT_ROWS } from "./catalogues";
 import { SectionHeading } from "./SectionHeading";
+import { refuseShortcut } from "./shortcutRefusal";
 import { useShortcutCapture, type ShortcutMember } from "./useShortcutCapture";
 
-function record(member: ShortcutMember, text: string) {
+/** Saves the recorded combination, unless it cannot work: then answers why, and keeps the old one. */
+function record(member: ShortcutMember, text: string): string | undefined {
   const { shortcuts, setShortcuts } = useDockStore.getState();
-  setShortcuts({ ...shortcuts, [member]: text });
+  const refusal = refuseShortcut(member, text, shortcuts);
+  if (refusal === undefined) setShortcuts({ ...shortcuts, [member]: text });
+  return refusal;
 }
 
 function openLibrary() {
@@ -57,38 +61,58 @@ export function ShortcutsTab() {
         {SHORTCUT_ROWS.map(({ member, title, description }) => {
           const capturing = capture.capturing === member;
           const shown = capturing ? "Pressione as teclas..." : shortcuts[member] || DEFAULT_SHORTCUTS[member];
+          // A refusal stands under its row, where the person is looking.
+          const refused = capture.refusal?.member === member ? capture.refusal.text : undefined;
+          const refusalId = `shortcut-refusal-${member}`;
           return (
-            <div key={member} className="flex flex-wrap items-center justify-end gap-x-4 gap-y-3 rounded-xl border border-white/10 bg-white/5 p-4">
-              <div className="min-w-[18rem] flex-1">
-                <p className="text-sm font-medium text-white">
-                  {title} <span className="text-xs font-normal text-white/60">{`(Padrão: ${DEFAULT_SHORTCUTS[member]})`}</span>
-                </p>
-                <p className="mt-1 text-xs text-white/50">{description}</p>
-              </div>
-              {member === "quick_paste" && (
+            <div
+              key={member}
+              className={`rounded-xl border p-4 ${refused ? "border-rose-400/50 bg-rose-500/10" : "border-white/10 bg-white/5"}`}
+            >
+              <div className="flex flex-wrap items-center justify-end gap-x-4 gap-y-3">
+                <div className="min-w-[18rem] flex-1">
+                  <p className="text-sm font-medium text-white">
+                    {title} <span className="text-xs font-normal text-white/60">{`(Padrão: ${DEFAULT_SHORTCUTS[member]})`}</span>
+                  </p>
+                  <p className="mt-1 text-xs text-white/50">{description}</p>
+                </div>
+                {member === "quick_paste" && (
+                  <button
+                    type="button"
+                    title="Abrir Biblioteca de Clipboard agora"
+                    onClick={openLibrary}
+                    className="flex shrink-0 items-center gap-1 rounded-lg bg-white/10 px-3 py-2 text-xs text-white hover:bg-white/20"
+                  >
+                    <Library size={14} />
+                    Abrir Biblioteca
+                  </button>
+                )}
                 <button
                   type="button"
-                  title="Abrir Biblioteca de Clipboard agora"
-                  onClick={openLibrary}
-                  className="flex shrink-0 items-center gap-1 rounded-lg bg-white/10 px-3 py-2 text-xs text-white hover:bg-white/20"
+                  aria-pressed={capturing}
+                  aria-label={`Atalho: ${title}: ${shown}`}
+                  aria-describedby={refused ? refusalId : undefined}
+                  onClick={() => capture.toggleCapture(member)}
+                  className={`min-w-[9rem] shrink-0 rounded-lg border px-3 py-2 font-mono text-xs ${
+                    capturing
+                      ? "animate-pulse border-cyan-400 bg-cyan-500/20 text-cyan-200"
+                      : "border-white/10 bg-black/30 text-white hover:border-white/30"
+                  }`}
                 >
-                  <Library size={14} />
-                  Abrir Biblioteca
+                  {shown}
                 </button>
+              </div>
+              {refused && (
+                <p
+                  id={refusalId}
+                  role="alert"
+                  ref={(element) => element?.scrollIntoView?.({ block: "nearest" })}
+                  className="mt-3 flex items-start gap-2 text-xs text-rose-200"
+                >
+                  <AlertTriangle size={14} className="mt-px shrink-0" />
+                  {refused}
+                </p>
               )}
-              <button
-                type="button"
-                aria-pressed={capturing}
-                aria-label={`Atalho: ${title}: ${shown}`}
-                onClick={() => capture.toggleCapture(member)}
-                className={`min-w-[9rem] shrink-0 rounded-lg border px-3 py-2 font-mono text-xs ${
-                  capturing
-                    ? "animate-pulse border-cyan-400 bg-cyan-500/20 text-cyan-200"
-                    : "border-white/10 bg-black/30 text-white hover:border-white/30"
-                }`}
-              >
-                {shown}
-              </button>
             </div>
           );
         })}

@@ -120,6 +120,7 @@ struct KeyEvent {
   bool up = false;
   bool injected = false;
   char32_t character = 0;
+  std::uint64_t extra_info = 0;
 };
 
 std::uint32_t generic_of(std::uint32_t vk) {
@@ -227,8 +228,8 @@ class InputTurn {
   bool taken_;
 };
 
-void process_key_event(const KeyEvent& event) {
-  const InputTurn turn;
+// One event's road, once it has the input's turn.
+void process_key_event_in_turn(const KeyEvent& event) {
   State& s = state();
   std::vector<HHook> chain;
   KbdLlHookStruct record;
@@ -247,6 +248,7 @@ void process_key_event(const KeyEvent& event) {
     record.flags = (event.up ? LLKHF_UP : 0) | (event.injected ? LLKHF_INJECTED : 0) |
                    (alt && !event.up ? LLKHF_ALTDOWN : 0);
     record.time = tick_count(s);
+    record.dwExtraInfo = event.extra_info;
     for (const Hook& hook : s.hooks) chain.push_back(hook.handle);
   }
   if (!chain.empty()) {
@@ -274,6 +276,11 @@ void process_key_event(const KeyEvent& event) {
     return;  // a hot key never reaches the window
   }
   deliver_to_window(s, event);
+}
+
+void process_key_event(const KeyEvent& event) {
+  const InputTurn turn;
+  process_key_event_in_turn(event);
 }
 
 void press(const KeyStroke& stroke, bool injected) {
@@ -465,3 +472,19 @@ void key_down(std::uint32_t vk) { process_key_event({vk, false, false, 0}); }
 void key_up(std::uint32_t vk) { process_key_event({vk, true, false, 0}); }
 
 }  // namespace qd::platform::sim
+
+namespace qd::platform {
+
+// The events go in one turn of the input, so that no key of the user comes between them.
+std::uint32_t SendInput(std::uint32_t count, const KeyboardInput* inputs) {
+  const sim::detail::InputTurn turn;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const KeyboardInput& input = inputs[i];
+    sim::detail::process_key_event_in_turn({input.wVk, (input.dwFlags & KEYEVENTF_KEYUP) != 0, true,
+                                            input.wVk == VK_PACKET ? input.wScan : 0u,
+                                            input.dwExtraInfo});
+  }
+  return count;
+}
+
+}  // namespace qd::platform

@@ -30,6 +30,8 @@ QD_CAPTURE(LLKHF_EXTENDED)
 QD_CAPTURE(LLKHF_INJECTED)
 QD_CAPTURE(LLKHF_ALTDOWN)
 QD_CAPTURE(LLKHF_UP)
+QD_CAPTURE(KEYEVENTF_EXTENDEDKEY)
+QD_CAPTURE(KEYEVENTF_KEYUP)
 QD_CAPTURE(VK_BACK)
 QD_CAPTURE(VK_TAB)
 QD_CAPTURE(VK_RETURN)
@@ -138,6 +140,8 @@ QD_CHECK(LLKHF_EXTENDED)
 QD_CHECK(LLKHF_INJECTED)
 QD_CHECK(LLKHF_ALTDOWN)
 QD_CHECK(LLKHF_UP)
+QD_CHECK(KEYEVENTF_EXTENDEDKEY)
+QD_CHECK(KEYEVENTF_KEYUP)
 QD_CHECK(VK_BACK)
 QD_CHECK(VK_TAB)
 QD_CHECK(VK_RETURN)
@@ -226,6 +230,11 @@ static_assert(offsetof(KbdLlHookStruct, flags) == offsetof(KBDLLHOOKSTRUCT, flag
 static_assert(offsetof(KbdLlHookStruct, time) == offsetof(KBDLLHOOKSTRUCT, time));
 static_assert(offsetof(KbdLlHookStruct, dwExtraInfo) == offsetof(KBDLLHOOKSTRUCT, dwExtraInfo));
 static_assert(sizeof(AppBarData) == sizeof(APPBARDATA) && sizeof(APPBARDATA) == 48);
+// KeyboardInput is copied field by field into KEYBDINPUT; its fields hold the same ranges.
+using qd::platform::KeyboardInput;
+static_assert(sizeof(KeyboardInput::wVk) == sizeof(KEYBDINPUT::wVk));
+static_assert(sizeof(KeyboardInput::wScan) == sizeof(KEYBDINPUT::wScan));
+static_assert(sizeof(KeyboardInput::dwExtraInfo) == sizeof(KEYBDINPUT::dwExtraInfo));
 static_assert(sizeof(qd::platform::WParam) == sizeof(WPARAM));
 static_assert(sizeof(qd::platform::LParam) == sizeof(LPARAM));
 static_assert(sizeof(qd::platform::LResult) == sizeof(LRESULT));

@@ -1,5 +1,7 @@
 // The window, message, keyboard and shell services: each forwards to the system's own.
 
+#include <vector>
+
 #include "platform/windows/win32.h"
 
 namespace qd::platform {
@@ -132,6 +134,19 @@ LResult CallNextHookEx(HHook hook, int code, WParam wParam, LParam lParam) {
 
 bool UnhookWindowsHookEx(HHook hook) {
   return ::UnhookWindowsHookEx(win::to_handle<HHOOK>(hook)) != FALSE;
+}
+
+std::uint32_t SendInput(std::uint32_t count, const KeyboardInput* inputs) {
+  std::vector<INPUT> native(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    native[i].type = INPUT_KEYBOARD;
+    native[i].ki.wVk = inputs[i].wVk;
+    native[i].ki.wScan = inputs[i].wScan;
+    native[i].ki.dwFlags = inputs[i].dwFlags;
+    native[i].ki.time = inputs[i].time;
+    native[i].ki.dwExtraInfo = static_cast<ULONG_PTR>(inputs[i].dwExtraInfo);
+  }
+  return ::SendInput(count, native.data(), sizeof(INPUT));
 }
 
 std::int16_t GetAsyncKeyState(int vk) { return ::GetAsyncKeyState(vk); }

@@ -9,6 +9,7 @@
 //   wait-window CLASS      waits up to 20 s for a visible top-level window of that class
 //   foreground CLASS       brings the first top-level window of that class to the front
 //   window-text CLASS      writes the text of the edit control inside that window (WM_GETTEXT)
+//   set-window-text CLASS TEXT  replaces the text of that edit control (WM_SETTEXT)
 //   hold-hotkey MODS VK    registers the shortcut (RegisterHotKey numbers), writes "held" and
 //                          keeps it until the program is ended (exit 1 when it is taken)
 //   post-command CLASS ID  posts WM_COMMAND ID to every top-level window of that class, as the
@@ -63,9 +64,19 @@ int foreground(const wchar_t* window_class) {
   return ::SetForegroundWindow(window) ? 0 : 1;
 }
 
-int window_text(const wchar_t* window_class) {
+HWND edit_control(const wchar_t* window_class) {
   const HWND window = ::FindWindowW(window_class, nullptr);
-  const HWND edit = window ? ::FindWindowExW(window, nullptr, L"Edit", nullptr) : nullptr;
+  return window ? ::FindWindowExW(window, nullptr, L"Edit", nullptr) : nullptr;
+}
+
+int set_window_text(const wchar_t* window_class, const wchar_t* text) {
+  const HWND edit = edit_control(window_class);
+  if (!edit) return 3;
+  return ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? 0 : 1;
+}
+
+int window_text(const wchar_t* window_class) {
+  const HWND edit = edit_control(window_class);
   if (!edit) return 3;
   const LRESULT length = ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
@@ -130,6 +141,7 @@ int wmain(int argc, wchar_t** argv) {
   if (action == L"wait-window" && argc == 3) return wait_window(argv[2]);
   if (action == L"foreground" && argc == 3) return foreground(argv[2]);
   if (action == L"window-text" && argc == 3) return window_text(argv[2]);
+  if (action == L"set-window-text" && argc == 4) return set_window_text(argv[2], argv[3]);
   if (action == L"hold-hotkey" && argc == 4) return hold_hotkey(argv[2], argv[3]);
   if (action == L"post-command" && argc == 4) return post_command(argv[2], argv[3]);
   return 2;

@@ -1,7 +1,9 @@
-import { X } from "lucide-react";
-import { useRef, type ReactNode } from "react";
+import { AlertTriangle, X } from "lucide-react";
+import { useRef, useState, type ReactNode } from "react";
 import { useDialogFocus } from "../../bridge/useDialogFocus";
 import { useClipboardStore } from "../clipboardStore";
+import { clipWithTrigger } from "../clipWithTrigger";
+import { toTrigger } from "../toTrigger";
 
 export interface SnippetDraft {
   trigger: string;
@@ -30,8 +32,22 @@ function Field({ label, children }: { label: string; children: ReactNode }) {
 export function SnippetDialog({ draft, onDraft, onSubmit, onClose }: SnippetDialogProps) {
   const collections = useClipboardStore((state) => state.collections);
   const form = useRef<HTMLFormElement>(null);
+  const triggerField = useRef<HTMLInputElement>(null);
+  // Why the trigger was refused; shown under its field until it is edited.
+  const [refusal, setRefusal] = useState<string>();
   useDialogFocus(form, onClose);
   const edit = (change: Partial<SnippetDraft>) => onDraft({ ...draft, ...change });
+
+  // A second clip with a trigger that is already filed would be saved and never expand.
+  const submit = () => {
+    const trigger = toTrigger(draft.trigger);
+    if (trigger && clipWithTrigger(useClipboardStore.getState().clips, trigger)) {
+      setRefusal(`O gatilho ${trigger} já é usado por outro snippet da biblioteca. Escolha outro gatilho.`);
+      triggerField.current?.focus();
+      return;
+    }
+    onSubmit();
+  };
 
   return (
     <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/60 p-4 backdrop-blur-sm" onClick={onClose}>
@@ -44,7 +60,7 @@ export function SnippetDialog({ draft, onDraft, onSubmit, onClose }: SnippetDial
         onClick={(event) => event.stopPropagation()}
         onSubmit={(event) => {
           event.preventDefault();
-          onSubmit();
+          submit();
         }}
       >
         <div className="flex items-center justify-between gap-3">
@@ -53,16 +69,30 @@ export function SnippetDialog({ draft, onDraft, onSubmit, onClose }: SnippetDial
             <X size={16} />
           </button>
         </div>
-        <Field label="Gatilho Rápido (ex: ;welcome, ;assinatura, ;wsl):">
-          <input
-            autoFocus
-            value={draft.trigger}
-            onChange={(event) => edit({ trigger: event.target.value })}
-            placeholder=";welcome"
-            data-no-shortcut-expand="true"
-            className={`${FIELD} font-mono`}
-          />
-        </Field>
+        <div className="space-y-1">
+          <Field label="Gatilho Rápido (ex: ;welcome, ;assinatura, ;wsl):">
+            <input
+              ref={triggerField}
+              autoFocus
+              value={draft.trigger}
+              onChange={(event) => {
+                setRefusal(undefined);
+                edit({ trigger: event.target.value });
+              }}
+              placeholder=";welcome"
+              data-no-shortcut-expand="true"
+              aria-invalid={refusal !== undefined}
+              aria-describedby={refusal ? "snippet-trigger-refusal" : undefined}
+              className={`${FIELD} font-mono ${refusal ? "border-rose-400/70" : ""}`}
+            />
+          </Field>
+          {refusal && (
+            <p id="snippet-trigger-refusal" role="alert" className="flex items-start gap-1.5 text-[11px] text-rose-300">
+              <AlertTriangle size={12} className="mt-px shrink-0" />
+              {refusal}
+            </p>
+          )}
+        </div>
         <Field label="Coleção / Pasta:">
           <select value={draft.collectionId} onChange={(event) => edit({ collectionId: event.target.value })} className={FIELD}>
             <option value="">Geral</option>

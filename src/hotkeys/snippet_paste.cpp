@@ -1,0 +1,107 @@
+#include "hotkeys/snippet_paste.h"
+
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "clipboard/clipboard_bridge.h"
+#include "hotkeys/key_hold.h"
+#include "platform/kernel32.h"
+#include "platform/user32.h"
+
+namespace qd::hotkeys {
+namespace {
+
+using platform::KbdLlHookStruct;
+
+// Only the shortcut thread touches the hold; other threads read whether one is pending.
+KeyHold& hold_of_thread() {
+  static KeyHold& hold = *new KeyHold;
+  return hold;
+}
+std::atomic<bool> pending{false};
+
+void publish() { pending = hold_of_thread().stage() != KeyHold::Stage::idle; }
+
+// Sends the next held key back; a key the system refuses is skipped (it cannot be typed).
+void release_next_key() {
+  KeyHold& hold = hold_of_thread();
+  while (const auto key = hold.next_to_release()) {
+    if (platform::SendInput(1, &*key) == 1) break;
+  }
+  publish();
+}
+
+void paste_then_report(std::uint32_t backspaces, const std::string& text, std::uint64_t paste,
+                       std::uint32_t thread) {
+  // Whatever happens to the paste, the held keys must go back.
+  try {
+    clipboard::paste_with_backspaces(backspaces, text);
+  } catch (const std::exception&) {
+  }
+  (void)platform::PostThreadMessageW(thread, WM_SNIPPET_PASTED, paste, 0);
+}
+
+}  // namespace
+
+void start_snippet_paste(std::uint32_t backspaces, std::string text, std::uint32_t now) {
+  const std::uint64_t paste = hold_of_thread().begin_paste(now);
+  publish();
+  const std::uint32_t thread = platform::GetCurrentThreadId();
+  try {
+    std::thread([backspaces, text = std::move(text), paste, thread] {
+      paste_then_report(backspaces, text, paste, thread);
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread, no paste: the trigger stays as typed and the keys go on.
+    (void)platform::PostThreadMessageW(thread, WM_SNIPPET_PASTED, paste, 0);
+  }
+}
+
+bool is_released_key(const KbdLlHookStruct& event) {
+  return (event.flags & platform::LLKHF_INJECTED) != 0 &&
+         event.dwExtraInfo == KeyHold::kReleasedKeyMark;
+}
+
+bool hold_typed_key(const KbdLlHookStruct& event) {
+  KeyHold& hold = hold_of_thread();
+  if (hold.stalled(event.time)) {
+    const std::vector<platform::KeyboardInput> keys = hold.give_up(event);
+    publish();
+    (void)platform::SendInput(static_cast<std::uint32_t>(keys.size()), keys.data());
+    return true;
+  }
+  return hold.hold(event);
+}
+
+void released_key_returned(const KbdLlHookStruct& event) {
+  if (hold_of_thread().returned(event.time)) {
+    (void)platform::PostThreadMessageW(platform::GetCurrentThreadId(), WM_RELEASE_HELD_KEY, 0, 0);
+  }
+  publish();
+}
+
+bool serve_snippet_message(const platform::Msg& msg) {
+  switch (msg.message) {
+    case WM_SNIPPET_PASTED:
+      if (hold_of_thread().end_paste(msg.wParam, msg.time)) release_next_key();
+      return true;
+    case WM_RELEASE_HELD_KEY:
+      release_next_key();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void reset_key_hold() {
+  hold_of_thread() = KeyHold();
+  publish();
+}
+
+bool snippet_paste_pending() { return pending; }
+
+}  // namespace qd::hotkeys
