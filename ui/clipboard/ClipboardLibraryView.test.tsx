@@ -94,6 +94,10 @@ describe("ClipboardLibraryView", () => {
     saveTrigger("  ");
     expect(stored(link.id).shortcut).toBeUndefined();
     expect(screen.getByRole("status")).toHaveTextContent("Atalho removido");
+    // Another clip's trigger, in any case, is refused and nothing is saved.
+    saveTrigger(";Welcome");
+    expect(stored(link.id).shortcut).toBeUndefined();
+    expect(screen.getByRole("alert")).toHaveTextContent("O gatilho ;Welcome já é usado por outro snippet da biblioteca.");
 
     const content = screen.getByLabelText("Conteúdo do Clip");
     fireEvent.change(content, { target: { value: "agora só prosa" } });

@@ -5,6 +5,7 @@ import { errorText } from "../../bridge/errorText";
 import type { Notify } from "../../bridge/useToast";
 import type { ClipItem } from "../../bridge/records";
 import { useClipboardStore } from "../clipboardStore";
+import { clipWithTrigger } from "../clipWithTrigger";
 import { copyText } from "../pageClipboard";
 import { toTrigger } from "../toTrigger";
 
@@ -54,8 +55,14 @@ export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; no
     notify(message);
   };
 
+  // A trigger another clip already answers to would be saved and never expand for this one.
   const saveShortcut = () => {
     const shortcut = toTrigger(shortcutDraft, true);
+    const others = store.clips.filter((other) => other.id !== clip.id);
+    if (shortcut && clipWithTrigger(others, shortcut)) {
+      notify(`O gatilho ${shortcut} já é usado por outro snippet da biblioteca. Escolha outro gatilho.`, "failed");
+      return;
+    }
     void store.updateClip(clip.id, { shortcut: shortcut || undefined });
     setShortcutDraft(shortcut);
     notify(shortcut ? `Atalho ${shortcut} salvo!` : "Atalho removido");
