@@ -40,20 +40,26 @@ press() { "$W" "$helper" post-command '#32770' "$1" </dev/null >/dev/null 2>&1; 
 no_installer_window() { ! texts >/dev/null; }
 
 scratch="$(mktemp -d)"
+install_dir="$scratch/installed"
+install_target="/D=$(windows_path "$install_dir")"
+installed_exe="$(readlink -m "$install_dir")/quorin-dock.exe"
+dock_pids() { { grep -lsF "$installed_exe" /proc/[0-9]*/maps || true; } | cut -d/ -f3; }
+dock_runs() { [[ -n "$(dock_pids)" ]]; }
+no_dock_runs() { [[ -z "$(dock_pids)" ]]; }
+old_copy="$scratch/quorin-dock-on-windows-8.1-setup.exe"
+old_windows_key="HKCU\\Software\\Wine\\AppDefaults\\$(basename "$old_copy")"
 installer_pid=""
 cleanup() {
   [[ -n "$installer_pid" ]] && kill "$installer_pid" 2>/dev/null
+  local pid
+  for pid in $(dock_pids); do kill "$pid" 2>/dev/null; done
   "$W" reg delete "$old_windows_key" /f </dev/null >/dev/null 2>&1 || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-install_dir="$scratch/installed"
-install_target="/D=$(windows_path "$install_dir")"
 
 # ---- an older Windows is refused
-old_copy="$scratch/quorin-dock-on-windows-8.1-setup.exe"
 cp "$installer" "$old_copy"
-old_windows_key="HKCU\\Software\\Wine\\AppDefaults\\$(basename "$old_copy")"
 "$W" reg add "$old_windows_key" /v Version /d win81 /f </dev/null >/dev/null 2>&1
 code=0
 timeout 120 "$W" "$old_copy" /S "$install_target" </dev/null >/dev/null 2>&1 || code=$?
@@ -61,9 +67,13 @@ timeout 120 "$W" "$old_copy" /S "$install_target" </dev/null >/dev/null 2>&1 || 
 [[ ! -e "$install_dir" ]] || fail "on Windows 8.1 the installer installed something"
 
 # ---- the system's language
+# Wine takes the system's language from the C library's locale: built here, in the scratch
+# folder, from the locale sources of Debian's `locales`.
 mkdir -p "$scratch/locales"
-localedef -i pt_BR -f UTF-8 "$scratch/locales/pt_BR.UTF-8" 2>/dev/null
-localedef -i de_DE -f UTF-8 "$scratch/locales/de_DE.UTF-8" 2>/dev/null
+for locale in pt_BR de_DE; do
+  localedef -i "$locale" -f UTF-8 "$scratch/locales/$locale.UTF-8" ||
+    fail "the locale $locale cannot be built (Debian's locales package)"
+done
 languages=(
   "C.UTF-8|Choose Install Location"
   "pt_BR.UTF-8|Escolha o Local da Instalação"
@@ -81,10 +91,6 @@ for case in "${languages[@]}"; do
 done
 
 # ---- installing, and the offer to start the dock
-installed_exe="$(readlink -m "$install_dir")/quorin-dock.exe"
-dock_pids() { { grep -lsF "$installed_exe" /proc/[0-9]*/maps || true; } | cut -d/ -f3; }
-dock_runs() { [[ -n "$(dock_pids)" ]]; }
-no_dock_runs() { [[ -z "$(dock_pids)" ]]; }
 
 LC_ALL=C.UTF-8 "$W" "$installer" "$install_target" </dev/null >/dev/null 2>&1 &
 installer_pid=$!
