@@ -2,11 +2,14 @@
 ;
 ; Installs for the current user only, without administrator rights, under
 ; %LOCALAPPDATA%\Programs\Quorin Dock, with a Start-menu shortcut and an uninstaller registered
-; under HKCU. Flags:
+; under HKCU. The installer and the uninstaller speak English or Portuguese (Brazil), the one of
+; the system's language (English for every other language). Flags:
 ;   /P  install without questions, showing progress (the dock's updater passes it), then start
 ;       the dock;
 ;   /S  silent (tests and scripted installs).
-; A dock running from the installation folder is closed first and started again afterwards.
+; A dock running from the installation folder is closed first and started again afterwards;
+; otherwise the last page offers to start it. Windows older than 10 version 1703 is refused: the
+; dock calls functions that appear there (SetProcessDpiAwarenessContext among them).
 ; The user's data in %APPDATA%\quorin-dock is never touched, by installing or by uninstalling.
 ;
 ; Defined by the build (makensis /D...): VERSION (three numbers), EXE (the built quorin-dock.exe),
@@ -34,6 +37,8 @@ ManifestDPIAware true
 
 !include LogicLib.nsh
 !include FileFunc.nsh
+!include WinVer.nsh
+!include MUI2.nsh
 
 !define PRODUCT "Quorin Dock"
 !define EXE_NAME "quorin-dock.exe"
@@ -41,11 +46,15 @@ ManifestDPIAware true
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 !define RUN_VALUE "QuorinDock"
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
+; Where the dock keeps its log (never removed); its data folder is $DataFolder.
+!define LOG_FOLDER "$LOCALAPPDATA\com.quorin.dock"
+; Windows 10 version 1703, the first that has every function the dock calls.
+!define MINIMUM_BUILD 15063
+; The exit code of an installer that refuses this Windows (2: stopped by the installer itself).
+!define REFUSED_EXIT_CODE 2
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
-Icon "${ICON}"
-UninstallIcon "${ICON}"
 InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
 ; An earlier installation is updated where it is.
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
@@ -53,23 +62,52 @@ BrandingText "${PRODUCT} ${VERSION}"
 ShowInstDetails show
 ShowUninstDetails show
 
-LoadLanguageFile "${NSISDIR}\Contrib\Language files\PortugueseBR.nlf"
-
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=0 "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "CompanyName" "Quorin"
-VIAddVersionKey /LANG=0 "FileDescription" "Instalador do ${PRODUCT}"
+VIAddVersionKey /LANG=0 "FileDescription" "${PRODUCT} Setup"
 VIAddVersionKey /LANG=0 "LegalCopyright" "Quorin"
 
 Var Passive      ; 1 with /P
 Var WasRunning   ; 1 when a dock was closed to install
+Var DataFolder   ; the user's data, never removed: quorin-dock in %APPDATA%, as the dock finds it
 
-Page directory SkipInPassiveMode
-Page instfiles
-UninstPage uninstConfirm
-UninstPage instfiles
+; ---------------------------------------------------------------------------------------------
+; Pages: the folder, the progress and the start offer; /P shows only the progress.
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+
+!define MUI_PAGE_CUSTOMFUNCTION_PRE SkipInPassiveMode
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!define MUI_PAGE_CUSTOMFUNCTION_PRE SkipInPassiveMode
+!define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE_NAME}"
+!define MUI_FINISHPAGE_RUN_TEXT "$(StartDockNow)"
+!insertmacro MUI_PAGE_FINISH
+
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "$(DataIsKept)"
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+
+; The first language is the one for a system whose language is neither.
+!insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "PortugueseBR"
+
+LangString StartDockNow ${LANG_ENGLISH} "&Start ${PRODUCT} now"
+LangString StartDockNow ${LANG_PORTUGUESEBR} "&Iniciar o ${PRODUCT} agora"
+LangString ClosingDock ${LANG_ENGLISH} "Closing the running ${PRODUCT}..."
+LangString ClosingDock ${LANG_PORTUGUESEBR} "Fechando o ${PRODUCT} em execução..."
+LangString WindowsTooOld ${LANG_ENGLISH} \
+  "${PRODUCT} needs Windows 10 version 1703 (build ${MINIMUM_BUILD}) or later.$\r$\n$\r$\nThis computer runs an older Windows, so nothing was installed."
+LangString WindowsTooOld ${LANG_PORTUGUESEBR} \
+  "O ${PRODUCT} precisa do Windows 10 versão 1703 (build ${MINIMUM_BUILD}) ou mais recente.$\r$\n$\r$\nEste computador tem um Windows mais antigo; nada foi instalado."
+LangString DataIsKept ${LANG_ENGLISH} \
+  "${PRODUCT} will be removed from this computer. Your settings and clipboard library are kept in $DataFolder, and the dock's log in ${LOG_FOLDER}: delete those folders to remove them too."
+LangString DataIsKept ${LANG_PORTUGUESEBR} \
+  "O ${PRODUCT} será removido deste computador. Suas configurações e sua biblioteca de clipboard ficam em $DataFolder, e o arquivo de log do dock em ${LOG_FOLDER}: apague essas pastas para removê-los também."
 
 ; ---------------------------------------------------------------------------------------------
 ; Closing the dock that runs from the installation folder.
@@ -91,7 +129,6 @@ UninstPage instfiles
 !define RETRIES 40                 ; times RETRY_MS: 10 s
 !define RETRY_MS 250
 !define WAIT_TIMEOUT 258
-!define WM_COMMAND 0x111
 !define TRAY_WINDOW_CLASS "QuorinDockTray"
 !define TRAY_QUIT_COMMAND 1005
 !define PENDING_UPDATE_RECORD "$TEMP\quorin-dock-pending-update.json"
@@ -147,7 +184,7 @@ Function ${prefix}EndDockProcess
     ${If} $0 <> 0
     ${AndIf} $2 == "$INSTDIR\${EXE_NAME}"
       StrCpy $WasRunning 1
-      DetailPrint "Fechando o ${PRODUCT} em execução..."
+      DetailPrint "$(ClosingDock)"
       Delete "${PENDING_UPDATE_RECORD}"
       System::Call 'kernel32::GetProcessId(p r1) i .r0'
       Push $0
@@ -195,6 +232,12 @@ FunctionEnd
 
 Function .onInit
   SetShellVarContext current
+  ${IfNot} ${AtLeastWin10}
+  ${OrIfNot} ${AtLeastBuild} ${MINIMUM_BUILD}
+    MessageBox MB_OK|MB_ICONSTOP "$(WindowsTooOld)" /SD IDOK
+    SetErrorLevel ${REFUSED_EXIT_CODE}
+    Quit
+  ${EndIf}
   StrCpy $Passive 0
   ${GetParameters} $0
   ClearErrors
@@ -259,9 +302,13 @@ Section "Install"
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
+; The pages' own start offer is on the last page; without it (/P, /S) the dock starts again here
+; when it was running, and after /P always.
 Function .onInstSuccess
-  ${If} $WasRunning = 1
-  ${OrIf} $Passive = 1
+  ${If} $Passive = 1
+    Exec '"$INSTDIR\${EXE_NAME}"'
+  ${ElseIf} ${Silent}
+  ${AndIf} $WasRunning = 1
     Exec '"$INSTDIR\${EXE_NAME}"'
   ${EndIf}
 FunctionEnd
@@ -270,9 +317,15 @@ FunctionEnd
 
 Function un.onInit
   SetShellVarContext current
+  ReadEnvStr $DataFolder APPDATA
+  ${If} $DataFolder == ""
+    StrCpy $DataFolder $APPDATA
+  ${EndIf}
+  StrCpy $DataFolder "$DataFolder\quorin-dock"
 FunctionEnd
 
 Section "Uninstall"
+  DetailPrint "$(DataIsKept)"
   Call un.CloseRunningDock
   Delete "$INSTDIR\${EXE_NAME}"
   Delete "$INSTDIR\WebView2Loader.dll"

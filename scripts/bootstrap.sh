@@ -30,8 +30,8 @@ debian_packages=(
   libfreetype-dev libpng-dev
   # whole-run timing
   hyperfine
-  # the Windows installer (makensis)
-  nsis
+  # the Windows installer (makensis), and the locale sources its language test builds from
+  nsis locales
 )
 
 sudo_cmd=()

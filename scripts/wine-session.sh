@@ -98,7 +98,7 @@ done
 export DISPLAY=":$(tr -d '[:space:]' <"$session_dir/display")"
 
 # The prefix belongs to the Wine version and the settings that made it; others get a new one.
-prefix_kind="$("$WINELOADER" --version), virtual desktop 1280x800"
+prefix_kind="$("$WINELOADER" --version), virtual desktop 1280x800, Windows 10"
 stamp="$WINEPREFIX/.quorin-prefix"
 if [[ "$(cat "$stamp" 2>/dev/null)" != "$prefix_kind" ]]; then
   started=$(date +%s%N)
@@ -116,6 +116,9 @@ if [[ "$(cat "$stamp" 2>/dev/null)" != "$prefix_kind" ]]; then
     </dev/null >/dev/null 2>&1 9>&-
   "$WINELOADER" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f \
     </dev/null >/dev/null 2>&1 9>&-
+  # The Windows the dock is made for (Debian's Wine says Windows 7 otherwise, which its
+  # installer refuses).
+  "$WINELOADER" reg add 'HKCU\Software\Wine' /v Version /d win10 /f </dev/null >/dev/null 2>&1 9>&-
   "$WINESERVER" -w
   echo "$prefix_kind" >"$stamp"
   echo "wine-session: created the prefix $WINEPREFIX in $((($(date +%s%N) - started) / 1000000)) ms" >&2

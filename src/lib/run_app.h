@@ -6,7 +6,7 @@
 namespace qd::lib {
 
 // Runs the dock until something asks it to exit, and answers the exit code. The command line is
-// the browser front's (--headless, --port N, --sim-control).
+// the browser front's (--headless, --port N, --sim-control, --help, --version).
 int run_app(int argc, char** argv);
 
 }  // namespace qd::lib

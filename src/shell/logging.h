@@ -1,7 +1,7 @@
 #pragma once
-// The logging facility: one process-wide logger writing to standard output and to a log file in
-// the application's log folder. Records carry a target (the logger's name), a level, a source
-// location and a text.
+// The logging facility: one process-wide logger writing to a log file in the application's log
+// folder, and on Linux to standard output too. Records carry a target (the logger's name), a
+// level, a source location and a text.
 
 #include <cstddef>
 #include <filesystem>
@@ -17,7 +17,11 @@ namespace qd::shell {
 
 struct LogSettings {
   spdlog::level::level_enum level = spdlog::level::info;
+#ifdef _WIN32
+  bool to_stdout = false;  // a windowed program: no console to write to, the log file only
+#else
   bool to_stdout = true;
+#endif
   std::optional<std::filesystem::path> file;  // none: no log file
   std::size_t max_file_bytes = 40000;
 };

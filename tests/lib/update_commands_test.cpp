@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <string>
 #include <vector>
@@ -68,6 +70,24 @@ TEST_F(Updates, CheckDownloadInBackgroundThenRestartIntoTheVerifiedInstaller) {
   const auto launches = installer_launches();
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].program, pending_installer().string());
+}
+
+TEST_F(Updates, AFailedCheckIsAnsweredAndItsReasonLogged) {
+  serve_manifest_text("not a manifest");
+  RunningDock dock(signed_by_test_key());
+  const auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(8);
+  const auto saved_logger = spdlog::default_logger();
+  spdlog::set_default_logger(std::make_shared<spdlog::logger>("test", sink));
+  const shell::Answer answer = dock.call("check_for_updates");
+  spdlog::set_default_logger(saved_logger);
+
+  EXPECT_FALSE(answer.ok);
+  const auto records = sink->last_raw();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].logger_name, "app_lib::updater");
+  EXPECT_EQ(records[0].level, spdlog::level::warn);
+  EXPECT_EQ(std::string_view(records[0].payload.data(), records[0].payload.size()),
+            "Verificação de atualização falhou: " + answer.body);
 }
 
 TEST_F(Updates, RestartWithoutAVerifiedPendingUpdateKeepsTheDockRunning) {

@@ -5,6 +5,7 @@
 #include "updater/download.h"
 #include "updater/installer.h"
 #include "updater/update_check.h"
+#include "updater/update_log.h"
 
 namespace qd::lib {
 namespace {
@@ -21,7 +22,12 @@ updater::ExitApplication exit_through(const shell::AppHandle& app) {
 }  // namespace
 
 void invoke_check_for_updates(shell::Request& request) {
-  shell::answer(request.responder, updater::check_for_updates(update_trust(request)));
+  auto result = updater::check_for_updates(update_trust(request));
+  // The page only shows that no update came; the log keeps why the check failed.
+  if (!result) {
+    updater::updater_log()->warn("Verificação de atualização falhou: {}", result.error());
+  }
+  shell::answer(request.responder, std::move(result));
 }
 
 void invoke_download_update_silent(shell::Request& request) {

@@ -23,6 +23,7 @@
 #include "platform/text_encoding.h"
 #include "platform/types.h"
 #include "platform/user32.h"
+#include "platform/user_message.h"
 
 // clang-format off
 #include <windows.h>

@@ -179,6 +179,7 @@ TEST(TrayMenu, NumbersTheItemsPerIconAndRoutesCommandsBack) {
   EXPECT_EQ(entries[0].command, 1001u);
   EXPECT_EQ(entries[4].command, 1005u);
   EXPECT_EQ(entries[4].text, "Sair do Quorin Dock");
+  EXPECT_EQ(entries[2].text, "Biblioteca de Clipboard && OCR (Ctrl+Alt+L)");
   EXPECT_EQ(tray_menu_entries(second, 1)[1].command, 2002u);
   EXPECT_FALSE(tray_menu_entries(second, 1)[1].enabled);
 
@@ -190,6 +191,14 @@ TEST(TrayMenu, NumbersTheItemsPerIconAndRoutesCommandsBack) {
   for (const auto& [command, item] : routes) {
     EXPECT_EQ(tray_item_for_command(trays, command), item) << command;
   }
+}
+
+TEST(TrayMenu, ShowsEveryAmpersandOfAnItemAsItself) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"Sem marca", "Sem marca"}, {"A & B", "A && B"},   {"&Abrir", "&&Abrir"},
+      {"Fim &", "Fim &&"},        {"&&", "&&&&"},        {"", ""},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(menu_item_text(text), shown) << text;
 }
 
 TEST(TrayMenu, CutsLongTooltipsBetweenCharacters) {

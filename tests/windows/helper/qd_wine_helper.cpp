@@ -10,6 +10,8 @@
 //   foreground CLASS       brings the first top-level window of that class to the front
 //   window-text CLASS      writes the text of the edit control inside that window (WM_GETTEXT)
 //   set-window-text CLASS TEXT  replaces the text of that edit control (WM_SETTEXT)
+//   window-texts CLASS     writes the texts of the first visible top-level window of that class
+//                          and of every window inside it, one line each (exit 3 when none)
 //   hold-hotkey MODS VK    registers the shortcut (RegisterHotKey numbers), writes "held" and
 //                          keeps it until the program is ended (exit 1 when it is taken)
 //   post-command CLASS ID  posts WM_COMMAND ID to every top-level window of that class, as the
@@ -64,6 +66,15 @@ int foreground(const wchar_t* window_class) {
   return ::SetForegroundWindow(window) ? 0 : 1;
 }
 
+std::string text_of(HWND window) {
+  const LRESULT length = ::SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const LRESULT copied = ::SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(text.size()),
+                                        reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(copied));
+  return narrow(text);
+}
+
 HWND edit_control(const wchar_t* window_class) {
   const HWND window = ::FindWindowW(window_class, nullptr);
   return window ? ::FindWindowExW(window, nullptr, L"Edit", nullptr) : nullptr;
@@ -78,12 +89,25 @@ int set_window_text(const wchar_t* window_class, const wchar_t* text) {
 int window_text(const wchar_t* window_class) {
   const HWND edit = edit_control(window_class);
   if (!edit) return 3;
-  const LRESULT length = ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  const LRESULT copied = ::SendMessageW(edit, WM_GETTEXT, static_cast<WPARAM>(text.size()),
-                                        reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<std::size_t>(copied));
-  write_out(narrow(text));
+  write_out(text_of(edit));
+  return 0;
+}
+
+int window_texts(const wchar_t* window_class) {
+  HWND window = nullptr;
+  do {
+    window = ::FindWindowExW(nullptr, window, window_class, nullptr);
+  } while (window && !::IsWindowVisible(window));
+  if (!window) return 3;
+  std::string texts = text_of(window) + "\n";
+  ::EnumChildWindows(
+      window,
+      [](HWND child, LPARAM collected) {
+        *reinterpret_cast<std::string*>(collected) += text_of(child) + "\n";
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&texts));
+  write_out(texts);
   return 0;
 }
 
@@ -142,6 +166,7 @@ int wmain(int argc, wchar_t** argv) {
   if (action == L"foreground" && argc == 3) return foreground(argv[2]);
   if (action == L"window-text" && argc == 3) return window_text(argv[2]);
   if (action == L"set-window-text" && argc == 4) return set_window_text(argv[2], argv[3]);
+  if (action == L"window-texts" && argc == 3) return window_texts(argv[2]);
   if (action == L"hold-hotkey" && argc == 4) return hold_hotkey(argv[2], argv[3]);
   if (action == L"post-command" && argc == 4) return post_command(argv[2], argv[3]);
   return 2;

@@ -31,6 +31,10 @@ Expected<FrontOptions> parse_front_options(int argc, const char* const* argv) {
       options.headless = true;
     } else if (arg == "--sim-control") {
       options.sim_control = true;
+    } else if (arg == "--help") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--port" && i + 1 < argc) {
       const std::string_view value = argv[++i];
       unsigned port = 0;
@@ -45,6 +49,32 @@ Expected<FrontOptions> parse_front_options(int argc, const char* const* argv) {
   }
   options.token = token && !token->empty() ? *token : random_token();
   return options;
+}
+
+#ifdef _WIN32
+// The simulated desktop, and with it --sim-control, exists in the Linux build only.
+constexpr std::string_view kSimControlUsage = "";
+constexpr std::string_view kSimControlHelp = "";
+#else
+constexpr std::string_view kSimControlUsage = " [--sim-control]";
+constexpr std::string_view kSimControlHelp =
+    "  --sim-control  open the simulated desktop's control routes (end-to-end tests)\n";
+#endif
+
+std::string usage_line() {
+  return fmt::format("usage: quorin-dock [--headless] [--port N]{} [--help] [--version]",
+                     kSimControlUsage);
+}
+
+std::string help_text() {
+  return fmt::format(
+      "{}\n\n"
+      "  --headless     serve the pages on 127.0.0.1 and open no window or browser\n"
+      "  --port N       serve the pages on this port of 127.0.0.1 (default: any free port)\n"
+      "{}"
+      "  --help         show this text\n"
+      "  --version      show the version\n",
+      usage_line(), kSimControlHelp);
 }
 
 }  // namespace qd::shell

@@ -1,12 +1,15 @@
 #include "shell/fronts/browser/shell_main.h"
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/product_settings.h"
 #include "manifest/app_manifest.h"
+#include "platform/user_message.h"
 #include "shell/fronts/browser/browser_front.h"
 #include "shell/fronts/browser/front_options.h"
 #include "shell/platform_desktop.h"
@@ -35,6 +38,22 @@ void install_executable_icon() {
 }
 #endif
 
+// Tells the person who started the program why it does not run (no log may exist yet).
+void refuse_to_start(const std::string& text) {
+  platform::show_user_message(text, platform::UserMessageKind::error);
+}
+
+// The start's record of which front shows the windows, and why.
+std::string why_this_front(const FrontChoice& choice, bool served, bool platform_chooses) {
+  if (choice.front) return "the platform's native windows show the pages";
+  if (served) return "the browser front serves the pages, as --headless or --port asked";
+  if (!choice.fallback_note.empty()) {
+    return "the browser front shows the pages: " + choice.fallback_note;
+  }
+  if (!platform_chooses) return "the browser front shows the pages, the only front of this build";
+  return "the browser front shows the pages";
+}
+
 }  // namespace
 
 int run_shell_main(int argc, char** argv, ShellParts parts) {
@@ -45,14 +64,24 @@ int run_shell_main(int argc, char** argv, ShellParts parts) {
 
   auto options = parse_front_options(argc, argv);
   if (!options) {
-    std::fprintf(stderr, "quorin-dock: %s\nusage: quorin-dock [--headless] [--port N] [--sim-control]\n",
-                 options.error().c_str());
+    refuse_to_start(fmt::format("quorin-dock: {}\n{}\n", options.error(), usage_line()));
     return 2;
+  }
+  if (options->help) {
+    platform::show_user_message(help_text(), platform::UserMessageKind::information);
+    return 0;
+  }
+  if (options->version) {
+    platform::show_user_message(fmt::format("quorin-dock {}\n", APP_VERSION),
+                                platform::UserMessageKind::information);
+    return 0;
   }
 
 #ifdef _WIN32
   if (options->sim_control) {
-    std::fprintf(stderr, "quorin-dock: --sim-control needs the simulated desktop of the Linux build\n");
+    refuse_to_start(fmt::format(
+        "quorin-dock: --sim-control needs the simulated desktop of the Linux build\n{}\n",
+        usage_line()));
     return 2;
   }
 #else
@@ -64,15 +93,16 @@ int run_shell_main(int argc, char** argv, ShellParts parts) {
         return manifest::run_manifest_thread(std::move(assets));
       });
   if (!manifest) {
-    std::fprintf(stderr, "the generated application description failed during its creation: %s\n",
-                 manifest.error().c_str());
+    refuse_to_start(
+        fmt::format("the generated application description failed during its creation: {}\n",
+                    manifest.error()));
     return 101;
   }
 
+  const bool served = options->headless || options->port != 0;
   FrontChoice choice;
-  if (parts.choose_front) {
-    choice = parts.choose_front(*manifest, options->headless || options->port != 0);
-  }
+  if (parts.choose_front) choice = parts.choose_front(*manifest, served);
+  const std::string front_reason = why_this_front(choice, served, bool(parts.choose_front));
   std::shared_ptr<DesktopBinding> desktop = parts.desktop;
   if (choice.desktop) desktop = std::move(choice.desktop);
   if (!desktop) desktop = std::make_shared<PlatformDesktop>();
@@ -86,12 +116,15 @@ int run_shell_main(int argc, char** argv, ShellParts parts) {
   }
   auto app = parts.builder.build(std::move(*manifest), std::move(desktop), std::move(front));
   if (!app) {
-    std::fprintf(stderr, "Erro ao inicializar o Quorin Dock: %s\n", app.error().c_str());
+    refuse_to_start(fmt::format("Erro ao inicializar o Quorin Dock: {}\n", app.error()));
     return 1;
   }
   if (!choice.fallback_note.empty()) spdlog::warn("{}", choice.fallback_note);
+  spdlog::info("Quorin Dock {} starts: {}", APP_VERSION, front_reason);
   watch_termination_signals(app->handle());
   const int code = app->run();
+  spdlog::info("Quorin Dock quits with exit code {}", code);
+  spdlog::default_logger()->flush();  // the process ends below without running destructors
   // Tasks and service threads may still be running; like any process exit, they end with it
   // rather than holding it up.
   std::fflush(stdout);

@@ -37,8 +37,10 @@ struct ShellParts {
 // in the notification area; nothing on the simulated desktop.
 void add_platform_fronts(ShellParts& parts);
 
-// Ends the process with the application's exit code (or answers 2 for a bad command line, 101
-// when the application description cannot be built, 1 when the application cannot start).
+// Ends the process with the application's exit code (or answers 0 after --help or --version, 2
+// for a bad command line, 101 when the application description cannot be built, 1 when the
+// application cannot start). The log records the start, with the version and the front that
+// shows the windows and why, and the quit.
 int run_shell_main(int argc, char** argv, ShellParts parts);
 
 }  // namespace qd::shell

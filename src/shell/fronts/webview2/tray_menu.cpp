@@ -4,11 +4,22 @@
 
 namespace qd::shell::webview2 {
 
+std::string menu_item_text(std::string_view text) {
+  // A Windows menu reads `&` as the mark of the next letter's mnemonic: written twice, it shows.
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    escaped += c;
+    if (c == '&') escaped += '&';
+  }
+  return escaped;
+}
+
 std::vector<TrayMenuEntry> tray_menu_entries(const TrayIcon& tray, std::size_t icon_index) {
   std::vector<TrayMenuEntry> entries;
   const auto base = static_cast<std::uint32_t>(kTrayCommandsPerIcon * (icon_index + 1));
   for (std::size_t i = 0; i < tray.menu.size() && i + 1 < kTrayCommandsPerIcon; ++i) {
-    entries.push_back({base + static_cast<std::uint32_t>(i + 1), tray.menu[i].text,
+    entries.push_back({base + static_cast<std::uint32_t>(i + 1), menu_item_text(tray.menu[i].text),
                        tray.menu[i].enabled});
   }
   return entries;

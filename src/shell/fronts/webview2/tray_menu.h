@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/tray.h"
@@ -18,9 +19,12 @@ inline constexpr std::uint32_t kTrayCommandsPerIcon = 1000;
 
 struct TrayMenuEntry {
   std::uint32_t command = 0;
-  std::string text;
+  std::string text;  // as the menu takes it: an item's own `&` doubled
   bool enabled = true;
 };
+
+// A tray item's text as a Windows menu shows it literally.
+std::string menu_item_text(std::string_view text);
 
 // The entries of icon `icon_index`'s menu, in menu order.
 std::vector<TrayMenuEntry> tray_menu_entries(const TrayIcon& tray, std::size_t icon_index);
