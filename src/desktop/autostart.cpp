@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/child_process.h"
+#include "platform/constants.h"
 #include "platform/environment.h"
 
 namespace qd::desktop {
@@ -12,9 +13,12 @@ namespace {
 constexpr const char* kRunKey = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const char* kValueName = "QuorinDock";
 
-// `reg` starts with the dock's own standard streams and no creation flags, and is waited for.
+// `reg` is waited for. The dock is a windowed program with no console to lend it, so it starts
+// without a window of its own (a console program would otherwise flash one on the desktop).
 Expected<platform::ChildExit> run_reg(std::vector<std::string> arguments) {
-  return platform::run_child_process({.program = "reg", .arguments = std::move(arguments)});
+  return platform::run_child_process({.program = "reg",
+                                      .arguments = std::move(arguments),
+                                      .creation_flags = platform::CREATE_NO_WINDOW});
 }
 
 }  // namespace

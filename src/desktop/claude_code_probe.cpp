@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/child_process.h"
+#include "platform/constants.h"
 #include "platform/environment.h"
 #include "platform/text_encoding.h"
 #include "records/byte_scan.h"
@@ -32,10 +33,13 @@ std::optional<fs::path> windows_profile() {
 }
 
 // The names `wsl.exe -l -q` lists (UTF-16LE, one to a line), without blank lines and without
-// the distributions of Docker Desktop; none when wsl.exe cannot be started.
+// the distributions of Docker Desktop; none when wsl.exe cannot be started. Like every console
+// tool the windowed dock runs, it starts without a console window.
 std::vector<std::string> wsl_distributions() {
-  const auto listed = platform::run_child_process(
-      {.program = "wsl.exe", .arguments = {"-l", "-q"}, .capture_output = true});
+  const auto listed = platform::run_child_process({.program = "wsl.exe",
+                                                   .arguments = {"-l", "-q"},
+                                                   .creation_flags = platform::CREATE_NO_WINDOW,
+                                                   .capture_output = true});
   if (!listed) return {};
   const std::string text = platform::decode_utf16le_lossy(listed->output);
   std::vector<std::string> names;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/constants.h"
 #include "platform/text_encoding.h"
 #include "text/unicode_case.h"
 
@@ -41,6 +42,8 @@ platform::ChildCommand launch_command(std::string_view path) {
   command.program = "cmd";
   command.arguments = {"/V:ON", "/C", "start", "", "!" + std::string(kLaunchPathVariable) + "!"};
   command.environment = {{std::string(kLaunchPathVariable), "\"" + std::string(path) + "\""}};
+  // cmd itself needs no console window; `start` gives a console program its own.
+  command.creation_flags = platform::CREATE_NO_WINDOW;
   return command;
 }
 

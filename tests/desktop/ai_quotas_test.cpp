@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/constants.h"
 #include "platform/text_encoding.h"
 #include "records/record.h"
 #include "sim_desktop_test.h"
@@ -161,7 +162,7 @@ TEST_F(AiQuotas, ExaminesTheHomeFoldersOfTheListedDistributions) {
   const auto launch = sim::log().launches.front();
   EXPECT_EQ(launch.program, "wsl.exe");
   EXPECT_EQ(launch.arguments, (std::vector<std::string>{"-l", "-q"}));
-  EXPECT_EQ(launch.creation_flags, 0u);
+  EXPECT_EQ(launch.creation_flags, platform::CREATE_NO_WINDOW);
 }
 
 TEST_F(AiQuotas, FollowsLinkedHomeFolders) {

@@ -36,7 +36,7 @@ TEST_F(Autostart, AddsTheQuotedExecutableOnceAndDeletesIt) {
   EXPECT_EQ(launch.arguments,
             (std::vector<std::string>{"add", kRunKey, "/v", "QuorinDock", "/t", "REG_SZ", "/d",
                                       quoted_executable(), "/f"}));
-  EXPECT_EQ(launch.creation_flags, 0u);
+  EXPECT_EQ(launch.creation_flags, platform::CREATE_NO_WINDOW);
   EXPECT_TRUE(launch.waited);
 
   ASSERT_TRUE(set_autostart(false));

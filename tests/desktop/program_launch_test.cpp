@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/constants.h"
 #include "platform/error_text.h"
 #include "platform/sim/control.h"
 
@@ -102,7 +103,7 @@ TEST_F(ProgramLaunch, ThePathReachesStartOnlyThroughItsEnvironmentVariable) {
     ASSERT_EQ(cmd.environment.size(), 1u);
     EXPECT_EQ(cmd.environment[0].name, "QUORIN_LAUNCH_PATH");
     EXPECT_EQ(cmd.environment[0].value, std::string("\"") + path + "\"");
-    EXPECT_EQ(cmd.creation_flags, 0u);
+    EXPECT_EQ(cmd.creation_flags, platform::CREATE_NO_WINDOW);
     EXPECT_FALSE(cmd.waited);
     EXPECT_EQ(cmd.exit_code, 0u) << "start received one quoted path";
   }
