@@ -58,6 +58,9 @@ int run_shell_main(int argc, char** argv, ShellParts parts) {
 #else
   install_executable_icon();
 #endif
+  if (parts.before_start) {
+    if (const auto code = parts.before_start()) return *code;
+  }
   auto manifest = run_on_sized_thread<manifest::AppManifest>(
       "manifest-builder", manifest::kManifestThreadStackBytes,
       [assets = parts.assets ? std::move(*parts.assets) : manifest::embedded_asset_table()]() mutable {
