@@ -88,9 +88,8 @@ TEST_F(PlatformDesktopTest, MonitorsAndTheCursorComeFromTheDesktop) {
 // With the browser showing the pages, the shell's windows are records only: nothing of the dock's
 // own appears on the desktop, while their places still fall on the desktop's monitors.
 TEST_F(PlatformDesktopTest, PagesShownByABrowserLeaveNoWindowOnTheDesktop) {
-  platform::MonitorInfo left = {"DISPLAY2", {-1920, 0, 0, 1080}, {-1920, 0, 0, 1040}, 1.5, false};
-  platform::MonitorInfo primary = {"DISPLAY1", {0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1.0, true};
-  sim::set_monitors({left, primary});
+  sim::set_monitors({{"DISPLAY2", {-1920, 0, 0, 1080}, {-1920, 0, 0, 1040}, 1.5, false},
+                     {"DISPLAY1", {0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1.0, true}});
   PageDesktop pages(std::make_shared<PlatformDesktop>());
 
   NativeWindowSpec spec;

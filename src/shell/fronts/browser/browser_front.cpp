@@ -166,8 +166,9 @@ void BrowserFront::window_destroyed(std::string_view label) {
 
 void BrowserFront::tell_page(const std::string& label, std::string_view action) {
   if (!app_) return;
-  (void)app_->emit(kPageEvent, fmt::format(R"({{"window":{},"action":{}}})",
-                                           records::json_quote(label), records::json_quote(action)));
+  (void)app_->emit(kPageEvent,
+                   fmt::format(R"({{"window":{},"action":{}}})", records::json_quote(label),
+                               records::json_quote(action)));
 }
 
 void BrowserFront::page_connected(const std::string& label) {

@@ -50,8 +50,8 @@ namespace qd::shell {
 class BrowserFront : public Front {
  public:
   // Opens a window's page at its address in a browser.
-  using PageOpener =
-      std::function<Status(const std::string& label, const std::string& address, PhysicalSize size)>;
+  using PageOpener = std::function<Status(const std::string& label, const std::string& address,
+                                          PhysicalSize size)>;
   // The page-side event that shows or closes one window's page: {"window":<label>,"action":
   // "show"|"close"}.
   static constexpr std::string_view kPageEvent = "quorin-shell:page";

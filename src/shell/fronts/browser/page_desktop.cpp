@@ -43,51 +43,39 @@ Expected<NativeWindowState> PageDesktop::window_state(NativeWindow window) {
   return **state;
 }
 
-Status PageDesktop::set_visible(NativeWindow window, bool visible) {
+Status PageDesktop::change(NativeWindow window,
+                           const std::function<void(NativeWindowState&)>& edit) {
   std::lock_guard lock(mutex_);
   auto state = find(window);
   if (!state) return unexpected(state.error());
-  (*state)->visible = visible;
+  edit(**state);
   return {};
+}
+
+Status PageDesktop::set_visible(NativeWindow window, bool visible) {
+  return change(window, [&](NativeWindowState& state) { state.visible = visible; });
 }
 
 // A page is never minimised by the dock, and the browser brings its own window forward.
 Status PageDesktop::restore(NativeWindow window) {
-  std::lock_guard lock(mutex_);
-  auto state = find(window);
-  if (!state) return unexpected(state.error());
-  (*state)->minimized = false;
-  return {};
+  return change(window, [](NativeWindowState& state) { state.minimized = false; });
 }
 
 Status PageDesktop::focus(NativeWindow window) {
-  std::lock_guard lock(mutex_);
-  auto state = find(window);
-  if (!state) return unexpected(state.error());
-  return {};
+  return change(window, [](NativeWindowState&) {});
 }
 
 Status PageDesktop::set_position(NativeWindow window, PhysicalPosition outer_position) {
-  std::lock_guard lock(mutex_);
-  auto state = find(window);
-  if (!state) return unexpected(state.error());
-  (*state)->outer.position = outer_position;
-  return {};
+  return change(window, [&](NativeWindowState& state) { state.outer.position = outer_position; });
 }
 
 Status PageDesktop::set_ignore_cursor(NativeWindow window, bool ignore) {
-  std::lock_guard lock(mutex_);
-  auto state = find(window);
-  if (!state) return unexpected(state.error());
-  (*state)->ignore_cursor = ignore;
-  return {};
+  return change(window, [&](NativeWindowState& state) { state.ignore_cursor = ignore; });
 }
 
+// The browser's own title bar moves the page.
 Status PageDesktop::start_drag(NativeWindow window) {
-  std::lock_guard lock(mutex_);
-  auto state = find(window);
-  if (!state) return unexpected(state.error());
-  return {};  // the browser's own title bar moves the page
+  return change(window, [](NativeWindowState&) {});
 }
 
 Expected<std::vector<Monitor>> PageDesktop::monitors() { return desktop_->monitors(); }

@@ -4,6 +4,7 @@
 // programs beneath. Each window is a record of its place, size and visibility; the front shows
 // and hides the pages themselves (see BrowserFront). Monitors and the cursor are the desktop's.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,8 @@ class PageDesktop : public DesktopBinding {
  private:
   // With the lock held: the window's record, or the error a destroyed native window answers.
   Expected<NativeWindowState*> find(NativeWindow window);
+  // Applies `edit` to the window's record, or answers find's error.
+  Status change(NativeWindow window, const std::function<void(NativeWindowState&)>& edit);
 
   std::shared_ptr<DesktopBinding> desktop_;
   std::mutex mutex_;
