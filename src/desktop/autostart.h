@@ -13,4 +13,10 @@ namespace qd::desktop {
 // the process error text.
 Status set_autostart(bool enable);
 
+// What the settings switch shows must be what happens at the next log-on: when the value is
+// missing or names another program (the dock was uninstalled and installed again, or moved), it
+// is written again with set_autostart(true). Answers whether it was written; the errors are
+// set_autostart's, or "Erro ao obter executável: {}".
+Expected<bool> restore_autostart_entry();
+
 }  // namespace qd::desktop

@@ -4,6 +4,7 @@
 
 #include "lib/app_state.h"
 #include "lib/dispatcher.h"
+#include "lib/one_dock.h"
 #include "lib/setup.h"
 #include "lib/window_events.h"
 #include "platform/process_memory.h"
@@ -24,6 +25,7 @@ int run_app(int argc, char** argv) {
       .on_window_event(hide_on_close_request)
       .setup(setup_app)
       .invoke_handler(dispatch_command);
+  parts.before_start = hand_over_to_running_dock;
   shell::add_platform_fronts(parts);
   return shell::run_shell_main(argc, argv, std::move(parts));
 }

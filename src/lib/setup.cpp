@@ -3,10 +3,12 @@
 #include <spdlog/spdlog.h>
 
 #include "clipboard/app_bindings.h"
+#include "desktop/autostart.h"
 #include "hotkeys/hotkey_thread.h"
 #include "lib/app_state.h"
 #include "lib/config/config_store.h"
 #include "lib/dock_window.h"
+#include "lib/one_dock.h"
 #include "lib/tray.h"
 #include "storage/data_files.h"
 
@@ -28,6 +30,18 @@ Status setup_app(const shell::AppHandle& app) {
   const records::AppConfig config = load_config();
   place_dock_window(app, config.bar_position, std::nullopt);
 
+  // An uninstall removes the log-on entry while the setting stays on; `reg` runs off the
+  // start-up path.
+  if (config.autostart == true) {
+    app.spawn([] {
+      if (const auto restored = desktop::restore_autostart_entry(); !restored) {
+        spdlog::warn("the start at log-on cannot be registered again: {}", restored.error());
+      } else if (*restored) {
+        spdlog::info("the start at log-on was missing or named another program: registered again");
+      }
+    });
+  }
+
   if (const auto dock = app.get_window(kDockWindowLabel)) {
     (void)dock->set_ignore_cursor_events(true);
     CLICK_THROUGH.store(true);
@@ -41,6 +55,7 @@ Status setup_app(const shell::AppHandle& app) {
   //      runs the clipboard library's watcher loop and sends its events through app.emit.
   hotkeys::start_hotkey_thread(app);
   clipboard::start_clipboard_watcher(app);
+  come_forward_on_later_starts(app);
   return {};
 }
 

@@ -18,6 +18,8 @@ class Front {
   virtual Status start(const AppHandle& app) = 0;
   virtual void window_created(const Window& window) = 0;
   virtual void window_shown(const Window& window) = 0;
+  // A front whose pages are not inside the desktop's windows hides them itself.
+  virtual void window_hidden(const Window&) {}
   virtual void window_destroyed(std::string_view label) = 0;
   // Stops serving; pending calls are answered or dropped.
   virtual void stop() = 0;

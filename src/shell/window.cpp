@@ -40,8 +40,11 @@ Status Window::show() const {
 }
 
 Status Window::hide() const {
-  return on_loop(*core_, record_,
-                 [&](NativeWindow native) { return core_->desktop->set_visible(native, false); });
+  return on_loop(*core_, record_, [&](NativeWindow native) -> Status {
+    Status hidden = core_->desktop->set_visible(native, false);
+    if (hidden && core_->front) core_->front->window_hidden(*this);
+    return hidden;
+  });
 }
 
 Status Window::unminimize() const {

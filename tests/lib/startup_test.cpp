@@ -8,6 +8,7 @@
 #include "lib/config/config_store.h"
 #include "lib/dock_window.h"
 #include "lib/tray.h"
+#include "platform/environment.h"
 #include "platform/sim/control.h"
 #include "running_dock.h"
 
@@ -109,6 +110,51 @@ TEST_F(Startup, SetupRemovesTheTemporaryFilesOfInterruptedSavesOnly) {
   EXPECT_TRUE(
       std::filesystem::exists(data_folder() / (".clipboard_library.json.tmp-" + own + "-1")));
   EXPECT_TRUE(std::filesystem::exists(data_folder() / "notes.txt"));
+}
+
+// The switch shows what the next log-on does: with the setting on, a missing entry or one that
+// names another program is written again at start; a matching entry, or the setting off, is left.
+TEST_F(Startup, SetupRestoresTheLogOnEntryTheSettingPromises) {
+  constexpr const char* kRunKey = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  const std::string own = "\"" + platform::path_to_utf8(*platform::executable_path()) + "\"";
+  struct Case {
+    const char* name;
+    const char* autostart;               // the stored setting
+    std::optional<std::string> entry;    // the Run value before the start
+    bool written;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"on, missing", "true", std::nullopt, true},
+           {"on, another path", "true", std::string("\"C:\\Old\\quorin-dock.exe\""), true},
+           {"on, this program", "true", own, false},
+           {"off, missing", "false", std::nullopt, false},
+           {"unset, missing", "null", std::nullopt, false}}) {
+    SCOPED_TRACE(c.name);
+    sim::reset();
+    if (c.entry) sim::set_registry_value(kRunKey, "QuorinDock", {"REG_SZ", *c.entry});
+    write_file(config_path(), std::string(R"({"theme":"glass","auto_hide":false,)") +
+                                  R"("bar_position":"bottom","workspaces":[],"autostart":)" +
+                                  c.autostart + "}");
+    RunningDock dock({.run_setup = true});
+    // With the setting on, the entry is read (and written when needed) by a task: wait for it.
+    std::vector<std::string> expected;
+    if (std::string_view(c.autostart) == "true") expected.push_back("query");
+    if (c.written) expected.push_back("add");
+    const auto reg_operations = [] {
+      std::vector<std::string> operations;
+      for (const auto& launch : sim::log().launches) {
+        if (launch.program == "reg") operations.push_back(launch.arguments.at(0));
+      }
+      return operations;
+    };
+    EXPECT_TRUE(eventually([&] { return reg_operations() == expected; }));
+    if (c.written) {
+      EXPECT_EQ(sim::registry_value(kRunKey, "QuorinDock")->data, own);
+    } else {
+      EXPECT_TRUE(sim::log().registry_writes.empty());
+      EXPECT_EQ(sim::registry_value(kRunKey, "QuorinDock").has_value(), c.entry.has_value());
+    }
+  }
 }
 
 TEST_F(Startup, TheTrayIconHasNoImageWhenTheApplicationHasNoIcon) {

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <vector>
 
@@ -32,10 +34,12 @@ FrontOptions headless_options() {
 // interface and two commands: `echo` answers its argument object's text, `accept` answers null.
 class ServedApp {
  public:
-  explicit ServedApp(FrontOptions options = headless_options()) {
+  explicit ServedApp(FrontOptions options = headless_options(),
+                     BrowserFront::PageOpener open_page = {},
+                     std::chrono::milliseconds reload_grace = BrowserFront::kReloadGrace) {
     std::promise<std::uint16_t> listening;
     run_ = std::async(std::launch::async, [&, options] {
-      auto front = std::make_unique<BrowserFront>(options, nullptr);
+      auto front = std::make_unique<BrowserFront>(options, nullptr, open_page, reload_grace);
       const BrowserFront* served = front.get();
       bool ready = false;
       auto app = AppBuilder()
@@ -320,6 +324,95 @@ TEST(BrowserFront, APortInUseFailsTheStart) {
                                        "Authorization: Bearer secret\r\nContent-Length: 0\r\n\r\n");
     EXPECT_EQ(answer.status, 200);
   }
+}
+
+// An event stream of the front read on a thread of its own, as a page of `window` reads it.
+class PageStream {
+ public:
+  PageStream(std::uint16_t port, const std::string& window) : client_("127.0.0.1", port) {
+    std::promise<void> open;
+    reading_ = std::async(std::launch::async, [this, window, &open, announced = false]() mutable {
+      client_.Get("/events?token=secret&window=" + window, [&](const char* data, std::size_t size) {
+        std::lock_guard lock(mutex_);
+        received_.append(data, size);
+        if (!announced) open.set_value();
+        announced = true;
+        return !closing_;
+      });
+    });
+    open.get_future().wait();
+  }
+  ~PageStream() { close(); }
+
+  bool received(const std::string& text) {
+    for (int i = 0; i < 500; ++i) {
+      {
+        std::lock_guard lock(mutex_);
+        if (received_.find(text) != std::string::npos) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    return false;
+  }
+  // The page goes away (the user closed it); the next event ends the connection.
+  void close() {
+    {
+      std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    client_.stop();
+    if (reading_.valid()) reading_.wait();
+  }
+
+ private:
+  httplib::Client client_;
+  std::mutex mutex_;
+  std::string received_;
+  bool closing_ = false;
+  std::future<void> reading_;
+};
+
+// A front that opens the pages itself: a window shown with no page running opens it (once, until
+// it connects), a running page is asked to come forward or to close, and a page the user closed
+// is opened again by the next show, after the window has counted as hidden.
+TEST(BrowserFront, APageComesBackHoweverItWasClosed) {
+  std::mutex mutex;
+  std::vector<std::string> opened;
+  FrontOptions options = headless_options();
+  options.headless = false;
+  ServedApp app(options, [&](const std::string& label, const std::string& address, PhysicalSize) {
+    std::lock_guard lock(mutex);
+    EXPECT_NE(address.find("#window=" + label + "&token=secret"), std::string::npos);
+    opened.push_back(label);
+    return Status{};
+  }, std::chrono::milliseconds(50));
+  const auto opened_pages = [&] {
+    std::lock_guard lock(mutex);
+    return opened;
+  };
+  const Window dock = *app.handle().get_window("main");
+  ASSERT_EQ(opened_pages(), std::vector<std::string>{"main"});  // shown at start
+  ASSERT_TRUE(dock.show());  // still starting: not opened twice
+  EXPECT_EQ(opened_pages(), std::vector<std::string>{"main"});
+
+  {
+    PageStream page(app.port(), "main");
+    ASSERT_TRUE(dock.show());
+    EXPECT_TRUE(page.received(R"(data: {"window":"main","action":"show"})"));
+    ASSERT_TRUE(dock.hide());
+    EXPECT_TRUE(page.received(R"(data: {"window":"main","action":"close"})"));
+    ASSERT_TRUE(dock.show());
+    EXPECT_EQ(opened_pages(), std::vector<std::string>{"main"});
+  }  // closed with the browser's own button
+
+  bool hidden = false;
+  for (int i = 0; i < 500 && !hidden; ++i) {
+    hidden = !dock.is_visible().value_or(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(4));
+  }
+  EXPECT_TRUE(hidden);
+  ASSERT_TRUE(dock.show());
+  EXPECT_EQ(opened_pages(), (std::vector<std::string>{"main", "main"}));
 }
 
 // The secret is read once and leaves the environment, so that no child inherits it.

@@ -10,6 +10,7 @@
 #include "platform/text_encoding.h"
 #include "platform/user32.h"
 #include "shell/app.h"
+#include "shell/fronts/browser/page_desktop.h"
 
 namespace qd::shell {
 namespace {
@@ -82,6 +83,38 @@ TEST_F(PlatformDesktopTest, MonitorsAndTheCursorComeFromTheDesktop) {
   EXPECT_EQ((*holder)->position, (PhysicalPosition{-1920, 0}));
   EXPECT_EQ((*holder)->scale_factor, 1.5);
   EXPECT_EQ(desktop.cursor_position()->x, -100.0);
+}
+
+// With the browser showing the pages, the shell's windows are records only: nothing of the dock's
+// own appears on the desktop, while their places still fall on the desktop's monitors.
+TEST_F(PlatformDesktopTest, PagesShownByABrowserLeaveNoWindowOnTheDesktop) {
+  sim::set_monitors({{"DISPLAY2", {-1920, 0, 0, 1080}, {-1920, 0, 0, 1040}, 1.5, false},
+                     {"DISPLAY1", {0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1.0, true}});
+  PageDesktop pages(std::make_shared<PlatformDesktop>());
+
+  NativeWindowSpec spec;
+  spec.title = "Quorin Dock";
+  spec.outer = {{-1000, 100}, {1360, 480}};  // more of it on the left monitor
+  spec.always_on_top = true;
+  auto window = pages.create_window(spec);
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(pages.set_visible(*window, true));
+  ASSERT_TRUE(pages.set_ignore_cursor(*window, true));
+  EXPECT_TRUE(sim::list_windows().empty());
+
+  const auto state = pages.window_state(*window);
+  ASSERT_TRUE(state);
+  EXPECT_TRUE(state->visible);
+  EXPECT_TRUE(state->ignore_cursor);
+  EXPECT_EQ((*pages.monitor_of(*window))->position, (PhysicalPosition{-1920, 0}));
+  ASSERT_TRUE(pages.set_position(*window, {400, 500}));
+  EXPECT_EQ((*pages.monitor_of(*window))->position, (PhysicalPosition{0, 0}));
+  ASSERT_TRUE(pages.set_position(*window, {5000, 5000}));
+  EXPECT_FALSE(pages.monitor_of(*window)->has_value());
+
+  ASSERT_TRUE(pages.destroy_window(*window));
+  EXPECT_FALSE(pages.window_state(*window));
+  EXPECT_FALSE(pages.set_visible(*window, true));
 }
 
 }  // namespace

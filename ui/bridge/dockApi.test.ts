@@ -150,6 +150,21 @@ describe("inside the shell", () => {
     expect(errors).toHaveBeenLastCalledWith("Falha ao listar janelas:", "Command list_open_windows not found");
   });
 
+  it("makes up nothing and saves nowhere else once the page's dock is gone", async () => {
+    const lostText = "O Quorin Dock foi encerrado: esta página não está mais ligada a ele.";
+    const gone = (() => Promise.reject(lostText)) as unknown as Invoke;
+    const api = createDockApi(true, async () => gone, async () => true);
+    const config = { ...builtInConfig, theme: "dark" };
+    await expect(api.saveConfig(config)).rejects.toBe(lostText);
+    await expect(api.saveClipboardLibrary({ clips: [], collections: [] })).rejects.toBe(lostText);
+    await expect(api.loadConfig()).rejects.toBe(lostText);
+    await expect(api.getSystemMetrics()).rejects.toBe(lostText);
+    await expect(api.getGitHubContributions("ana")).rejects.toBe(lostText);
+    expect(localStorage.getItem(CONFIG_KEY)).toBeNull();
+    expect(localStorage.getItem(CLIPBOARD_LIBRARY_KEY)).toBeNull();
+    expect(errors).not.toHaveBeenCalled();
+  });
+
   it("hands saves to the shell one after another, each after the previous answered", async () => {
     const answers: (() => void)[] = [];
     const sent: number[] = [];

@@ -29,7 +29,8 @@ import type {
   Workspace,
   WslImageResult,
 } from "./records";
-import { loadInvoke, type Invoke } from "./shellFunctions";
+import { watchDockLost } from "./dockLost";
+import { loadDockLink, loadInvoke, type Invoke } from "./shellFunctions";
 
 type Args = Record<string, unknown>;
 
@@ -47,18 +48,27 @@ function oneAtATime() {
   };
 }
 
-export function createDockApi(inShell: boolean, invokeLoader: () => Promise<Invoke> = loadInvoke) {
+export function createDockApi(
+  inShell: boolean,
+  invokeLoader: () => Promise<Invoke> = loadInvoke,
+  isDockLost: () => Promise<boolean> = async () => (await loadDockLink()).dockLost(),
+) {
   async function call<T>(cmd: string, args: Args = {}): Promise<T> {
     const invoke = await invokeLoader();
     return invoke<T>(cmd, args);
   }
 
-  /** A failed command leaves one console error line (when a text is given) and the fallback. */
+  /**
+   * A failed command leaves one console error line (when a text is given) and the fallback. The
+   * fallbacks stand in for a dock that is not there only on a page opened outside the shell: a
+   * shell page whose dock is gone gets the error, and nothing it saves goes anywhere else.
+   */
   async function guarded<T>(cmd: string, args: Args, failureText: string | null, fallback: () => T | Promise<T>): Promise<T> {
     if (inShell) {
       try {
         return await call<T>(cmd, args);
       } catch (error) {
+        if (await isDockLost()) throw error;
         if (failureText !== null) console.error(failureText, error);
       }
     }
@@ -227,3 +237,5 @@ export function createDockApi(inShell: boolean, invokeLoader: () => Promise<Invo
 export type DockApi = ReturnType<typeof createDockApi>;
 
 export const dockApi: DockApi = createDockApi(isInShell);
+
+if (isInShell) void watchDockLost();

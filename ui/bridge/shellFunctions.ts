@@ -19,3 +19,18 @@ export function loadListen(): Promise<Listen> {
   events.catch(() => (events = null));
   return events;
 }
+
+export interface DockLink {
+  /** Whether the page's dock is gone (it quit, or stopped answering this page). */
+  dockLost(): boolean;
+  /** Calls the handler once the dock is gone; at once when it is already. */
+  onDockLost(handler: () => void): () => void;
+  /** Opens the page's event stream, through which the page hears that its dock went away. */
+  connectEvents(): void;
+}
+
+/** The page's link to its dock, from the two shell modules. */
+export async function loadDockLink(): Promise<DockLink> {
+  const [coreModule, eventModule] = await Promise.all([import("../shell/core"), import("../shell/event")]);
+  return { dockLost: coreModule.dockLost, onDockLost: coreModule.onDockLost, connectEvents: eventModule.connectEvents };
+}

@@ -71,10 +71,10 @@ export interface WineDock extends RunningDock {
   doubleLog(): string;
 }
 
-export async function startWineDock(): Promise<WineDock> {
+/** `run`: the APPDATA folder of an earlier dock, to start again on its data. */
+export async function startWineDock(run = `run-${randomBytes(4).toString("hex")}`): Promise<WineDock> {
   const { prefix, loader } = session();
   const token = randomBytes(16).toString("hex");
-  const run = `run-${randomBytes(4).toString("hex")}`;
   const appData = join(prefix, "drive_c", "quorin-e2e", run);
   mkdirSync(appData, { recursive: true });
   const windowsAppData = `C:\\quorin-e2e\\${run}`;

@@ -107,6 +107,38 @@ function bridge(): ShellBridge {
   return shell;
 }
 
+/**
+ * The error of every call once the page's dock is gone: it quit, or another program now answers
+ * at its address. A page never gets its dock back (a new dock opens new pages), so this is final.
+ */
+export const DOCK_LOST = "O Quorin Dock foi encerrado: esta página não está mais ligada a ele.";
+
+let lost = false;
+const lostHandlers = new Set<() => void>();
+
+/** Whether this page has lost its dock. */
+export function dockLost(): boolean {
+  return lost;
+}
+
+/** Calls `handler` once the page loses its dock (at once when it has); answers a function that stops it. */
+export function onDockLost(handler: () => void): () => void {
+  if (lost) {
+    handler();
+    return () => {};
+  }
+  lostHandlers.add(handler);
+  return () => lostHandlers.delete(handler);
+}
+
+/** Records that the dock no longer answers this page, and tells whoever waits for it. */
+export function markDockLost(): void {
+  if (lost) return;
+  lost = true;
+  for (const handler of lostHandlers) handler();
+  lostHandlers.clear();
+}
+
 /** The label of the window this page runs in. */
 export function currentWindowLabel(): string {
   return bridge().label;
@@ -118,6 +150,7 @@ async function invokeOverHttp<T>(
   cmd: string,
   args: Record<string, unknown>,
 ): Promise<T> {
+  if (lost) throw DOCK_LOST;
   let response: Response;
   try {
     response = await fetch(`/ipc/${encodeURIComponent(cmd)}`, {
@@ -129,8 +162,15 @@ async function invokeOverHttp<T>(
       },
       body: JSON.stringify(args),
     });
-  } catch (error) {
-    throw String(error);
+  } catch {
+    // Nothing listens at the page's own address any more.
+    markDockLost();
+    throw DOCK_LOST;
+  }
+  // 503: the dock is exiting; 401: another dock, with another secret, took the address.
+  if (response.status === 503 || response.status === 401) {
+    markDockLost();
+    throw DOCK_LOST;
   }
   const text = await response.text();
   if (response.status === 200) return JSON.parse(text) as T;

@@ -5,7 +5,7 @@
 // names itself, and each listen registers its event name for that stream with the shell (a shell
 // function, checked against the window's permissions), so the shell sends a page only what it
 // listens to.
-import { invoke, webViewChannel, webViewPort } from "./core";
+import { invoke, markDockLost, webViewChannel, webViewPort } from "./core";
 import type { BrowserTransport, ShellBridge } from "./context";
 
 export interface ShellEvent<T> {
@@ -17,6 +17,12 @@ export type EventCallback<T> = (event: ShellEvent<T>) => void;
 
 /** First message of every stream: its identifier, for the listen calls. */
 const STREAM_EVENT = "quorin-shell:stream";
+/**
+ * The front showing or hiding one window's page: {window, action: "show" | "close"}. Every stream
+ * receives it; the page of that window comes forward or closes itself, as a window of the
+ * desktop would be shown or hidden.
+ */
+const PAGE_EVENT = "quorin-shell:page";
 
 interface Listener {
   event: string;
@@ -45,6 +51,22 @@ class EventStream {
       this.streamId = Promise.resolve(id);
       // A new connection starts empty: register again what this page listens to.
       if (reconnected) for (const listener of this.listeners.values()) void this.register(listener);
+    });
+    this.source.addEventListener(PAGE_EVENT, (message) => {
+      const { window: label, action } = JSON.parse((message as MessageEvent<string>).data) as {
+        window?: unknown;
+        action?: unknown;
+      };
+      if (label !== shell.label) return;
+      if (action === "show") window.focus();
+      if (action === "close") window.close();
+    });
+    // A refused stream is closed for good (the dock is exiting, or another dock answers with
+    // another secret). A dropped one is tried again by the browser: one call tells whether
+    // anything still answers there (a failed call marks the dock lost).
+    this.source.addEventListener("error", () => {
+      if (this.source.readyState === EventSource.CLOSED) markDockLost();
+      else void invoke("plugin:app|version").catch(() => {});
     });
   }
 
@@ -82,6 +104,16 @@ class EventStream {
 }
 
 let stream: EventStream | null = null;
+
+/**
+ * Opens the page's event stream, if it is not open yet, so that the front reaches the page (to
+ * bring it forward or close it) and the page notices when its dock goes away, whether or not the
+ * page listens to any event. Nothing to do inside WebView2, whose page ends with its dock.
+ */
+export function connectEvents(): void {
+  const shell = window.__QUORIN_SHELL__;
+  if (shell?.transport.kind === "browser") stream ??= new EventStream(shell, shell.transport);
+}
 
 /**
  * Calls `handler` for every event of that name the back end emits; resolves with a function

@@ -51,18 +51,30 @@ bool has_flag(const std::vector<std::string>& arguments, std::string_view flag) 
 ScriptOutcome run_reg(const Invocation& invocation) {
   const auto& args = invocation.arguments;
   const std::string operation = args.empty() ? "" : lower_ascii(args[0]);
-  if ((operation != "add" && operation != "delete") || args.size() < 2) {
-    return not_served(invocation, "only reg add and reg delete are simulated");
+  if ((operation != "add" && operation != "delete" && operation != "query") || args.size() < 2) {
+    return not_served(invocation, "only reg add, reg delete and reg query are simulated");
   }
   const auto key = registry_key(args[1]);
   if (!key) return not_served(invocation, "only HKEY_CURRENT_USER is simulated");
   const auto name = option_value(args, "/v");
   if (!name) return not_served(invocation, "only values (/v) are simulated");
-  if (!has_flag(args, "/f"))
+  if (operation != "query" && !has_flag(args, "/f"))
     return not_served(invocation, "the confirmation prompt (no /f) is not simulated");
 
   State& s = state();
   std::lock_guard lock(s.mutex);
+  if (operation == "query") {
+    // Windows' layout: a blank line, the key as written, then the value's line indented by four
+    // spaces with its fields four spaces apart. A missing value ends with 1 and says so on
+    // standard error.
+    const auto found_key = s.registry.find(*key);
+    if (found_key == s.registry.end()) return {1, ""};
+    const auto found = found_key->second.find(upper_ascii(*name));
+    if (found == found_key->second.end()) return {1, ""};
+    const auto& [stored_name, value] = found->second;
+    return {0, "\r\n" + args[1] + "\r\n    " + stored_name + "    " + value.type + "    " +
+                   value.data + "\r\n\r\n"};
+  }
   if (s.registry_read_only) return {1, ""};  // "ERROR: Access is denied." goes to standard error
   auto& values = s.registry[*key];
   const std::string value_key = upper_ascii(*name);

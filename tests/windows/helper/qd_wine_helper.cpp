@@ -16,6 +16,7 @@
 //                          keeps it until the program is ended (exit 1 when it is taken)
 //   post-command CLASS ID  posts WM_COMMAND ID to every top-level window of that class, as the
 //                          dock's tray window takes its menu's items (exit 3 when there is none)
+//   visible-windows TEXT   writes how many visible top-level windows have TEXT in their title
 // Anything else exits 2.
 
 #include <windows.h>
@@ -132,6 +133,25 @@ int post_command(const wchar_t* window_class, const wchar_t* id) {
   return posted > 0 ? 0 : 3;
 }
 
+int visible_windows(const wchar_t* text) {
+  struct Search {
+    std::wstring_view text;
+    int found = 0;
+  } search{text};
+  ::EnumWindows(
+      [](HWND window, LPARAM context) -> BOOL {
+        auto& wanted = *reinterpret_cast<Search*>(context);
+        wchar_t title[512] = {};
+        ::GetWindowTextW(window, title, 512);
+        const bool has_text = std::wstring_view(title).find(wanted.text) != std::wstring_view::npos;
+        if (::IsWindowVisible(window) && has_text) ++wanted.found;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  write_out(std::to_string(search.found));
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -169,5 +189,6 @@ int wmain(int argc, wchar_t** argv) {
   if (action == L"window-texts" && argc == 3) return window_texts(argv[2]);
   if (action == L"hold-hotkey" && argc == 4) return hold_hotkey(argv[2], argv[3]);
   if (action == L"post-command" && argc == 4) return post_command(argv[2], argv[3]);
+  if (action == L"visible-windows" && argc == 3) return visible_windows(argv[2]);
   return 2;
 }

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <thread>
 
 #ifdef _WIN32
 #include <io.h>
@@ -58,8 +59,16 @@ std::string header_or_empty(const HttpRequestHead& head, std::string_view name) 
 
 }  // namespace
 
-BrowserFront::BrowserFront(FrontOptions options, std::shared_ptr<SimControl> sim)
-    : options_(std::move(options)), sim_(std::move(sim)) {}
+BrowserFront::BrowserFront(FrontOptions options, std::shared_ptr<SimControl> sim,
+                           PageOpener open_page, std::chrono::milliseconds reload_grace)
+    : options_(std::move(options)), sim_(std::move(sim)), open_page_(std::move(open_page)) {
+  pages_->reload_grace = reload_grace;
+  if (!open_page_) {
+    open_page_ = [this](const std::string& label, const std::string& address, PhysicalSize size) {
+      return launcher_.open_app_window(label, address, size);
+    };
+  }
+}
 
 BrowserFront::~BrowserFront() { stop(); }
 
@@ -97,15 +106,32 @@ std::string BrowserFront::page_address(const Window& window) const {
 void BrowserFront::window_created(const Window&) {}
 
 void BrowserFront::window_shown(const Window& window) {
-  if (options_.headless) return;
+  enum class Step { kNothing, kTell, kOpen } step = Step::kNothing;
   {
-    std::lock_guard lock(opened_mutex_);
-    if (!opened_.insert(window.label()).second) return;  // a browser window is open already
+    std::lock_guard lock(pages_->mutex);
+    PageState& page = pages_->by_label[window.label()];
+    const auto now = std::chrono::steady_clock::now();
+    if (page.streams > 0) {
+      step = Step::kTell;
+    } else if (!options_.headless && (!page.opened || now - *page.opened >= kPageStartGrace)) {
+      page.opened = now;
+      ++page.generation;
+      step = Step::kOpen;
+    }
   }
+  if (step == Step::kTell) tell_page(window.label(), "show");
+  if (step == Step::kOpen) open_page(window);
+}
+
+void BrowserFront::open_page(const Window& window) {
   const auto size = window.inner_size();
-  Status opened = launcher_.open_app_window(window.label(), page_address(window),
-                                            size ? *size : PhysicalSize{1024, 768});
+  Status opened = open_page_(window.label(), page_address(window),
+                             size ? *size : PhysicalSize{1024, 768});
   if (opened) return;
+  {
+    std::lock_guard lock(pages_->mutex);
+    pages_->by_label[window.label()].opened.reset();  // the next show tries again
+  }
   spdlog::warn("the window `{}` cannot be opened in a browser: {}", window.label(), opened.error());
   // Like local notebook servers: the address goes straight to the user's terminal once, never
   // through the logger or into the log file.
@@ -119,13 +145,75 @@ void BrowserFront::window_shown(const Window& window) {
   }
 }
 
+// Pages opened by someone else (a headless front's) are theirs to close.
+void BrowserFront::window_hidden(const Window& window) {
+  if (options_.headless) return;
+  bool open = false;
+  {
+    std::lock_guard lock(pages_->mutex);
+    const auto page = pages_->by_label.find(window.label());
+    open = page != pages_->by_label.end() && page->second.streams > 0;
+  }
+  if (open) tell_page(window.label(), "close");
+}
+
 void BrowserFront::window_destroyed(std::string_view label) {
-  std::lock_guard lock(opened_mutex_);
-  opened_.erase(std::string(label));
+  std::lock_guard lock(pages_->mutex);
+  if (const auto page = pages_->by_label.find(label); page != pages_->by_label.end()) {
+    pages_->by_label.erase(page);
+  }
+}
+
+void BrowserFront::tell_page(const std::string& label, std::string_view action) {
+  if (!app_) return;
+  (void)app_->emit(kPageEvent,
+                   fmt::format(R"({{"window":{},"action":{}}})", records::json_quote(label),
+                               records::json_quote(action)));
+}
+
+void BrowserFront::page_connected(const std::string& label) {
+  std::lock_guard lock(pages_->mutex);
+  PageState& page = pages_->by_label[label];
+  ++page.streams;
+  page.opened.reset();
+  ++page.generation;
+}
+
+void BrowserFront::page_gone(const std::shared_ptr<Pages>& pages,
+                             const std::weak_ptr<AppCore>& core, const std::string& label,
+                             bool headless) {
+  std::uint64_t generation = 0;
+  {
+    std::lock_guard lock(pages->mutex);
+    PageState& page = pages->by_label[label];
+    if (page.streams > 0) --page.streams;
+    if (page.streams > 0 || headless || pages->stopped) return;
+    generation = ++page.generation;
+  }
+  const auto running = core.lock();
+  if (!running) return;
+  AppHandle(running).spawn([pages, core, label, generation] {
+    std::this_thread::sleep_for(pages->reload_grace);
+    {
+      std::lock_guard lock(pages->mutex);
+      const auto page = pages->by_label.find(label);
+      if (pages->stopped || page == pages->by_label.end() ||
+          page->second.generation != generation) {
+        return;
+      }
+    }
+    const auto still_running = core.lock();
+    if (!still_running) return;
+    if (const auto window = AppHandle(still_running).get_window(label)) (void)window->hide();
+  });
 }
 
 void BrowserFront::stop() {
   stopping_ = true;
+  {
+    std::lock_guard lock(pages_->mutex);
+    pages_->stopped = true;
+  }
   if (app_) app_->core()->events.close_all();  // each stream ends with its closing chunk
   if (server_) {
     // The command that asked for the exit is often still being answered: the answers in
@@ -269,19 +357,26 @@ void BrowserFront::serve_events(const HttpRequestHead& head, HttpReply reply) {
   if (hub.open_streams() >= kMaxEventStreams) {
     return reply.send(text_response(503, "too many event streams"));
   }
-  std::shared_ptr<EventStream> stream =
-      hub.open_stream(query_parameter(head.query(), "window").value_or(""));
+  const std::string label = query_parameter(head.query(), "window").value_or("");
+  std::shared_ptr<EventStream> stream = hub.open_stream(label);
   // Checked after the stream is open: stop() closes every stream after it sets the flag, so a
   // stream opened while the front stops is either refused here or closed there.
   if (stopping_) {
     hub.close_stream(stream->id());
     return reply.send(text_response(503, "the application is exiting"));
   }
+  (void)hub.listen(stream->id(), std::string(kPageEvent));
+  std::function<void()> ended;
+  if (!label.empty()) {
+    page_connected(label);
+    ended = [pages = pages_, core = std::weak_ptr<AppCore>(app_->core()), label,
+             headless = options_.headless] { page_gone(pages, core, label, headless); };
+  }
   HttpResponse started;
   started.content_type = "text/event-stream";
   started.headers.push_back({"Cache-Control", "no-store"});
-  reply.stream(std::move(started),
-               std::make_shared<EventStreamSource>(app_->core(), std::move(stream)));
+  reply.stream(std::move(started), std::make_shared<EventStreamSource>(
+                                       app_->core(), std::move(stream), std::move(ended)));
 }
 
 // An action may wait for the desktop or the event loop: it runs as a task, never on the

@@ -19,14 +19,25 @@
 //
 // Stopping (the application exits) closes the event streams, lets every answer in progress reach
 // its client in full, and then ends the server at once, idle keep-alive connections included.
+//
+// A page is what the user sees of a window. A page whose event stream runs is open: showing its
+// window asks it to come forward and hiding it asks it to close (the `quorin-shell:page` event,
+// which every stream receives). A window shown while no page of it runs gets its page opened,
+// again, however the last one went away; a page that was opened but has not connected yet is
+// not opened twice. When the last page of a window that the front opened goes away and none
+// comes back soon (a reload comes back), the window counts as hidden, so that showing it again
+// opens the page again.
 
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 
+#include "shell/app_core.h"
 #include "shell/app_handle.h"
 #include "shell/front.h"
 #include "shell/fronts/browser/browser_launcher.h"
@@ -38,6 +49,17 @@ namespace qd::shell {
 
 class BrowserFront : public Front {
  public:
+  // Opens a window's page at its address in a browser.
+  using PageOpener = std::function<Status(const std::string& label, const std::string& address,
+                                          PhysicalSize size)>;
+  // The page-side event that shows or closes one window's page: {"window":<label>,"action":
+  // "show"|"close"}.
+  static constexpr std::string_view kPageEvent = "quorin-shell:page";
+  // How long a page that was opened may take to connect before it is opened again, and how long
+  // a window's pages may all be gone (a reload) before the window counts as hidden.
+  static constexpr std::chrono::milliseconds kPageStartGrace{20000};
+  static constexpr std::chrono::milliseconds kReloadGrace{3000};
+
   // Event streams beyond this many are refused.
   static constexpr std::size_t kMaxEventStreams = 16;
   // The longest body a call may carry; longer ones are answered 413, unread. The largest call the
@@ -52,12 +74,15 @@ class BrowserFront : public Front {
   static constexpr std::chrono::milliseconds kAnswerDrainLimit{2000};
   static constexpr std::chrono::milliseconds kLateAnswerGrace{250};
 
-  BrowserFront(FrontOptions options, std::shared_ptr<SimControl> sim);
+  // No opener: the browser launcher's app windows.
+  BrowserFront(FrontOptions options, std::shared_ptr<SimControl> sim, PageOpener open_page = {},
+               std::chrono::milliseconds reload_grace = kReloadGrace);
   ~BrowserFront() override;
 
   Status start(const AppHandle& app) override;
   void window_created(const Window& window) override;
   void window_shown(const Window& window) override;
+  void window_hidden(const Window& window) override;
   void window_destroyed(std::string_view label) override;
   void stop() override;
 
@@ -75,6 +100,19 @@ class BrowserFront : public Front {
   void serve_ipc(HttpRequest request, HttpReply reply);
   void serve_events(const HttpRequestHead& head, HttpReply reply);
   void serve_sim(HttpRequest request, HttpReply reply);
+  // The pages of each window (any thread).
+  struct PageState {
+    int streams = 0;  // event streams open for the window
+    std::optional<std::chrono::steady_clock::time_point> opened;  // opened, not connected yet
+    std::uint64_t generation = 0;  // changes with every stream and every opening
+  };
+  struct Pages;
+  void page_connected(const std::string& label);
+  // Runs when a stream ends, which may be after the front has gone: it holds what it needs.
+  static void page_gone(const std::shared_ptr<Pages>& pages, const std::weak_ptr<AppCore>& core,
+                        const std::string& label, bool headless);
+  void tell_page(const std::string& label, std::string_view action);
+  void open_page(const Window& window);
   bool authorized(std::string_view presented) const;
   // The request's Authorization header is "Bearer " followed by the run's secret.
   bool bearer_authorized(const HttpRequestHead& head) const;
@@ -88,8 +126,15 @@ class BrowserFront : public Front {
   std::string expected_host_;
   std::string expected_origin_;
   BrowserLauncher launcher_;
-  std::mutex opened_mutex_;
-  std::set<std::string> opened_;  // windows whose page has been opened
+  PageOpener open_page_;
+  // Shared with the tasks that wait for a page to come back, which may outlive the front.
+  struct Pages {
+    std::mutex mutex;
+    std::map<std::string, PageState, std::less<>> by_label;
+    bool stopped = false;
+    std::chrono::milliseconds reload_grace = kReloadGrace;
+  };
+  std::shared_ptr<Pages> pages_ = std::make_shared<Pages>();
   bool address_printed_ = false;
 };
 

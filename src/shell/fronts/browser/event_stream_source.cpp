@@ -33,8 +33,9 @@ void append_sse_message(std::vector<SharedBytes>& pieces,
 }
 
 EventStreamSource::EventStreamSource(std::weak_ptr<AppCore> core,
-                                     std::shared_ptr<EventStream> stream)
-    : core_(std::move(core)), stream_(std::move(stream)) {}
+                                     std::shared_ptr<EventStream> stream,
+                                     std::function<void()> ended)
+    : core_(std::move(core)), stream_(std::move(stream)), ended_(std::move(ended)) {}
 
 EventStreamSource::~EventStreamSource() { finished(); }
 
@@ -62,6 +63,7 @@ void EventStreamSource::finished() {
   finished_ = true;
   stream_->on_ready(nullptr);
   if (auto core = core_.lock()) core->events.close_stream(stream_->id());
+  if (ended_) ended_();
   give_back_free_memory();
 }
 

@@ -4,6 +4,7 @@
 // payload is written straight from the message that every stream it was queued on shares; no
 // stream keeps a copy of its own.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@ class AppCore;
 
 class EventStreamSource final : public HttpStreamSource {
  public:
-  EventStreamSource(std::weak_ptr<AppCore> core, std::shared_ptr<EventStream> stream);
+  // `ended` runs once the stream is over, however it ended.
+  EventStreamSource(std::weak_ptr<AppCore> core, std::shared_ptr<EventStream> stream,
+                    std::function<void()> ended = {});
   ~EventStreamSource() override;
 
   void start(std::function<void()> more) override;
@@ -28,6 +31,7 @@ class EventStreamSource final : public HttpStreamSource {
  private:
   std::weak_ptr<AppCore> core_;
   std::shared_ptr<EventStream> stream_;
+  std::function<void()> ended_;
   bool announced_ = false;
   bool finished_ = false;
 };

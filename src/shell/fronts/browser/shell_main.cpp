@@ -12,6 +12,7 @@
 #include "platform/user_message.h"
 #include "shell/fronts/browser/browser_front.h"
 #include "shell/fronts/browser/front_options.h"
+#include "shell/fronts/browser/page_desktop.h"
 #include "shell/platform_desktop.h"
 #include "shell/sized_thread.h"
 #include "shell/termination_signals.h"
@@ -87,6 +88,9 @@ int run_shell_main(int argc, char** argv, ShellParts parts) {
 #else
   install_executable_icon();
 #endif
+  if (parts.before_start) {
+    if (const auto code = parts.before_start()) return *code;
+  }
   auto manifest = run_on_sized_thread<manifest::AppManifest>(
       "manifest-builder", manifest::kManifestThreadStackBytes,
       [assets = parts.assets ? std::move(*parts.assets) : manifest::embedded_asset_table()]() mutable {
@@ -109,7 +113,11 @@ int run_shell_main(int argc, char** argv, ShellParts parts) {
   std::unique_ptr<Front> front = std::move(choice.front);
   if (!front) {
     std::shared_ptr<SimControl> sim;
-#ifndef _WIN32
+#ifdef _WIN32
+    // The browser's pages are what the user sees: no window of the dock's own on the desktop.
+    desktop = std::make_shared<PageDesktop>(std::move(desktop));
+#else
+    // The simulated desktop's windows stand for the pages, as the tests and the sim see them.
     if (options->sim_control) sim = parts.sim ? parts.sim : std::make_shared<SimDesktopControl>();
 #endif
     front = std::make_unique<BrowserFront>(*options, sim);

@@ -31,6 +31,9 @@ struct ShellParts {
   std::shared_ptr<SimControl> sim;          // none: the simulated desktop's own control
   std::optional<manifest::AssetTable> assets;  // none: the interface the executable embeds
   FrontChooser choose_front;                // none: always the browser front
+  // Runs once the command line is read, before anything is built: a code ends the process with
+  // it at once (another dock runs), none lets the start go on.
+  std::function<std::optional<int>()> before_start;
 };
 
 // What the platform adds to every shell of the dock: on Windows the native front and the tray

@@ -1,0 +1,100 @@
+import { expect, test } from "@playwright/test";
+import { spawn, spawnSync } from "node:child_process";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { basename, join } from "node:path";
+import { callCommand } from "../e2e/dock";
+import { helper, startWineDock, WINDOWS_BUILD, windowsPath, type WineDock } from "./wineDock";
+
+// quorin-dock.exe under Wine with its pages served to a browser: no window of its own on the
+// desktop, one dock per session, and the start at log-on that the setting promises.
+test.describe.configure({ mode: "serial" });
+
+const RUN_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const TRAY_SHOW = "1001"; // "Exibir / Ocultar Dock" in the tray's menu
+
+function wine(...args: string[]) {
+  return spawnSync(process.env.WINELOADER!, args, { encoding: "utf8", timeout: 60_000 });
+}
+
+/** The events of one window's page, read from its event stream as the page reads them. */
+async function pageStream(dock: WineDock, window: string) {
+  const response = await fetch(`${dock.origin}/events?token=${dock.token}&window=${window}`);
+  const reader = response.body!.getReader();
+  let text = "";
+  void (async () => {
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) return;
+      text += new TextDecoder().decode(value);
+    }
+  })();
+  return { seen: () => text, close: () => reader.cancel() };
+}
+
+let dock: WineDock;
+test.beforeAll(async () => {
+  dock = await startWineDock();
+});
+test.afterAll(async () => {
+  await dock?.stop();
+  wine("reg", "delete", RUN_KEY, "/v", "QuorinDock", "/f");
+});
+
+test("no window of the dock's own appears on the desktop, shown or hidden", async () => {
+  expect((await callCommand(dock, "open_settings_window")).status).toBe(200);
+  expect((await callCommand(dock, "open_clipboard_library_window")).status).toBe(200);
+  for (let toggle = 0; toggle < 2; toggle++) {
+    expect(helper("visible-windows", "Quorin Dock").output).toBe("0");
+    expect(helper("post-command", "QuorinDockTray", TRAY_SHOW).status).toBe(0);
+  }
+  expect(helper("visible-windows", "Quorin Dock").output).toBe("0");
+});
+
+function startAgain() {
+  const second = spawn(process.env.WINELOADER!, [join(WINDOWS_BUILD, "quorin-dock.exe"), "--headless", "--port", "0"], {
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  let said = "";
+  second.stdout!.on("data", (chunk: Buffer) => (said += chunk.toString()));
+  return new Promise<{ code: number | null; said: string }>((done) => second.on("exit", (code) => done({ code, said })));
+}
+
+// The settings window comes forward while it is open (the test before opened it), else the bar.
+test("a second start brings the running dock forward and exits with 0", async () => {
+  for (const forward of ["settings", "main"]) {
+    if (forward === "main") expect((await callCommand(dock, "close_settings_window")).status).toBe(200);
+    const page = await pageStream(dock, forward);
+    try {
+      const second = await startAgain();
+      expect(second.code).toBe(0);
+      expect(second.said).not.toContain("listening on");
+      await expect.poll(page.seen).toContain(`data: {"window":"${forward}","action":"show"}`);
+    } finally {
+      await page.close();
+    }
+  }
+  expect((await callCommand(dock, "get_workspaces")).status).toBe(200);
+});
+
+// Last: it stops the dock and starts it again on the same data, with the setting on.
+test("the start at log-on is registered again when it is missing or names another program", async () => {
+  const run = basename(dock.appData);
+  await dock.stop();
+  mkdirSync(join(dock.appData, "quorin-dock"), { recursive: true });
+  writeFileSync(
+    join(dock.appData, "quorin-dock", "config.json"),
+    JSON.stringify({ theme: "glass", auto_hide: false, bar_position: "bottom", workspaces: [], autostart: true }),
+  );
+  const own = `"${windowsPath(join(WINDOWS_BUILD, "quorin-dock.exe"))}"`;
+  const registered = () => {
+    const query = wine("reg", "query", RUN_KEY, "/v", "QuorinDock");
+    return query.status === 0 ? /REG_SZ\s+(.*)/.exec(query.stdout)?.[1].trim() : undefined;
+  };
+  for (const before of [undefined, '"C:\\Old\\quorin-dock.exe"']) {
+    if (before) wine("reg", "add", RUN_KEY, "/v", "QuorinDock", "/t", "REG_SZ", "/d", before, "/f");
+    else wine("reg", "delete", RUN_KEY, "/v", "QuorinDock", "/f");
+    dock = await startWineDock(run);
+    await expect.poll(registered).toBe(own);
+    await dock.stop();
+  }
+});
