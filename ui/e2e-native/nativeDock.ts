@@ -16,6 +16,8 @@ export interface NativeDock {
   double: RuntimeDouble;
   /** APPDATA of this run as Linux sees it. */
   appData: string;
+  /** When the process was started (Date.now()). */
+  startedAt: number;
   /** Settles with the exit code once the process has ended. */
   exited: Promise<number | null>;
   /** What the double wrote at the process's exit: "exited" and the objects left alive. */
@@ -47,6 +49,7 @@ export async function startNativeDock(failures = ""): Promise<NativeDock> {
 
   const double = await RuntimeDouble.start();
   const reportFile = join(run, "double-report.txt");
+  const startedAt = Date.now();
   const child = spawn(WINELOADER, [join(run, "quorin-dock.exe")], {
     env: {
       ...process.env,
@@ -64,6 +67,7 @@ export async function startNativeDock(failures = ""): Promise<NativeDock> {
   return {
     double,
     appData,
+    startedAt,
     exited,
     output: () => output,
     report: () => (existsSync(reportFile) ? readFileSync(reportFile, "utf8") : ""),

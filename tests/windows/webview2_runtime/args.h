@@ -32,10 +32,7 @@ class Response final : public Object<ICoreWebView2WebResourceResponse> {
   }
   HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpResponseHeaders**) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_StatusCode(int* status) override {
-    WV2_ON_OWNER;
-    if (!status) return E_POINTER;
-    *status = status_;
-    return S_OK;
+    return give(status_, status);
   }
   HRESULT STDMETHODCALLTYPE put_StatusCode(int status) override {
     WV2_ON_OWNER;
@@ -141,10 +138,7 @@ class ResourceArgs final : public Object<ICoreWebView2WebResourceRequestedEventA
   }
   HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral**) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* context) override {
-    WV2_ON_OWNER;
-    if (!context) return E_POINTER;
-    *context = context_;
-    return S_OK;
+    return give(context_, context);
   }
   const Response* response() const { return response_.get(); }
 
@@ -201,20 +195,11 @@ class NavigationArgs final : public Object<ICoreWebView2NavigationStartingEventA
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override {
-    WV2_ON_OWNER;
-    if (!id) return E_POINTER;
-    *id = id_;
-    return S_OK;
+    return give(id_, id);
   }
   bool cancelled() const { return cancel_; }
 
  private:
-  static HRESULT give(bool value, BOOL* out) {
-    WV2_ON_OWNER;
-    if (!out) return E_POINTER;
-    *out = value ? TRUE : FALSE;
-    return S_OK;
-  }
   std::string uri_;
   bool user_;
   UINT64 id_;
@@ -226,16 +211,10 @@ class ContentLoadingArgs final : public Object<ICoreWebView2ContentLoadingEventA
   explicit ContentLoadingArgs(UINT64 id)
       : Object("ContentLoadingEventArgs", {&IID_ICoreWebView2ContentLoadingEventArgs}), id_(id) {}
   HRESULT STDMETHODCALLTYPE get_IsErrorPage(BOOL* value) override {
-    WV2_ON_OWNER;
-    if (!value) return E_POINTER;
-    *value = FALSE;
-    return S_OK;
+    return give(FALSE, value);
   }
   HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override {
-    WV2_ON_OWNER;
-    if (!id) return E_POINTER;
-    *id = id_;
-    return S_OK;
+    return give(id_, id);
   }
 
  private:
@@ -248,23 +227,14 @@ class CompletedArgs final : public Object<ICoreWebView2NavigationCompletedEventA
       : Object("NavigationCompletedEventArgs", {&IID_ICoreWebView2NavigationCompletedEventArgs}),
         success_(success), id_(id) {}
   HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* value) override {
-    WV2_ON_OWNER;
-    if (!value) return E_POINTER;
-    *value = success_ ? TRUE : FALSE;
-    return S_OK;
+    return give(success_ ? TRUE : FALSE, value);
   }
   HRESULT STDMETHODCALLTYPE get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* status) override {
-    WV2_ON_OWNER;
-    if (!status) return E_POINTER;
-    *status = success_ ? COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN
-                       : COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED;
-    return S_OK;
+    return give(success_ ? COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN
+                       : COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED, status);
   }
   HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override {
-    WV2_ON_OWNER;
-    if (!id) return E_POINTER;
-    *id = id_;
-    return S_OK;
+    return give(id_, id);
   }
 
  private:
@@ -292,16 +262,10 @@ class NewWindowArgs final : public Object<ICoreWebView2NewWindowRequestedEventAr
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
-    WV2_ON_OWNER;
-    if (!handled) return E_POINTER;
-    *handled = handled_ ? TRUE : FALSE;
-    return S_OK;
+    return give(handled_ ? TRUE : FALSE, handled);
   }
   HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
-    WV2_ON_OWNER;
-    if (!value) return E_POINTER;
-    *value = TRUE;
-    return S_OK;
+    return give(TRUE, value);
   }
   HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral**) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_WindowFeatures(ICoreWebView2WindowFeatures**) override { return E_NOTIMPL; }
@@ -317,10 +281,7 @@ class ProcessFailedArgs final : public Object<ICoreWebView2ProcessFailedEventArg
   explicit ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind)
       : Object("ProcessFailedEventArgs", {&IID_ICoreWebView2ProcessFailedEventArgs}), kind_(kind) {}
   HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* kind) override {
-    WV2_ON_OWNER;
-    if (!kind) return E_POINTER;
-    *kind = kind_;
-    return S_OK;
+    return give(kind_, kind);
   }
 
  private:
@@ -332,16 +293,10 @@ class BrowserExitedArgs final : public Object<ICoreWebView2BrowserProcessExitedE
   BrowserExitedArgs()
       : Object("BrowserProcessExitedEventArgs", {&IID_ICoreWebView2BrowserProcessExitedEventArgs}) {}
   HRESULT STDMETHODCALLTYPE get_BrowserProcessExitKind(COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND* kind) override {
-    WV2_ON_OWNER;
-    if (!kind) return E_POINTER;
-    *kind = COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_FAILED;
-    return S_OK;
+    return give(COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_FAILED, kind);
   }
   HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32* id) override {
-    WV2_ON_OWNER;
-    if (!id) return E_POINTER;
-    *id = 4242;
-    return S_OK;
+    return give(4242, id);
   }
 };
 

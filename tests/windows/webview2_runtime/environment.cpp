@@ -88,10 +88,7 @@ class Environment final : public Object<ICoreWebView2Environment5> {
   HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
                                                       LPCWSTR headers,
                                                       ICoreWebView2WebResourceResponse** response) override {
-    WV2_ON_OWNER;
-    if (!response) return E_POINTER;
-    *response = new Response(content, status, narrow(reason), narrow(headers));
-    return S_OK;
+    return give(new Response(content, status, narrow(reason), narrow(headers)), response);
   }
   HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* version) override {
     WV2_ON_OWNER;
@@ -107,10 +104,7 @@ class Environment final : public Object<ICoreWebView2Environment5> {
   }
   HRESULT STDMETHODCALLTYPE CreateWebResourceRequest(LPCWSTR uri, LPCWSTR method, IStream*, LPCWSTR,
                                                      ICoreWebView2WebResourceRequest** request) override {
-    WV2_ON_OWNER;
-    if (!request) return E_POINTER;
-    *request = new Request(narrow(uri), narrow(method));
-    return S_OK;
+    return give(new Request(narrow(uri), narrow(method)), request);
   }
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2CompositionController(
       HWND, ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler*) override {

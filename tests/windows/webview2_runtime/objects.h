@@ -35,6 +35,15 @@ std::string narrow(const wchar_t* text);
 // A copy the caller frees with CoTaskMemFree, as the runtime hands strings out.
 HRESULT hand_out(std::string_view utf8, LPWSTR* out);
 
+// A property as the runtime answers it: only on the owner thread, into the caller's place.
+template <class T, class V>
+HRESULT give(V value, T* out) {
+  if (HRESULT wrong = check_thread(); FAILED(wrong)) return wrong;
+  if (out == nullptr) return E_POINTER;
+  *out = static_cast<T>(value);
+  return S_OK;
+}
+
 // Holds one reference.
 template <class T>
 class Ref {

@@ -251,10 +251,7 @@ HRESULT Controller::usable() const {
 }
 
 HRESULT Controller::get_IsVisible(BOOL* visible) {
-  WV2_ON_OWNER;
-  if (!visible) return E_POINTER;
-  *visible = visible_ ? TRUE : FALSE;
-  return S_OK;
+  return give(visible_ ? TRUE : FALSE, visible);
 }
 
 HRESULT Controller::put_IsVisible(BOOL visible) {
@@ -265,10 +262,7 @@ HRESULT Controller::put_IsVisible(BOOL visible) {
 }
 
 HRESULT Controller::get_Bounds(RECT* bounds) {
-  WV2_ON_OWNER;
-  if (!bounds) return E_POINTER;
-  *bounds = bounds_;
-  return S_OK;
+  return give(bounds_, bounds);
 }
 
 HRESULT Controller::put_Bounds(RECT bounds) {
@@ -283,10 +277,7 @@ HRESULT Controller::put_Bounds(RECT bounds) {
 }
 
 HRESULT Controller::get_ZoomFactor(double* zoom) {
-  WV2_ON_OWNER;
-  if (!zoom) return E_POINTER;
-  *zoom = zoom_;
-  return S_OK;
+  return give(zoom_, zoom);
 }
 
 HRESULT Controller::put_ZoomFactor(double zoom) {
@@ -308,10 +299,7 @@ HRESULT Controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON) {
 }
 
 HRESULT Controller::get_ParentWindow(HWND* parent) {
-  WV2_ON_OWNER;
-  if (!parent) return E_POINTER;
-  *parent = parent_;
-  return S_OK;
+  return give(parent_, parent);
 }
 
 HRESULT Controller::put_ParentWindow(HWND parent) {
@@ -344,10 +332,7 @@ HRESULT Controller::get_CoreWebView2(ICoreWebView2** view) {
 }
 
 HRESULT Controller::get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* color) {
-  WV2_ON_OWNER;
-  if (!color) return E_POINTER;
-  *color = background_;
-  return S_OK;
+  return give(background_, color);
 }
 
 HRESULT Controller::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR color) {

@@ -122,10 +122,7 @@ class WebView final : public Object<ICoreWebView2> {
   HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken t) override { return web_message_.remove(t); }
   HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethod(LPCWSTR, LPCWSTR, ICoreWebView2CallDevToolsProtocolMethodCompletedHandler*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32* value) override {
-    WV2_ON_OWNER;
-    if (!value) return E_POINTER;
-    *value = 4242;
-    return S_OK;
+    return give(4242, value);
   }
   HRESULT STDMETHODCALLTYPE get_CanGoBack(BOOL* value) override { return no(value); }
   HRESULT STDMETHODCALLTYPE get_CanGoForward(BOOL* value) override { return no(value); }
@@ -162,10 +159,7 @@ class WebView final : public Object<ICoreWebView2> {
     return list.add(handler, token);
   }
   static HRESULT no(BOOL* value) {
-    WV2_ON_OWNER;
-    if (!value) return E_POINTER;
-    *value = FALSE;
-    return S_OK;
+    return give(FALSE, value);
   }
   void clear_handlers();
   void answer_request(const records::JsonValue& message);
