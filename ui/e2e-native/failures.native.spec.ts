@@ -24,13 +24,14 @@ test("a runtime that cannot make its environment leaves the windows to the brows
   }
 });
 
-test("a web view is asked for once more, and comes back after its renderer or the browser exits", async () => {
-  const dock = await startNativeDock("controller=0x80004005:1");
+test("a web view or page that fails is asked for once more, and comes back after its renderer or the browser exits", async () => {
+  const dock = await startNativeDock("controller=0x80004005:1", 1);
   try {
     const bar = () => dock.double.viewAt("/index.html", "");
     await expect.poll(() => bar() !== undefined).toBe(true);
     const first = bar()!;
     await expect(first.page.locator("[data-view]")).toHaveAttribute("data-view", "main");
+    expect(first.failed).toHaveLength(1);
     // A default background that is never white, not even before the host set its own.
     expect(first.startBackground).toBe(0);
     expect(first.settings).toMatchObject({

@@ -29,7 +29,11 @@ export interface NativeDock {
   stop(): Promise<void>;
 }
 
-export async function startNativeDock(failures = ""): Promise<NativeDock> {
+/**
+ * `failures`: what the double's loader refuses (QD_WEBVIEW2_DOUBLE_FAIL); `failNavigations`: how
+ * many of each web view's first navigations fail.
+ */
+export async function startNativeDock(failures = "", failNavigations = 0): Promise<NativeDock> {
   const { WINEPREFIX, WINELOADER, QD_WINE_SESSION } = process.env;
   if (QD_WINE_SESSION !== "1" || !WINEPREFIX || !WINELOADER) {
     throw new Error("run the native end-to-end tests inside scripts/wine-session.sh");
@@ -48,6 +52,7 @@ export async function startNativeDock(failures = ""): Promise<NativeDock> {
   chmodSync(join(run, "xdg-open"), 0o755);
 
   const double = await RuntimeDouble.start();
+  double.failNavigations = failNavigations;
   const reportFile = join(run, "double-report.txt");
   const startedAt = Date.now();
   const child = spawn(WINELOADER, [join(run, "quorin-dock.exe")], {

@@ -27,10 +27,14 @@ export interface DoubleView {
   documents: string[];
   /** Addresses the host's NavigationStarting cancelled. */
   cancelled: string[];
+  /** Addresses whose navigation the double failed. */
+  failed: string[];
   /** New windows the page asked for, and whether the host handled them. */
   newWindows: { uri: string; handled: boolean }[];
-  /** The next navigation fails as if the network had failed. */
-  failNextNavigation: boolean;
+  /** Navigations still to fail as if the network had failed. */
+  failingNavigations: number;
+  /** The last navigation was cancelled by the host. */
+  lastCancelled: boolean;
   committing: boolean;
   ready: Promise<void>;
   queue: Promise<unknown>;
@@ -79,6 +83,8 @@ export class RuntimeDouble {
   readonly faults: string[] = [];
   /** Requests for addresses outside the private origin (there is no network here). */
   readonly outside: string[] = [];
+  /** How many of each new view's first navigations fail. */
+  failNavigations = 0;
   private socket: Socket | null = null;
   private nextAsk = 1;
   private readonly asks = new Map<number, (reply: Message) => void>();
@@ -226,8 +232,10 @@ export class RuntimeDouble {
       settings: {},
       documents: [],
       cancelled: [],
+      failed: [],
       newWindows: [],
-      failNextNavigation: false,
+      failingNavigations: this.failNavigations,
+      lastCancelled: false,
       committing: false,
       queue: Promise.resolve(),
     } as unknown as DoubleView;
@@ -295,7 +303,9 @@ export class RuntimeDouble {
     try {
       await navigation();
     } catch {
-      if (!view.closed) this.send({ op: "navigation-completed", view: view.id, success: false });
+      if (!view.closed) {
+        this.send({ op: "navigation-completed", view: view.id, success: false, cancelled: view.lastCancelled });
+      }
     }
   }
 
@@ -307,12 +317,14 @@ export class RuntimeDouble {
     if (!view || view.closed) return route.abort("aborted");
     if (request.isNavigationRequest() && request.frame() === page.mainFrame()) {
       const reply = await this.ask({ op: "navigation-starting", view: view.id, uri: url, user: false });
-      if (reply.cancel === true || reply.closed === true) {
+      view.lastCancelled = reply.cancel === true || reply.closed === true;
+      if (view.lastCancelled) {
         view.cancelled.push(url);
         return route.abort("aborted");
       }
-      if (view.failNextNavigation) {
-        view.failNextNavigation = false;
+      if (view.failingNavigations > 0) {
+        view.failingNavigations -= 1;
+        view.failed.push(url);
         return route.abort("connectionfailed");
       }
       view.documents.push(url);

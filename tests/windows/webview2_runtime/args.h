@@ -223,15 +223,16 @@ class ContentLoadingArgs final : public Object<ICoreWebView2ContentLoadingEventA
 
 class CompletedArgs final : public Object<ICoreWebView2NavigationCompletedEventArgs> {
  public:
-  CompletedArgs(bool success, UINT64 id)
+  CompletedArgs(bool success, bool cancelled, UINT64 id)
       : Object("NavigationCompletedEventArgs", {&IID_ICoreWebView2NavigationCompletedEventArgs}),
-        success_(success), id_(id) {}
+        success_(success), cancelled_(cancelled), id_(id) {}
   HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* value) override {
     return give(success_ ? TRUE : FALSE, value);
   }
   HRESULT STDMETHODCALLTYPE get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* status) override {
-    return give(success_ ? COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN
-                       : COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED, status);
+    return give(success_     ? COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN
+                : cancelled_ ? COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED
+                             : COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED, status);
   }
   HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override {
     return give(id_, id);
@@ -239,6 +240,7 @@ class CompletedArgs final : public Object<ICoreWebView2NavigationCompletedEventA
 
  private:
   bool success_;
+  bool cancelled_;
   UINT64 id_;
 };
 

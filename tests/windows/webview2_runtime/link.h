@@ -20,7 +20,7 @@
 //                     {"op":"new-window","id":n,"view":n,"uri":...}  reply: handled
 //                     {"op":"message","view":n,"source":...,"json":...}
 //                     {"op":"content-loading","view":n}, {"op":"navigation-completed",
-//                     "view":n,"success":b}, {"op":"process-failed","view":n,"kind":k}
+//                     "view":n,"success":b,"cancelled":b}, {"op":"process-failed","view":n,"kind":k}
 //                       (kind 0, the browser process, ends every view and the environment)
 
 #include <functional>

@@ -127,7 +127,7 @@ void WebView::deliver(const records::JsonValue& message) {
     Ref<ContentLoadingArgs> args(new ContentLoadingArgs(navigation_), false);
     content_loading_.raise(self, static_cast<ICoreWebView2ContentLoadingEventArgs*>(args.get()));
   } else if (op == "navigation-completed") {
-    Ref<CompletedArgs> args(new CompletedArgs(field_flag(message, "success"), navigation_), false);
+    Ref<CompletedArgs> args(new CompletedArgs(field_flag(message, "success"), field_flag(message, "cancelled"), navigation_), false);
     navigation_completed_.raise(self, static_cast<ICoreWebView2NavigationCompletedEventArgs*>(args.get()));
   } else if (op == "message") {
     if (!settings_->web_message()) return;

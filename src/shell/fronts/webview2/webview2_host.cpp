@@ -9,6 +9,10 @@
 #include "shell/fronts/webview2/host_window.h"
 #include "shell/fronts/webview2/win32.h"
 
+#ifdef QD_WEBVIEW2_COVERAGE
+extern "C" void __gcov_dump();
+#endif
+
 namespace qd::shell::webview2 {
 namespace {
 
@@ -37,6 +41,7 @@ struct WebView2Host::ViewState {
   Com<ICoreWebView2Controller> controller;
   Com<ICoreWebView2> view;
   int failed_creations = 0;
+  int failed_navigations = 0;
   bool closed = false;
 
   // The controller goes (the view stays open, for a new one).
@@ -340,6 +345,33 @@ void WebView2Host::Environment::set_up(const std::shared_ptr<ViewState>& shared,
   succeeded(view->add_ContentLoading(loading, &token), "watching documents");
   loading->Release();
 
+  // A page that fails to load is asked for once more, so that the window does not stay empty.
+  auto* completed = make_handler<ICoreWebView2NavigationCompletedEventHandler>(
+      IID_ICoreWebView2NavigationCompletedEventHandler,
+      [weak](ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args) -> HRESULT {
+        BOOL loaded = FALSE;
+        COREWEBVIEW2_WEB_ERROR_STATUS status{};
+        if (!succeeded(args->get_IsSuccess(&loaded), "reading a navigation's outcome") ||
+            !succeeded(args->get_WebErrorStatus(&status), "reading a navigation's error")) {
+          return S_OK;
+        }
+        const auto owner = weak.lock();
+        if (!owner || owner->closed) return S_OK;
+        if (loaded) {
+          owner->failed_navigations = 0;
+        } else if (status != COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED) {
+          if (++owner->failed_navigations < 2) {
+            spdlog::warn("a window's page did not load ({}); opening it once more", static_cast<int>(status));
+            succeeded(sender->Navigate(wide(owner->address).c_str()), "opening a window's page");
+          } else {
+            spdlog::error("a window's page cannot be loaded ({})", static_cast<int>(status));
+          }
+        }
+        return S_OK;
+      });
+  succeeded(view->add_NavigationCompleted(completed, &token), "watching page loads");
+  completed->Release();
+
   auto* new_window = make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
       IID_ICoreWebView2NewWindowRequestedEventHandler,
       [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) -> HRESULT {
@@ -432,6 +464,9 @@ WebView2Host::WebView2Host(std::shared_ptr<UiThread> ui, WebView2Loader loader,
 WebView2Host::~WebView2Host() {
   // The environment is the window thread's: it goes there.
   (void)ui_->run([environment = std::move(environment_)]() mutable { environment.reset(); });
+#ifdef QD_WEBVIEW2_COVERAGE
+  __gcov_dump();
+#endif
 }
 
 Status WebView2Host::start() {
@@ -473,6 +508,9 @@ void WebView2Host::shut_down() {
     environment_->waiting.clear();
     environment_->environment.reset();
   });
+#ifdef QD_WEBVIEW2_COVERAGE
+  __gcov_dump();
+#endif
 }
 
 void WebView2Host::post(std::function<void()> work) { ui_->post(std::move(work)); }

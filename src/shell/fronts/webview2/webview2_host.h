@@ -13,7 +13,7 @@
 //
 // A renderer that exits or hangs is reloaded; when the browser process exits, a new environment
 // is made and every open view gets a new controller on its page. A controller that cannot be
-// made is asked for once more.
+// made, or a page that fails to load, is asked for once more.
 
 #include <memory>
 #include <string>
