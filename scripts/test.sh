@@ -19,12 +19,13 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows
 echo "quorin-dock.exe: $(stat -c %s build/windows/quorin-dock.exe) bytes"
 
-echo "== Windows tests and the Windows end to end under Wine (private prefix, Xvfb, warm wineserver)"
+echo "== Windows tests and the Windows end to ends under Wine (private prefix, Xvfb, warm wineserver; the native front through the WebView2 runtime double)"
 # One suite at a time: the suites share one Wine desktop (foreground, clipboard, hot keys).
 ./scripts/wine-session.sh bash -c '
   set -e
   ctest --preset windows -j1
-  cd ui && npx playwright test -c playwright.wine.config.ts'
+  cd ui && npx playwright test -c playwright.wine.config.ts
+  npx playwright test -c playwright.native.config.ts'
 
 echo "== interface: unit tests"
 (cd ui && npm test)

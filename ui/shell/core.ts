@@ -61,12 +61,20 @@ export class WebViewChannel {
 
   /** Calls `handler` with each payload of the event; answers a function that stops it. */
   async listen(event: string, handler: EventHandler): Promise<() => void> {
-    const eventId = await this.invoke<number>("plugin:event|listen", { event });
     let handlers = this.handlers.get(event);
     if (!handlers) this.handlers.set(event, (handlers = new Set()));
-    // Each registration is its own entry, even for the same function.
+    // Each registration is its own entry, even for the same function. It is in place before the
+    // shell answers: an event the shell sends right after it registered the listener may arrive
+    // ahead of the answer.
     const entry: EventHandler = (payload) => handler(payload);
     handlers.add(entry);
+    let eventId: number;
+    try {
+      eventId = await this.invoke<number>("plugin:event|listen", { event });
+    } catch (error) {
+      handlers.delete(entry);
+      throw error;
+    }
     let listening = true;
     return () => {
       if (!listening) return;

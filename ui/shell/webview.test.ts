@@ -66,6 +66,23 @@ describe("WebViewChannel", () => {
     port.deliver({ event: "config-updated", payload: {} });
     expect(seen).toHaveLength(1);
   });
+
+  it("keeps an event that arrives before the listen call's answer, and drops the listener it refused", async () => {
+    const port = new FakePort();
+    const channel = new WebViewChannel(port);
+    const seen: unknown[] = [];
+    const listening = channel.listen("global-hotkey", (payload) => seen.push(payload));
+    port.deliver({ event: "global-hotkey", payload: "quick-paste" });
+    port.deliver({ id: 1, ok: 7 });
+    await listening;
+    expect(seen).toEqual(["quick-paste"]);
+
+    const refused = channel.listen("config-updated", (payload) => seen.push(payload));
+    port.deliver({ id: 2, err: "Command plugin:event|listen not allowed by ACL" });
+    await expect(refused).rejects.toContain("not allowed");
+    port.deliver({ event: "config-updated", payload: {} });
+    expect(seen).toEqual(["quick-paste"]);
+  });
 });
 
 describe("transport choice", () => {

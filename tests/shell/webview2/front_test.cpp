@@ -94,7 +94,10 @@ class FakeHost : public WebViewHost {
     auto view = std::make_unique<FakeWebView>(address, std::move(events), alive);
     FakeWebView* raw = view.get();
     views[address.substr(address.find("#window=") + 8)] = raw;
-    post([raw] { raw->events().navigation_starting(raw->address()); });  // it starts loading
+    post([raw] {  // it starts loading
+      raw->events().navigation_starting(raw->address());
+      raw->events().document_loading();
+    });
     return std::unique_ptr<WebView>(std::move(view));
   }
 
@@ -180,7 +183,10 @@ class FrontFixture : public ::testing::Test {
   }
   void reload(const std::string& label) {
     FakeWebView& target = view(label);
-    host_->run([&] { target.events().navigation_starting(target.address()); });
+    host_->run([&] {
+      target.events().navigation_starting(target.address());
+      target.events().document_loading();
+    });
   }
 
   std::shared_ptr<FakeHost> host_ = std::make_shared<FakeHost>();
@@ -258,6 +264,15 @@ TEST_F(FrontFixture, AnAnswerDueToTheDocumentBeforeAReloadIsDropped) {
   post_from("main", R"({"id":2,"cmd":"whoami"})");
   ASSERT_TRUE(view("main").wait_for(R"("id":2)"));
   EXPECT_FALSE(view("main").wait_for("late", 50ms));
+}
+
+TEST_F(FrontFixture, ANavigationThatLoadsNoNewDocumentKeepsTheAnswersOfThePageInTheView) {
+  post_from("main", R"({"id":1,"cmd":"hold"})");
+  app_->run_on_main_thread([] {});
+  FakeWebView& main = view("main");
+  host_->run([&] { main.events().navigation_starting(main.address()); });  // then fails
+  release_held();
+  EXPECT_TRUE(main.wait_for("late"));
 }
 
 TEST_F(FrontFixture, MessagesThatAreNotCallsOrComeFromElsewhereAreNotRun) {

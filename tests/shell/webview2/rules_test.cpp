@@ -139,6 +139,20 @@ TEST(PageAddress, KnowsTheOriginFromEveryOtherAddress) {
   for (const auto& [address, path] : cases) EXPECT_EQ(app_path_of(address), path) << address;
 }
 
+TEST(PageAddress, OnlyHttpAddressesOutsideTheApplicationOpenInTheDefaultBrowser) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"https://github.com/quorin/dock", true},
+      {"HTTP://example.com/", true},
+      {"https://quorin.localhost/index.html?view=settings", false},
+      {"file:///C:/Windows/win.ini", false},
+      {"javascript:alert(1)", false},
+      {"ms-settings:display", false},
+      {"https:", false},
+      {"about:blank", false},
+  };
+  for (const auto& [address, opens] : cases) EXPECT_EQ(opens_in_default_browser(address), opens) << address;
+}
+
 TEST(PageAddress, AnswersPagesUnderTheirPolicyWithFreshNonces) {
   const manifest::AppManifest app = manifest::build_app_manifest(manifest::embedded_asset_table());
   const auto header = [](const WebResource& resource, std::string_view name) {

@@ -24,10 +24,13 @@ Expected<NativeFront> make_native_front(const manifest::AppManifest& manifest) {
   if (!loader) return unexpected(loader.error());
   auto ui = std::make_shared<UiThread>();
   if (Status started = ui->started(); !started) return unexpected(started.error());
+  // The environment is made first: a runtime that is found but cannot make one leaves the
+  // windows to the browser front rather than empty.
+  auto host = std::make_shared<WebView2Host>(ui, std::move(*loader), user_data_folder(manifest));
+  if (Status started = host->start(); !started) return unexpected(started.error());
   NativeFront native;
   native.desktop = std::make_shared<Win32Desktop>(ui, manifest.default_window_icon);
-  native.front = std::make_unique<WebViewFront>(
-      std::make_shared<WebView2Host>(ui, std::move(*loader), user_data_folder(manifest)));
+  native.front = std::make_unique<WebViewFront>(std::move(host));
   return native;
 }
 

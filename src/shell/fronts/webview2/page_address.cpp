@@ -50,6 +50,19 @@ WebResource answer_web_resource(const manifest::AppManifest& manifest, std::stri
   return resource;
 }
 
+WebResource unavailable_web_resource() {
+  return {503, "Service Unavailable", {{"Content-Type", "text/plain; charset=utf-8"}}, "closing"};
+}
+
+bool opens_in_default_browser(std::string_view address) {
+  if (app_path_of(address)) return false;
+  const auto colon = address.find(':');
+  if (colon == std::string_view::npos || address.substr(colon + 1, 2) != "//") return false;
+  std::string scheme(address.substr(0, colon));
+  for (char& c : scheme) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return (scheme == "http" || scheme == "https") && address.size() > colon + 3;
+}
+
 std::string header_block(const WebResource& resource) {
   std::string block;
   for (const auto& [name, value] : resource.headers) {

@@ -35,6 +35,14 @@ struct WebResource {
 // policy, or 404.
 WebResource answer_web_resource(const manifest::AppManifest& manifest, std::string_view address);
 
+// The answer while the front closes: 503, so that no request of the origin is left unanswered
+// (the runtime would send it to the network).
+WebResource unavailable_web_resource();
+
+// Whether a page's new window (a link or window.open) opens in the default browser: http and
+// https addresses outside the application. Nothing else opens anywhere.
+bool opens_in_default_browser(std::string_view address);
+
 // The headers as the web view takes them: "Name: value" lines joined by CR LF.
 std::string header_block(const WebResource& resource);
 

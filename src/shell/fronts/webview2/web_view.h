@@ -19,8 +19,11 @@ struct WebViewEvents {
   std::function<void(std::string_view source, std::string_view json)> message;
   // The page asks for an address of the application's origin.
   std::function<WebResource(std::string_view address)> resource;
-  // A new document is about to load in the view; false cancels the navigation.
+  // A navigation is about to start in the view; false cancels it. It may still fail or be
+  // replaced, so the document in the view stays the current one until `document_loading`.
   std::function<bool(std::string_view address)> navigation_starting;
+  // A new document replaces the one in the view (ContentLoading).
+  std::function<void()> document_loading;
 };
 
 class WebView {
@@ -40,6 +43,9 @@ class WebViewHost {
   // it is ready. Its events arrive on the same thread.
   virtual Expected<std::unique_ptr<WebView>> create(NativeWindow window, const std::string& address,
                                                     WebViewEvents events) = 0;
+  // Once every web view has closed: the host lets go of what it holds of the runtime (the
+  // process may end without destroying it) and makes no more web views.
+  virtual void shut_down() {}
 };
 
 }  // namespace qd::shell::webview2

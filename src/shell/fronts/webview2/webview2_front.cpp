@@ -40,6 +40,7 @@ void WebViewFront::window_destroyed(std::string_view label) {
 void WebViewFront::stop() {
   if (!app_) return;
   host_->run([this] { close_all(); });
+  host_->shut_down();
   app_.reset();  // the application owns this front: let it go
 }
 
@@ -61,14 +62,14 @@ void WebViewFront::open(std::string label, NativeWindow native, std::string addr
   events.resource = [manifest = &app_->manifest()](std::string_view requested) {
     return answer_web_resource(*manifest, requested);
   };
-  events.navigation_starting = [page, label](std::string_view target) {
+  events.navigation_starting = [label](std::string_view target) {
     if (!app_path_of(target)) {
       spdlog::warn("the window `{}` may not leave the application for another address", label);
       return false;
     }
-    page->document_started();
     return true;
   };
+  events.document_loading = [page] { page->document_started(); };
 
   auto view = host_->create(native, address, std::move(events));
   if (!view) {

@@ -3,9 +3,15 @@
 #include <shlwapi.h>
 #include <spdlog/spdlog.h>
 
+#include <chrono>
+
 #include "shell/fronts/webview2/com_handler.h"
 #include "shell/fronts/webview2/host_window.h"
 #include "shell/fronts/webview2/win32.h"
+
+#ifdef QD_WEBVIEW2_COVERAGE
+extern "C" void __gcov_dump();
+#endif
 
 namespace qd::shell::webview2 {
 namespace {
@@ -14,20 +20,32 @@ std::string hresult_text(HRESULT result) {
   return platform::windows_error_text(static_cast<std::uint32_t>(result));
 }
 
+// Logs a failed call; answers whether it succeeded.
+bool succeeded(HRESULT result, std::string_view what) {
+  if (SUCCEEDED(result)) return true;
+  spdlog::error("WebView2: {} failed: {}", what, hresult_text(result));
+  return false;
+}
+
+// How long the runtime may take to make the environment before the dock gives up on it.
+constexpr auto kEnvironmentWait = std::chrono::seconds(30);
+
 }  // namespace
 
 // One web view: its window, its events and, once the runtime has made it, its controller.
 struct WebView2Host::ViewState {
   HWND window = nullptr;
   std::string address;
+  bool transparent = false;
   WebViewEvents events;
   Com<ICoreWebView2Controller> controller;
   Com<ICoreWebView2> view;
+  int failed_creations = 0;
+  int failed_navigations = 0;
   bool closed = false;
 
-  void close() {
-    if (closed) return;
-    closed = true;
+  // The controller goes (the view stays open, for a new one).
+  void release_controller() {
     if (HostWindow* host = host_window(window)) {
       host->on_resized = nullptr;
       host->on_moved = nullptr;
@@ -36,64 +54,128 @@ struct WebView2Host::ViewState {
       host->on_destroy = nullptr;
     }
     view.reset();
-    if (controller) controller->Close();
+    if (controller) succeeded(controller->Close(), "closing a web view");
     controller.reset();
+  }
+  void close() {
+    if (closed) return;
+    closed = true;
+    release_controller();
   }
 };
 
-// The environment, made once on the window thread; views asked for before it is ready wait.
-struct WebView2Host::Environment {
+// The environment of the window thread, and every open view it made a controller for.
+struct WebView2Host::Environment : std::enable_shared_from_this<WebView2Host::Environment> {
   WebView2Loader loader;
   std::string user_data_folder;
   Com<ICoreWebView2Environment> environment;
-  bool requested = false;
+  bool creating = false;
   bool failed = false;
-  std::vector<std::weak_ptr<ViewState>> waiting;
+  bool shut = false;  // the front has stopped
+  std::vector<std::weak_ptr<ViewState>> views;    // open views
+  std::vector<std::weak_ptr<ViewState>> waiting;  // for the environment
 
-  void start(const std::shared_ptr<Environment>& self) {
-    if (requested) return;
-    requested = true;
-    std::weak_ptr<Environment> weak = self;
+  // Asks the runtime for an environment; `done` runs once it has answered (or refused).
+  void create(std::function<void()> done = {}) {
+    if (creating) return;
+    creating = true;
+    // Every web view starts transparent rather than white: the runtime reads this as it starts.
+    ::SetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", L"00000000");
+    std::weak_ptr<Environment> weak = weak_from_this();
     auto* handler = make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
         IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
-        [weak](HRESULT result, ICoreWebView2Environment* created) -> HRESULT {
-          auto ready = weak.lock();
-          if (!ready) return S_OK;
-          if (FAILED(result) || created == nullptr) {
-            spdlog::error("the WebView2 environment cannot be created: {}", hresult_text(result));
-            ready->failed = true;
-            ready->waiting.clear();
-            return S_OK;
-          }
-          created->AddRef();
-          ready->environment = Com<ICoreWebView2Environment>(created);
-          for (auto& queued : std::exchange(ready->waiting, {})) {
-            if (auto view = queued.lock()) ready->make_controller(view);
-          }
+        [weak, done](HRESULT result, ICoreWebView2Environment* created) -> HRESULT {
+          if (auto self = weak.lock()) self->created(result, created);
+          if (done) done();
           return S_OK;
         });
     const std::wstring folder = wide(user_data_folder);
     const HRESULT result = loader.create_environment(nullptr, folder.c_str(), nullptr, handler);
     handler->Release();
-    if (FAILED(result)) {
+    if (!succeeded(result, "creating the environment")) {
+      creating = false;
+      failed = true;
+      waiting.clear();
+      if (done) done();
+    }
+  }
+
+  void created(HRESULT result, ICoreWebView2Environment* made) {
+    creating = false;
+    if (shut) return;
+    if (FAILED(result) || made == nullptr) {
       spdlog::error("the WebView2 environment cannot be created: {}", hresult_text(result));
       failed = true;
+      waiting.clear();
+      return;
+    }
+    failed = false;
+    made->AddRef();
+    environment = Com<ICoreWebView2Environment>(made);
+    watch_the_browser();
+    for (auto& queued : std::exchange(waiting, {})) {
+      if (auto view = queued.lock(); view && !view->closed) make_controller(view);
+    }
+  }
+
+  // When the browser process exits every controller is gone: a new environment brings them back.
+  void watch_the_browser() {
+    Com<ICoreWebView2Environment5> watched;
+    if (FAILED(environment->QueryInterface(IID_ICoreWebView2Environment5,
+                                           reinterpret_cast<void**>(watched.put())))) {
+      return;  // an older runtime: ProcessFailed says it instead
+    }
+    std::weak_ptr<Environment> weak = weak_from_this();
+    auto* handler = make_handler<ICoreWebView2BrowserProcessExitedEventHandler>(
+        IID_ICoreWebView2BrowserProcessExitedEventHandler,
+        [weak](ICoreWebView2Environment* sender, ICoreWebView2BrowserProcessExitedEventArgs*) -> HRESULT {
+          if (auto self = weak.lock(); self && self->environment.get() == sender) self->lost();
+          return S_OK;
+        });
+    EventRegistrationToken token{};
+    succeeded(watched->add_BrowserProcessExited(handler, &token), "watching the browser process");
+    handler->Release();
+  }
+
+  void lost() {
+    spdlog::warn("the WebView2 browser process exited; the web views are made again");
+    environment.reset();
+    std::erase_if(views, [](const auto& weak) { return weak.expired(); });
+    for (const auto& weak : views) {
+      if (auto view = weak.lock(); view && !view->closed) {
+        view->release_controller();
+        view->failed_creations = 0;
+        waiting.push_back(view);
+      }
+    }
+    create();
+  }
+
+  void add(const std::shared_ptr<ViewState>& view) {
+    views.push_back(view);
+    if (environment) {
+      make_controller(view);
+    } else {
+      waiting.push_back(view);
+      create();
     }
   }
 
   void make_controller(const std::shared_ptr<ViewState>& view) {
     std::weak_ptr<ViewState> weak = view;
+    std::weak_ptr<Environment> owner = weak_from_this();
     Com<ICoreWebView2Environment> env = environment;
     auto* handler = make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
         IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
-        [weak, env](HRESULT result, ICoreWebView2Controller* controller) -> HRESULT {
+        [weak, owner, env](HRESULT result, ICoreWebView2Controller* controller) -> HRESULT {
           auto state = weak.lock();
-          if (!state || state->closed) {
+          auto self = owner.lock();
+          if (!state || state->closed || !self || self->environment.get() != env.get()) {
             if (controller) controller->Close();
             return S_OK;
           }
           if (FAILED(result) || controller == nullptr) {
-            spdlog::error("the web view of a window cannot be created: {}", hresult_text(result));
+            self->creation_failed(state, result);
             return S_OK;
           }
           controller->AddRef();
@@ -103,9 +185,16 @@ struct WebView2Host::Environment {
         });
     const HRESULT result = environment->CreateCoreWebView2Controller(view->window, handler);
     handler->Release();
-    if (FAILED(result)) {
-      spdlog::error("the web view of a window cannot be created: {}", hresult_text(result));
+    if (FAILED(result)) creation_failed(view, result);
+  }
+
+  void creation_failed(const std::shared_ptr<ViewState>& view, HRESULT result) {
+    if (++view->failed_creations < 2) {
+      spdlog::warn("the web view of a window cannot be created ({}); asking once more", hresult_text(result));
+      make_controller(view);
+      return;
     }
+    spdlog::error("the web view of a window cannot be created: {}", hresult_text(result));
   }
 
   static void set_up(const std::shared_ptr<ViewState>& state,
@@ -116,29 +205,76 @@ namespace {
 
 void turn_off_browser_extras(ICoreWebView2* view) {
   Com<ICoreWebView2Settings> settings;
-  if (FAILED(view->get_Settings(settings.put())) || !settings) return;
-  settings->put_AreDevToolsEnabled(FALSE);
-  settings->put_AreDefaultContextMenusEnabled(FALSE);
-  settings->put_IsStatusBarEnabled(FALSE);
-  settings->put_IsZoomControlEnabled(FALSE);
+  if (!succeeded(view->get_Settings(settings.put()), "reading the settings") || !settings) return;
+  succeeded(settings->put_AreDevToolsEnabled(FALSE), "turning off the developer tools");
+  succeeded(settings->put_AreDefaultContextMenusEnabled(FALSE), "turning off the context menu");
+  succeeded(settings->put_IsStatusBarEnabled(FALSE), "turning off the status bar");
+  succeeded(settings->put_IsZoomControlEnabled(FALSE), "turning off zoom");
+  Com<ICoreWebView2Settings3> keys;
+  if (SUCCEEDED(settings->QueryInterface(IID_ICoreWebView2Settings3, reinterpret_cast<void**>(keys.put())))) {
+    succeeded(keys->put_AreBrowserAcceleratorKeysEnabled(FALSE), "turning off the browser's keys");
+  }
+  Com<ICoreWebView2Settings5> pinch;
+  if (SUCCEEDED(settings->QueryInterface(IID_ICoreWebView2Settings5, reinterpret_cast<void**>(pinch.put())))) {
+    succeeded(pinch->put_IsPinchZoomEnabled(FALSE), "turning off pinch zoom");
+  }
+  Com<ICoreWebView2Settings6> swipe;
+  if (SUCCEEDED(settings->QueryInterface(IID_ICoreWebView2Settings6, reinterpret_cast<void**>(swipe.put())))) {
+    succeeded(swipe->put_IsSwipeNavigationEnabled(FALSE), "turning off swipe navigation");
+  }
+}
+
+// The web view shows only while its window does and is not minimised.
+BOOL shows_in(HWND window, bool window_visible) {
+  return window_visible && !::IsIconic(window) ? TRUE : FALSE;
 }
 
 void follow_the_window(WebView2Host::ViewState& state) {
   HostWindow* host = host_window(state.window);
   if (!host) return;
   ICoreWebView2Controller* controller = state.controller.get();
-  host->on_resized = [controller](const RECT& client) { controller->put_Bounds(client); };
-  host->on_moved = [controller] { controller->NotifyParentWindowPositionChanged(); };
-  host->on_visibility = [controller](bool visible) { controller->put_IsVisible(visible ? TRUE : FALSE); };
+  const HWND window = state.window;
+  host->on_resized = [controller, window](const RECT& client) {
+    succeeded(controller->put_Bounds(client), "placing a web view");
+    succeeded(controller->put_IsVisible(shows_in(window, ::IsWindowVisible(window) != FALSE)),
+              "showing a web view");
+  };
+  host->on_moved = [controller] {
+    succeeded(controller->NotifyParentWindowPositionChanged(), "moving a web view");
+  };
+  host->on_visibility = [controller, window](bool visible) {
+    succeeded(controller->put_IsVisible(shows_in(window, visible)), "showing a web view");
+  };
   host->on_focus = [controller] {
-    controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+    succeeded(controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC), "focusing a web view");
   };
   WebView2Host::ViewState* owner = &state;
   host->on_destroy = [owner] { owner->close(); };  // before the window it lives in goes
   RECT client{};
   ::GetClientRect(state.window, &client);
-  controller->put_Bounds(client);
-  controller->put_IsVisible(::IsWindowVisible(state.window) ? TRUE : FALSE);
+  succeeded(controller->put_Bounds(client), "placing a web view");
+  succeeded(controller->put_IsVisible(shows_in(window, ::IsWindowVisible(window) != FALSE)),
+            "showing a web view");
+}
+
+void respond(ICoreWebView2Environment* env, ICoreWebView2WebResourceRequestedEventArgs* args,
+             const WebResource& answer) {
+  Com<IStream> body(::SHCreateMemStream(reinterpret_cast<const BYTE*>(answer.body.data()),
+                                        static_cast<UINT>(answer.body.size())));
+  Com<ICoreWebView2WebResourceResponse> response;
+  const std::wstring reason = wide(answer.reason);
+  const std::wstring headers = wide(header_block(answer));
+  if (succeeded(env->CreateWebResourceResponse(body.get(), answer.status, reason.c_str(),
+                                               headers.c_str(), response.put()),
+                "making a response")) {
+    succeeded(args->put_Response(response.get()), "answering a request");
+  }
+}
+
+void open_in_default_browser(const std::string& address) {
+  const auto result = reinterpret_cast<INT_PTR>(::ShellExecuteW(
+      nullptr, L"open", wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  if (result <= 32) spdlog::error("{} cannot be opened in the default browser ({})", address, result);
 }
 
 }  // namespace
@@ -147,13 +283,17 @@ void WebView2Host::Environment::set_up(const std::shared_ptr<ViewState>& shared,
                                        const Com<ICoreWebView2Environment>& env) {
   ViewState& state = *shared;
   ICoreWebView2Controller* controller = state.controller.get();
-  Com<ICoreWebView2Controller2> transparent;
+  Com<ICoreWebView2Controller2> background;
   if (SUCCEEDED(controller->QueryInterface(IID_ICoreWebView2Controller2,
-                                           reinterpret_cast<void**>(transparent.put())))) {
-    transparent->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{0, 0, 0, 0});
+                                           reinterpret_cast<void**>(background.put())))) {
+    const COLORREF window = ::GetSysColor(COLOR_WINDOW);
+    const COREWEBVIEW2_COLOR colour =
+        state.transparent ? COREWEBVIEW2_COLOR{0, 0, 0, 0}
+                          : COREWEBVIEW2_COLOR{255, GetRValue(window), GetGValue(window), GetBValue(window)};
+    succeeded(background->put_DefaultBackgroundColor(colour), "setting a web view's background");
   }
-  if (FAILED(controller->get_CoreWebView2(state.view.put())) || !state.view) {
-    spdlog::error("a window's web view has no page");
+  if (!succeeded(controller->get_CoreWebView2(state.view.put()), "reading a window's web view") ||
+      !state.view) {
     return;
   }
   ICoreWebView2* view = state.view.get();
@@ -167,18 +307,17 @@ void WebView2Host::Environment::set_up(const std::shared_ptr<ViewState>& shared,
       IID_ICoreWebView2WebMessageReceivedEventHandler,
       [weak](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) -> HRESULT {
         const auto owner = weak.lock();
-        if (!owner) return S_OK;
+        if (!owner || owner->closed || !owner->events.message) return S_OK;
         LPWSTR source = nullptr;
         LPWSTR json = nullptr;
-        args->get_Source(&source);
+        if (!succeeded(args->get_Source(&source), "reading a message's source")) return S_OK;
         const std::string from = take_string(source);
-        if (SUCCEEDED(args->get_WebMessageAsJson(&json))) {
-          const std::string text = take_string(json);
-          if (!owner->closed && owner->events.message) owner->events.message(from, text);
+        if (succeeded(args->get_WebMessageAsJson(&json), "reading a message")) {
+          owner->events.message(from, take_string(json));
         }
         return S_OK;
       });
-  view->add_WebMessageReceived(message, &token);
+  succeeded(view->add_WebMessageReceived(message, &token), "listening to messages");
   message->Release();
 
   auto* navigation = make_handler<ICoreWebView2NavigationStartingEventHandler>(
@@ -186,57 +325,114 @@ void WebView2Host::Environment::set_up(const std::shared_ptr<ViewState>& shared,
       [weak](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) -> HRESULT {
         const auto owner = weak.lock();
         LPWSTR uri = nullptr;
-        args->get_Uri(&uri);
-        const std::string target = take_string(uri);
+        const std::string target =
+            succeeded(args->get_Uri(&uri), "reading a navigation's address") ? take_string(uri) : "";
         const bool allowed = owner && !owner->closed && owner->events.navigation_starting &&
                              owner->events.navigation_starting(target);
-        if (!allowed) args->put_Cancel(TRUE);
+        if (!allowed) succeeded(args->put_Cancel(TRUE), "cancelling a navigation");
         return S_OK;
       });
-  view->add_NavigationStarting(navigation, &token);
+  succeeded(view->add_NavigationStarting(navigation, &token), "watching navigations");
   navigation->Release();
+
+  auto* loading = make_handler<ICoreWebView2ContentLoadingEventHandler>(
+      IID_ICoreWebView2ContentLoadingEventHandler,
+      [weak](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) -> HRESULT {
+        const auto owner = weak.lock();
+        if (owner && !owner->closed && owner->events.document_loading) owner->events.document_loading();
+        return S_OK;
+      });
+  succeeded(view->add_ContentLoading(loading, &token), "watching documents");
+  loading->Release();
+
+  // A page that fails to load is asked for once more, so that the window does not stay empty.
+  auto* completed = make_handler<ICoreWebView2NavigationCompletedEventHandler>(
+      IID_ICoreWebView2NavigationCompletedEventHandler,
+      [weak](ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args) -> HRESULT {
+        BOOL loaded = FALSE;
+        COREWEBVIEW2_WEB_ERROR_STATUS status{};
+        if (!succeeded(args->get_IsSuccess(&loaded), "reading a navigation's outcome") ||
+            !succeeded(args->get_WebErrorStatus(&status), "reading a navigation's error")) {
+          return S_OK;
+        }
+        const auto owner = weak.lock();
+        if (!owner || owner->closed) return S_OK;
+        if (loaded) {
+          owner->failed_navigations = 0;
+        } else if (status != COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED) {
+          if (++owner->failed_navigations < 2) {
+            spdlog::warn("a window's page did not load ({}); opening it once more", static_cast<int>(status));
+            succeeded(sender->Navigate(wide(owner->address).c_str()), "opening a window's page");
+          } else {
+            spdlog::error("a window's page cannot be loaded ({})", static_cast<int>(status));
+          }
+        }
+        return S_OK;
+      });
+  succeeded(view->add_NavigationCompleted(completed, &token), "watching page loads");
+  completed->Release();
 
   auto* new_window = make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
       IID_ICoreWebView2NewWindowRequestedEventHandler,
       [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) -> HRESULT {
-        args->put_Handled(TRUE);  // no window of the browser's own
-        return S_OK;
-      });
-  view->add_NewWindowRequested(new_window, &token);
-  new_window->Release();
-
-  const std::wstring filter = wide(std::string(kAppOrigin) + "/*");
-  view->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
-  auto* resource = make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
-      IID_ICoreWebView2WebResourceRequestedEventHandler,
-      [weak, env](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) -> HRESULT {
-        const auto owner = weak.lock();
-        if (!owner) return S_OK;
-        Com<ICoreWebView2WebResourceRequest> request;
-        if (FAILED(args->get_Request(request.put())) || !request) return S_OK;
+        succeeded(args->put_Handled(TRUE), "refusing a browser window");  // none of its own
         LPWSTR uri = nullptr;
-        request->get_Uri(&uri);
-        const std::string address = take_string(uri);
-        if (owner->closed || !owner->events.resource) return S_OK;
-        const WebResource answer = owner->events.resource(address);
-        Com<IStream> body(::SHCreateMemStream(reinterpret_cast<const BYTE*>(answer.body.data()),
-                                              static_cast<UINT>(answer.body.size())));
-        Com<ICoreWebView2WebResourceResponse> response;
-        const std::wstring reason = wide(answer.reason);
-        const std::wstring headers = wide(header_block(answer));
-        if (SUCCEEDED(env->CreateWebResourceResponse(body.get(), answer.status, reason.c_str(),
-                                                     headers.c_str(), response.put()))) {
-          args->put_Response(response.get());
+        if (!succeeded(args->get_Uri(&uri), "reading a new window's address")) return S_OK;
+        const std::string target = take_string(uri);
+        if (opens_in_default_browser(target)) {
+          open_in_default_browser(target);
+        } else {
+          spdlog::warn("a page asked for a window on {}; nothing opens", target);
         }
         return S_OK;
       });
-  view->add_WebResourceRequested(resource, &token);
+  succeeded(view->add_NewWindowRequested(new_window, &token), "watching new windows");
+  new_window->Release();
+
+  auto* failure = make_handler<ICoreWebView2ProcessFailedEventHandler>(
+      IID_ICoreWebView2ProcessFailedEventHandler,
+      [weak](ICoreWebView2* sender, ICoreWebView2ProcessFailedEventArgs* args) -> HRESULT {
+        COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+        if (!succeeded(args->get_ProcessFailedKind(&kind), "reading a process failure")) return S_OK;
+        const auto owner = weak.lock();
+        if (!owner || owner->closed) return S_OK;
+        if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED ||
+            kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE) {
+          spdlog::warn("the page of a window stopped ({}); it is loaded again", static_cast<int>(kind));
+          succeeded(sender->Reload(), "reloading a page");
+        }
+        return S_OK;
+      });
+  succeeded(view->add_ProcessFailed(failure, &token), "watching the page's processes");
+  failure->Release();
+
+  const std::wstring filter = wide(std::string(kAppOrigin) + "/*");
+  succeeded(view->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
+            "serving the application's origin");
+  auto* resource = make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
+      IID_ICoreWebView2WebResourceRequestedEventHandler,
+      [weak, env](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) -> HRESULT {
+        // Every request of the origin gets an answer, or the runtime sends it to the network.
+        const auto owner = weak.lock();
+        if (!owner || owner->closed || !owner->events.resource) {
+          respond(env.get(), args, unavailable_web_resource());
+          return S_OK;
+        }
+        Com<ICoreWebView2WebResourceRequest> request;
+        LPWSTR uri = nullptr;
+        if (!succeeded(args->get_Request(request.put()), "reading a request") || !request ||
+            !succeeded(request->get_Uri(&uri), "reading a request's address")) {
+          respond(env.get(), args, unavailable_web_resource());
+          return S_OK;
+        }
+        respond(env.get(), args, owner->events.resource(take_string(uri)));
+        return S_OK;
+      });
+  succeeded(view->add_WebResourceRequested(resource, &token), "serving requests");
   resource->Release();
 
   const std::wstring address = wide(state.address);
-  if (HRESULT result = view->Navigate(address.c_str()); FAILED(result)) {
-    spdlog::error("a window's page cannot be opened: {}", hresult_text(result));
-  }
+  succeeded(view->Navigate(address.c_str()), "opening a window's page");
 }
 
 namespace {
@@ -249,7 +445,7 @@ class WebView2View : public WebView {
   void post_json(const std::string& json) override {
     if (state_->closed || !state_->view) return;
     const std::wstring text = wide(json);
-    state_->view->PostWebMessageAsJson(text.c_str());
+    succeeded(state_->view->PostWebMessageAsJson(text.c_str()), "posting to a page");
   }
 
  private:
@@ -268,6 +464,53 @@ WebView2Host::WebView2Host(std::shared_ptr<UiThread> ui, WebView2Loader loader,
 WebView2Host::~WebView2Host() {
   // The environment is the window thread's: it goes there.
   (void)ui_->run([environment = std::move(environment_)]() mutable { environment.reset(); });
+#ifdef QD_WEBVIEW2_COVERAGE
+  __gcov_dump();
+#endif
+}
+
+Status WebView2Host::start() {
+  Status result;
+  const Status ran = ui_->run([&] {
+    bool answered = false;
+    environment_->create([&answered] { answered = true; });
+    // The runtime answers through this thread's messages.
+    const auto deadline = std::chrono::steady_clock::now() + kEnvironmentWait;
+    MSG message;
+    while (!answered && std::chrono::steady_clock::now() < deadline) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::max<long long>(left.count(), 0)),
+                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      while (!answered && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+          ::PostQuitMessage(static_cast<int>(message.wParam));
+          return;
+        }
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+      }
+    }
+    if (!answered) {
+      result = unexpected(std::string("the WebView2 runtime did not make an environment in time"));
+    } else if (!environment_->environment) {
+      result = unexpected(std::string("the WebView2 runtime cannot make an environment"));
+    }
+  });
+  if (!ran) return ran;
+  return result;
+}
+
+void WebView2Host::shut_down() {
+  (void)ui_->run([this] {
+    environment_->shut = true;
+    environment_->failed = true;  // no more web views
+    environment_->waiting.clear();
+    environment_->environment.reset();
+  });
+#ifdef QD_WEBVIEW2_COVERAGE
+  __gcov_dump();
+#endif
 }
 
 void WebView2Host::post(std::function<void()> work) { ui_->post(std::move(work)); }
@@ -278,18 +521,15 @@ Expected<std::unique_ptr<WebView>> WebView2Host::create(NativeWindow window,
                                                         const std::string& address,
                                                         WebViewEvents events) {
   const HWND hwnd = to_hwnd(window);
-  if (!host_window(hwnd)) return unexpected(std::string("the window cannot host a web view"));
+  HostWindow* host = host_window(hwnd);
+  if (!host) return unexpected(std::string("the window cannot host a web view"));
   if (environment_->failed) return unexpected(std::string("the WebView2 environment failed"));
   auto state = std::make_shared<ViewState>();
   state->window = hwnd;
   state->address = address;
+  state->transparent = host->definition.transparent;
   state->events = std::move(events);
-  if (environment_->environment) {
-    environment_->make_controller(state);
-  } else {
-    environment_->waiting.push_back(state);
-    environment_->start(environment_);
-  }
+  environment_->add(state);
   return std::unique_ptr<WebView>(std::make_unique<WebView2View>(std::move(state)));
 }
 

@@ -2,11 +2,18 @@
 // The web views of the Windows program: one WebView2 environment, and a controller in each host
 // window, on the window thread (Windows only).
 //
-// Each controller fills its window's client area and follows its size, place, visibility and
-// focus; its default background is fully transparent, so where the page paints nothing the
-// window below shows (the desktop, for the transparent dock window). Every request for the
-// application's origin is answered by the front; a page may not open new windows, the browser's
-// own context menu, developer tools, status bar and zoom are off.
+// Each controller fills its window's client area and follows its size, place, visibility (none
+// while minimised) and focus. Every web view starts transparent (WEBVIEW2_DEFAULT_BACKGROUND_COLOR,
+// set before the environment, so nothing flashes white); a transparent window's stays so, and
+// the desktop shows where its page paints nothing, a framed window's takes the window colour.
+// Every request for the application's origin is answered (503 once the view closes). A page
+// opens no window of the browser's own: an http(s) link or window.open goes to the default
+// browser, anything else nowhere. The browser's context menu, developer tools, status bar,
+// accelerator keys, zoom and swipe navigation are off.
+//
+// A renderer that exits or hangs is reloaded; when the browser process exits, a new environment
+// is made and every open view gets a new controller on its page. A controller that cannot be
+// made, or a page that fails to load, is asked for once more.
 
 #include <memory>
 #include <string>
@@ -24,10 +31,16 @@ class WebView2Host : public WebViewHost, public std::enable_shared_from_this<Web
   WebView2Host(std::shared_ptr<UiThread> ui, WebView2Loader loader, std::string user_data_folder);
   ~WebView2Host() override;
 
+  // Makes the environment, waiting for the runtime's answer (the window thread's messages run
+  // meanwhile): an error when the runtime cannot make one, so that the dock shows its windows
+  // through the browser front instead.
+  Status start();
+
   void post(std::function<void()> work) override;
   void run(std::function<void()> work) override;
   Expected<std::unique_ptr<WebView>> create(NativeWindow window, const std::string& address,
                                             WebViewEvents events) override;
+  void shut_down() override;
 
   struct Environment;  // the window thread's own
   struct ViewState;

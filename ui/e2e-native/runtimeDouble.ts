@@ -1,0 +1,351 @@
+// The Linux side of the WebView2 runtime double (tests/windows/webview2_runtime): the double's
+// WebView2Loader.dll, loaded by the dock under Wine, connects to this driver over 127.0.0.1 and
+// each web view it makes is a page of Debian's chromium here. Requests of the private origin are
+// answered by the host's WebResourceRequested handler through the double; navigations ask the
+// host's NavigationStarting; `window.chrome.webview` carries messages both ways; bounds,
+// visibility, focus and settings are recorded so that a test can ask what the dock shows. Faults
+// a test must see (a private-origin request left without a response, a security policy
+// violation, a window the host let the browser open) are collected in `faults`.
+import { chromium, type Browser, type BrowserContext, type Page, type Route } from "@playwright/test";
+import { createServer, type Server, type Socket } from "node:net";
+
+const ORIGIN = "https://quorin.localhost/";
+
+export interface DoubleView {
+  id: number;
+  parent: number;
+  page: Page;
+  bounds: [number, number, number, number] | null;
+  visible: boolean;
+  closed: boolean;
+  focused: number;
+  /** The background the web view started with (ARGB), before the host set its own. */
+  startBackground: number;
+  background: number;
+  settings: Record<string, boolean>;
+  /** Addresses of the documents it loaded, in order. */
+  documents: string[];
+  /** Addresses the host's NavigationStarting cancelled. */
+  cancelled: string[];
+  /** Addresses whose navigation the double failed. */
+  failed: string[];
+  /** New windows the page asked for, and whether the host handled them. */
+  newWindows: { uri: string; handled: boolean }[];
+  /** Navigations still to fail as if the network had failed. */
+  failingNavigations: number;
+  /** The last navigation was cancelled by the host. */
+  lastCancelled: boolean;
+  committing: boolean;
+  ready: Promise<void>;
+  queue: Promise<unknown>;
+}
+
+type Message = Record<string, unknown> & { op: string };
+
+// The page side of `chrome.webview`: messages to the host go through the driver's binding, the
+// host's messages arrive as `message` events. Violations of the page's policy are faults.
+const PAGE_SCRIPT = `(() => {
+  const target = new EventTarget();
+  const port = {
+    postMessage(message) {
+      const json = JSON.stringify(message);
+      if (json === undefined) throw new TypeError("the message cannot be serialised");
+      window.__qdWebViewPost(json);
+    },
+    addEventListener: (type, listener, options) => target.addEventListener(type, listener, options),
+    removeEventListener: (type, listener, options) => target.removeEventListener(type, listener, options),
+  };
+  Object.defineProperty(window, "__qdWebViewDeliver", {
+    value: (json) => {
+      const event = new MessageEvent("message", { data: JSON.parse(json) });
+      target.dispatchEvent(event);
+    },
+  });
+  window.chrome = window.chrome || {};
+  window.chrome.webview = port;
+  document.addEventListener("securitypolicyviolation", (event) =>
+    window.__qdWebViewFault("security policy: " + event.violatedDirective + " blocked " + event.blockedURI));
+  // A new window: the runtime asks the host (NewWindowRequested) before any window opens.
+  window.open = (url) => {
+    window.__qdWebViewNewWindow(new URL(String(url ?? ""), location.href).href);
+    return null;
+  };
+  document.addEventListener("click", (event) => {
+    const link = event.target instanceof Element ? event.target.closest("a[target=_blank]") : null;
+    if (!link) return;
+    event.preventDefault();
+    window.__qdWebViewNewWindow(link.href);
+  }, true);
+})();`;
+
+export class RuntimeDouble {
+  readonly views = new Map<number, DoubleView>();
+  readonly faults: string[] = [];
+  /** Requests for addresses outside the private origin (there is no network here). */
+  readonly outside: string[] = [];
+  /** How many of each new view's first navigations fail. */
+  failNavigations = 0;
+  private socket: Socket | null = null;
+  private nextAsk = 1;
+  private readonly asks = new Map<number, (reply: Message) => void>();
+  private connected!: () => void;
+  readonly connection = new Promise<void>((done) => (this.connected = done));
+
+  private constructor(
+    readonly port: number,
+    private readonly server: Server,
+    private readonly browser: Browser,
+    private readonly context: BrowserContext,
+  ) {}
+
+  static async start(): Promise<RuntimeDouble> {
+    const browser = await chromium.launch({
+      executablePath: "/usr/bin/chromium",
+      args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update", "--no-first-run"],
+    });
+    const context = await browser.newContext({ serviceWorkers: "block" });
+    const server = createServer();
+    await new Promise<void>((done) => server.listen(0, "127.0.0.1", done));
+    const port = (server.address() as { port: number }).port;
+    const double = new RuntimeDouble(port, server, browser, context);
+    server.on("connection", (socket) => double.accept(socket));
+    await context.addInitScript({ content: PAGE_SCRIPT });
+    await context.exposeBinding("__qdWebViewPost", ({ page, frame }, json: string) => {
+      const view = double.viewOf(page);
+      if (view && frame === page.mainFrame()) double.send({ op: "message", view: view.id, source: frame.url(), json });
+    });
+    await context.exposeBinding("__qdWebViewFault", ({ page }, text: string) => {
+      double.faults.push(`view ${double.viewOf(page)?.id}: ${text}`);
+    });
+    await context.exposeBinding("__qdWebViewNewWindow", async ({ page }, uri: string) => {
+      const view = double.viewOf(page);
+      if (!view) return;
+      const reply = await double.ask({ op: "new-window", view: view.id, uri });
+      const handled = reply.handled === true;
+      view.newWindows.push({ uri, handled });
+      if (!handled) double.faults.push(`view ${view.id}: the browser opened a window of its own for ${uri}`);
+    });
+    await context.route("**/*", (route) => double.route(route));
+    return double;
+  }
+
+  /** The environment variables that put the dock's double in touch with this driver. */
+  environment(report: string): Record<string, string> {
+    return { QD_WEBVIEW2_DOUBLE_PORT: String(this.port), QD_WEBVIEW2_DOUBLE_REPORT: report };
+  }
+
+  /** The open views whose window shows them, with their bounds. */
+  shown(): DoubleView[] {
+    return [...this.views.values()].filter((view) => !view.closed && view.visible);
+  }
+
+  /** The view whose latest document has this path ("/index.html"), or none. */
+  viewAt(path: string, query = ""): DoubleView | undefined {
+    return [...this.views.values()].find((view) => {
+      if (view.closed || !view.page) return false;
+      const address = new URL(view.page.url());
+      return address.pathname === path && address.search === query;
+    });
+  }
+
+  /** The renderer of a view exits: its page is gone, and the host hears ProcessFailed. */
+  async failRenderer(view: DoubleView) {
+    await view.page.goto("about:blank");
+    this.send({ op: "process-failed", kind: 1, view: view.id });
+  }
+
+  /** The browser process exits: every view closes, then the environment says so. */
+  failBrowser() {
+    this.send({ op: "process-failed", kind: 0 });
+  }
+
+  async stop() {
+    this.socket?.destroy();
+    this.server.close();
+    await this.browser.close();
+  }
+
+  private accept(socket: Socket) {
+    if (this.socket) {
+      socket.destroy();
+      return;
+    }
+    this.socket = socket;
+    socket.setNoDelay(true);
+    let pending = "";
+    socket.on("data", (chunk) => {
+      pending += chunk.toString("utf8");
+      for (let end = pending.indexOf("\n"); end >= 0; end = pending.indexOf("\n")) {
+        const line = pending.slice(0, end);
+        pending = pending.slice(end + 1);
+        this.receive(JSON.parse(line) as Message);
+      }
+    });
+    socket.on("error", () => {});
+    this.connected();
+  }
+
+  private send(message: Message) {
+    this.socket?.write(JSON.stringify(message) + "\n");
+  }
+
+  private ask(message: Message): Promise<Message> {
+    const id = this.nextAsk++;
+    return new Promise((done) => {
+      this.asks.set(id, done);
+      this.send({ ...message, id });
+    });
+  }
+
+  private viewOf(page: Page): DoubleView | undefined {
+    return [...this.views.values()].find((view) => view.page === page);
+  }
+
+  private receive(message: Message) {
+    if (message.op === "reply") {
+      const done = this.asks.get(message.id as number);
+      this.asks.delete(message.id as number);
+      done?.(message);
+      return;
+    }
+    if (message.op === "create") {
+      this.create(message);
+      return;
+    }
+    const view = this.views.get(message.view as number);
+    if (!view) return;
+    // One view's orders run in the order the host gave them.
+    view.queue = view.queue.then(() => view.ready).then(() => this.apply(view, message)).catch(() => {});
+  }
+
+  private create(message: Message) {
+    const id = message.view as number;
+    const view = {
+      id,
+      parent: message.parent as number,
+      bounds: null,
+      visible: true,
+      closed: false,
+      focused: 0,
+      startBackground: message.background as number,
+      background: message.background as number,
+      settings: {},
+      documents: [],
+      cancelled: [],
+      failed: [],
+      newWindows: [],
+      failingNavigations: this.failNavigations,
+      lastCancelled: false,
+      committing: false,
+      queue: Promise.resolve(),
+    } as unknown as DoubleView;
+    view.ready = this.context.newPage().then((page) => {
+      view.page = page;
+      // A new document (not a change of the same document's address) starts to load.
+      page.on("framenavigated", (frame) => {
+        if (frame !== page.mainFrame() || view.closed || !view.committing) return;
+        view.committing = false;
+        this.send({ op: "content-loading", view: id });
+      });
+      page.on("load", () => {
+        if (!view.closed) this.send({ op: "navigation-completed", view: id, success: true });
+      });
+      page.on("crash", () => this.faults.push(`view ${id}: the page crashed`));
+    });
+    this.views.set(id, view);
+  }
+
+  private async apply(view: DoubleView, message: Message) {
+    switch (message.op) {
+      case "navigate":
+        await this.load(view, () => view.page.goto(message.uri as string, { waitUntil: "commit" }));
+        break;
+      case "reload": {
+        // The document the view shows, even when its renderer has gone.
+        const address = view.documents.at(-1);
+        await this.load(view, () =>
+          address ? view.page.goto(address, { waitUntil: "commit" }) : view.page.reload({ waitUntil: "commit" }),
+        );
+        break;
+      }
+      case "post":
+        await view.page
+          .evaluate((json) => (window as unknown as { __qdWebViewDeliver?: (json: string) => void }).__qdWebViewDeliver?.(json), message.json as string)
+          .catch(() => {});
+        break;
+      case "bounds": {
+        const rect = message.rect as [number, number, number, number];
+        view.bounds = rect;
+        const [width, height] = [rect[2] - rect[0], rect[3] - rect[1]];
+        if (width > 0 && height > 0) await view.page.setViewportSize({ width, height });
+        break;
+      }
+      case "visible":
+        view.visible = message.value as boolean;
+        break;
+      case "focus":
+        view.focused += 1;
+        break;
+      case "background":
+        view.background = message.value as number;
+        break;
+      case "setting":
+        view.settings[message.name as string] = message.value as boolean;
+        break;
+      case "close":
+        view.closed = true;
+        await view.page.close();
+        break;
+    }
+  }
+
+  private async load(view: DoubleView, navigation: () => Promise<unknown>) {
+    try {
+      await navigation();
+    } catch {
+      if (!view.closed) {
+        this.send({ op: "navigation-completed", view: view.id, success: false, cancelled: view.lastCancelled });
+      }
+    }
+  }
+
+  private async route(route: Route) {
+    const request = route.request();
+    const page = request.frame().page();
+    const view = this.viewOf(page);
+    const url = request.url();
+    if (!view || view.closed) return route.abort("aborted");
+    if (request.isNavigationRequest() && request.frame() === page.mainFrame()) {
+      const reply = await this.ask({ op: "navigation-starting", view: view.id, uri: url, user: false });
+      view.lastCancelled = reply.cancel === true || reply.closed === true;
+      if (view.lastCancelled) {
+        view.cancelled.push(url);
+        return route.abort("aborted");
+      }
+      if (view.failingNavigations > 0) {
+        view.failingNavigations -= 1;
+        view.failed.push(url);
+        return route.abort("connectionfailed");
+      }
+      view.documents.push(url);
+      view.committing = true;
+    }
+    if (!url.startsWith(ORIGIN)) {
+      this.outside.push(url);
+      return route.abort("internetdisconnected");
+    }
+    const context = request.resourceType();
+    const reply = await this.ask({ op: "request", view: view.id, uri: url, method: request.method(), context });
+    if (typeof reply.status !== "number") {
+      // The runtime would send it to the network.
+      if (!reply.closed) this.faults.push(`view ${view.id}: no response for ${url}`);
+      return route.abort("connectionrefused");
+    }
+    const headers: Record<string, string> = {};
+    for (const line of String(reply.headers ?? "").split("\r\n")) {
+      const colon = line.indexOf(":");
+      if (colon > 0) headers[line.slice(0, colon).trim()] = line.slice(colon + 1).trim();
+    }
+    await route.fulfill({ status: reply.status, headers, body: Buffer.from(String(reply.body ?? ""), "base64") });
+  }
+}
