@@ -29,6 +29,7 @@ import type {
   Workspace,
   WslImageResult,
 } from "./records";
+import { takeFirstCall } from "./firstCalls";
 import { loadInvoke, type Invoke } from "./shellFunctions";
 
 type Args = Record<string, unknown>;
@@ -49,6 +50,8 @@ function oneAtATime() {
 
 export function createDockApi(inShell: boolean, invokeLoader: () => Promise<Invoke> = loadInvoke) {
   async function call<T>(cmd: string, args: Args = {}): Promise<T> {
+    const sent = Object.keys(args).length === 0 ? takeFirstCall<T>(cmd) : undefined;
+    if (sent) return sent;
     const invoke = await invokeLoader();
     return invoke<T>(cmd, args);
   }
