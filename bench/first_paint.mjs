@@ -8,7 +8,8 @@
 // the first start (nothing cached), the second (the scripts come from the browser's cache) and
 // the third (they come with the code the browser compiled from them). The figures are the medians
 // of the paint entries the pages themselves record.
-// Target: the dock's page at most 1.5 times the paragraph's.
+// Targets: the dock's page at most 1.5 times the paragraph's; the bar itself (its apps and widgets,
+// drawn from the configuration) at most 2 times the paragraph's first paint.
 import { randomBytes } from "node:crypto";
 import { mkdtempSync, mkdirSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -45,6 +46,24 @@ const firstPaint = (page) =>
       }),
   );
 
+// The time of the first frame that draws the bar, in milliseconds from the navigation: recorded by
+// the page from its first script on, as the animation frame after the bar's element appears.
+const recordBarFrame = () => {
+  const seen = () => {
+    if (!document.querySelector("[data-dock-bar]")) return false;
+    requestAnimationFrame((time) => (window.__barFrame = time));
+    return true;
+  };
+  const watch = () => {
+    if (seen()) return;
+    const observer = new MutationObserver(() => seen() && observer.disconnect());
+    observer.observe(document.documentElement, { childList: true, subtree: true });
+  };
+  if (document.documentElement) watch();
+  else document.addEventListener("readystatechange", watch, { once: true });
+};
+const barFrame = (page) => page.waitForFunction(() => window.__barFrame).then((handle) => handle.jsonValue());
+
 const dock = await start(join(build, "quorin-dock"));
 const paragraph = await start(join(build, "bench", "paragraph_page_host"));
 const launch = (profile) =>
@@ -55,7 +74,7 @@ const launch = (profile) =>
   });
 const LOADS = ["first", "second", "third"];
 const times = Object.fromEntries(
-  ["dock", "paragraph"].map((name) => [name, Object.fromEntries(LOADS.map((load) => [load, []]))]),
+  ["dock", "paragraph", "bar"].map((name) => [name, Object.fromEntries(LOADS.map((load) => [load, []]))]),
 );
 try {
   const measure = async (name, origin) => {
@@ -63,29 +82,35 @@ try {
     for (const load of LOADS) {
       const context = await launch(profile);
       const page = context.pages()[0] ?? (await context.newPage());
+      if (name === "dock") await page.addInitScript(recordBarFrame);
       await page.goto(`${origin}/index.html#window=main&token=${token}`);
       times[name][load].push(await firstPaint(page));
+      if (name === "dock") times.bar[load].push(await barFrame(page));
       await context.close();
     }
     rmSync(profile, { recursive: true, force: true });
   };
   await measure("dock", dock.origin);  // warms the browser itself; not counted
-  for (const load of LOADS) times.dock[load].length = 0;
+  for (const load of LOADS) times.dock[load].length = times.bar[load].length = 0;
   for (let round = 0; round < ROUNDS; round++) {
     const order = round % 2 === 0 ? ["dock", "paragraph"] : ["paragraph", "dock"];
     for (const name of order) await measure(name, name === "dock" ? dock.origin : paragraph.origin);
   }
-  const row = (label, key) => {
-    const d = median(times.dock[key]);
+  const row = (label, key, what = "dock") => {
+    const d = median(times[what][key]);
     const p = median(times.paragraph[key]);
     console.log(
-      `${label}: dock ${d.toFixed(1)} ms, one paragraph ${p.toFixed(1)} ms, ratio ${(d / p).toFixed(2)}`,
+      `${label}: ${what} ${d.toFixed(1)} ms, one paragraph ${p.toFixed(1)} ms, ratio ${(d / p).toFixed(2)}`,
     );
     return d / p;
   };
   const ratios = LOADS.map((load) => row(`${load} start`.padEnd(12), load));
   console.log(
     `first paint ratio: ${ratios.map((r) => r.toFixed(2)).join(" / ")} (first / second / third start; target at most 1.5)`,
+  );
+  const barRatios = LOADS.map((load) => row(`${load} start`.padEnd(12), load, "bar"));
+  console.log(
+    `bar drawn ratio: ${barRatios.map((r) => r.toFixed(2)).join(" / ")} (against the paragraph's first paint; target at most 2)`,
   );
 } finally {
   // The servers write into the data folder until they have ended: remove it after that.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the optimised ci preset and runs every benchmark: the Google Benchmark programs in
 # bench/ (extra arguments go to each, e.g. ./scripts/bench.sh --benchmark_min_time=1), then the
-# whole-run measures: the writers' instruction counts under callgrind, the back end's memory over
-# a long run, and the start-up time against the echo server.
+# whole-run measures: the library writers against serde_json, the writers' instruction counts
+# under callgrind, the back end's memory over a long run, and the start-up time against the echo
+# server.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -21,6 +22,8 @@ for script in slow_clients event_memory first_paint; do
   echo "== $script.mjs"
   node "$root/bench/$script.mjs" "$root/build/ci"
 done
+echo "== writer_vs_serde"
+"$root/bench/writer_vs_serde.sh" "$root/build/ci"
 echo "== records_instructions"
 "$root/bench/records_instructions.sh" "$root/build/ci/bench/records_bench"
 echo "== memory_soak"

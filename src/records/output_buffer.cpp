@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "records/byte_scan.h"
@@ -25,6 +26,43 @@ void OutputBuffer::grow(std::size_t needed) {
   if (grown == nullptr) throw std::bad_alloc();
   data_ = grown;
   capacity_ = capacity;
+}
+
+namespace {
+
+struct KeptBuffer {
+  std::unique_ptr<OutputBuffer> buffer;
+  bool lent = false;
+};
+
+KeptBuffer& kept_buffer() {
+  thread_local KeptBuffer kept;
+  return kept;
+}
+
+}  // namespace
+
+TextScratch::TextScratch(std::size_t start_capacity) {
+  KeptBuffer& kept = kept_buffer();
+  kept_ = !kept.lent;
+  if (!kept_) {
+    buffer_ = new OutputBuffer(start_capacity);
+    return;
+  }
+  if (!kept.buffer) kept.buffer = std::make_unique<OutputBuffer>(start_capacity);
+  kept.lent = true;
+  buffer_ = kept.buffer.get();
+  buffer_->clear();
+}
+
+TextScratch::~TextScratch() {
+  if (!kept_) {
+    delete buffer_;
+    return;
+  }
+  KeptBuffer& kept = kept_buffer();
+  kept.lent = false;
+  if (buffer_->capacity() > kKeptTextBytes) kept.buffer.reset();
 }
 
 namespace {

@@ -58,6 +58,31 @@ class OutputBuffer {
   std::size_t capacity_;
 };
 
+// The buffer a thread writes its whole texts into (command answers, event payloads, data files),
+// lent out for one text at a time and kept between texts. A text of a megabyte written into a
+// fresh buffer pays for growing it by doubling and for the fresh pages of every size on the way,
+// which costs more than the writing; the kept buffer pays once per thread. A buffer that grew past
+// kKeptTextBytes is given back after its text, so one very large text does not stay resident.
+// Borrowed while already lent (a writer that writes a whole text of its own), it lends a fresh
+// buffer instead.
+class TextScratch {
+ public:
+  static constexpr std::size_t kKeptTextBytes = std::size_t{4} << 20;
+
+  explicit TextScratch(std::size_t start_capacity);
+  ~TextScratch();
+  TextScratch(const TextScratch&) = delete;
+  TextScratch& operator=(const TextScratch&) = delete;
+
+  OutputBuffer& out() { return *buffer_; }
+  // The finished text, as a string of exactly its size.
+  std::string text() const { return std::string(buffer_->view()); }
+
+ private:
+  OutputBuffer* buffer_;
+  bool kept_;
+};
+
 // A JSON string: the bytes between double quotes, escaped byte by byte. '"' and '\\' get a
 // backslash; 0x08, 0x09, 0x0A, 0x0C and 0x0D are \b \t \n \f \r; every other byte below 0x20 is
 // \u00XX in lower-case hex; every other byte, UTF-8 included, is copied unchanged.

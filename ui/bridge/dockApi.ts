@@ -30,6 +30,7 @@ import type {
   WslImageResult,
 } from "./records";
 import { watchDockLost } from "./dockLost";
+import { takeFirstCall } from "./firstCalls";
 import { loadDockLink, loadInvoke, type Invoke } from "./shellFunctions";
 
 type Args = Record<string, unknown>;
@@ -54,6 +55,8 @@ export function createDockApi(
   isDockLost: () => Promise<boolean> = async () => (await loadDockLink()).dockLost(),
 ) {
   async function call<T>(cmd: string, args: Args = {}): Promise<T> {
+    const sent = Object.keys(args).length === 0 ? takeFirstCall<T>(cmd) : undefined;
+    if (sent) return sent;
     const invoke = await invokeLoader();
     return invoke<T>(cmd, args);
   }

@@ -94,8 +94,10 @@ export function createDockStore(api: DockApi) {
 
       async fetchWorkspaces() {
         try {
+          // Both at once: the bar waits for one round trip, not two.
+          const builtInAnswer = api.getWorkspaces();
           const config = await api.loadConfig();
-          const builtIn = await api.getWorkspaces();
+          const builtIn = await builtInAnswer;
           const workspaces = Array.isArray(config.workspaces) && config.workspaces.length > 0 ? config.workspaces : builtIn;
           set({ ...configFields(config, workspaces), activeWorkspaceId: firstWorkspaceId(workspaces), isLoading: false });
         } catch (error) {

@@ -1,3 +1,4 @@
+import { sendFirstCalls } from "../bridge/firstCalls";
 import { resolveView } from "../bridge/resolveView";
 import { loadInvoke } from "../bridge/shellFunctions";
 import { paintLoadingPill } from "../dock/root/loadingPill";
@@ -9,10 +10,11 @@ import "./index.css";
 // before React has loaded, and lets it reach the screen before React and the view, whose scripts
 // would otherwise run first and hold the frame back. React, the window's view and the shell's
 // command module, which every view calls at once, then load side by side, and the view is drawn
-// when all are in.
+// when all are in. The dock's first calls go out before any of it (bridge/firstCalls).
 const view = resolveView();
 let pillShown = Promise.resolve();
 if (view === "main") {
+  sendFirstCalls();
   paintLoadingPill(document.getElementById("root")!);
   pillShown = afterNextPaint();
 }
