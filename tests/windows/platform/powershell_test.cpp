@@ -245,10 +245,11 @@ TEST_F(WebRoot, TheUpdateScriptsFetchAndDownloadFromTheLocalFolder) {
 
 TEST_F(WebRoot, TheContributionFetchPrintsTheBodyOrAnEmptyObject) {
   const auto fetch = [](std::string_view account) {
-    return run_powershell(fill_script_value(scripts::kContributionFetchScript,
-                                            "https://github-contributions-api.jogruber.de/v4/" +
-                                                std::string(account) + "?y=last"),
-                          {});
+    return run_powershell(
+        scripts::kContributionFetchScript,
+        {.environment = {{std::string(scripts::kContributionUrlVariable),
+                          "https://github-contributions-api.jogruber.de/v4/" +
+                              std::string(account) + "?y=last"}}});
   };
   const auto found = fetch("octo");
   ASSERT_TRUE(found);
