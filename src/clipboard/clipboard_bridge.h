@@ -17,13 +17,16 @@ namespace qd::clipboard {
 std::optional<std::string> read_system_clipboard_text();
 
 // Puts the text on the clipboard and presses Ctrl+V in the application in front, in a script
-// that is started and left to run. An empty text starts nothing. Error: "Falha ao colar no
-// aplicativo ativo: <system text>" when the script cannot be started.
+// whose end it waits for (up to the script's time limit). An empty text starts nothing. Error:
+// "Falha ao colar no aplicativo ativo: <why>", with the system text when the script cannot be
+// started, the script's own message when it could not put the text on the clipboard (it then
+// sends no key), or what ended it otherwise.
 Status paste_text_via_clipboard(std::string_view text);
 
 // Replaces a typed trigger: erases `backspaces` characters, then pastes the text, in a script
 // that is started and left to run. Does nothing for a count of 0 or an empty text; failures are
-// ignored. Called by the keyboard hook while it holds its trigger buffer.
+// only logged (the script sends no key when the clipboard did not take the text). Called by the
+// keyboard hook while it holds its trigger buffer.
 void paste_with_backspaces(std::uint32_t backspaces, std::string_view text);
 
 }  // namespace qd::clipboard

@@ -78,6 +78,7 @@ Expected<records::ContributionsSummary> get_github_contributions(
   platform::PowerShellOptions options;
   options.environment = {{std::string(platform::scripts::kContributionUrlVariable),
                           contributions_address(*account)}};
+  options.time_limit = platform::scripts::kContributionFetchTimeLimit;
   const auto run = platform::run_powershell(platform::scripts::kContributionFetchScript, options);
   if (!run) return unexpected("Erro ao consultar GitHub: " + run.error());
 

@@ -94,8 +94,9 @@ void serve_script_with_engine(
   platform::sim::register_script_handler(script, [adjust](const platform::sim::ScriptRun& run) {
     std::vector<platform::EnvironmentVariable> environment = run.environment;
     if (adjust) adjust(environment);
-    const EngineRun engine = run_pwsh(run.arguments, environment, std::chrono::seconds(60));
-    return platform::sim::ScriptOutcome{engine.exit_code, engine.output};
+    // Bounded as the dock bounds the child.
+    const EngineRun engine = run_pwsh(run.arguments, environment, run.time_limit);
+    return platform::sim::ScriptOutcome{engine.exit_code, engine.output, engine.killed};
   });
 }
 

@@ -31,8 +31,8 @@ EngineRun run_pwsh(const std::vector<std::string>& arguments,
                    std::chrono::milliseconds bound);
 
 // From now until the desktop's next reset, `script` (a constant of platform/scripts/) is run by
-// the engine with the arguments and environment the dock gave it. `adjust` may change the
-// environment first (to point an address at the loopback server).
+// the engine with the arguments, environment and time limit the dock gave it. `adjust` may change
+// the environment first (to point an address at the loopback server).
 void serve_script_with_engine(
     std::string_view script,
     std::function<void(std::vector<platform::EnvironmentVariable>&)> adjust = nullptr);

@@ -5,7 +5,10 @@
 // environment variable QUORIN_CONTRIB_URL of the child, so that no text of the caller becomes
 // part of the script.
 
+#include <chrono>
 #include <string_view>
+
+#include "platform/powershell.h"
 
 namespace qd::platform::scripts {
 
@@ -21,5 +24,8 @@ try {
   Write-Output '{}'
 }
 )ps";
+// The request's time-out bounds only the wait for the headers; the child's limit bounds the body.
+inline constexpr std::chrono::milliseconds kContributionFetchTimeLimit =
+    std::chrono::seconds(10) + kPowerShellStartAllowance;
 
 }  // namespace qd::platform::scripts

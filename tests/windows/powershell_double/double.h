@@ -17,7 +17,6 @@ namespace qd::powershell_double {
 struct Run {
   std::vector<std::string> options{};  // what came before -Command ("-NoProfile", "-STA", ...)
   std::string script{};                // the arguments after -Command, joined by blanks
-  std::string inline_value{};          // the text that stands in the script's value slot
 
   bool has_option(std::string_view option) const;
   std::optional<std::string> env(std::string_view name) const;  // UTF-8

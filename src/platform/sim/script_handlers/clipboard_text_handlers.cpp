@@ -9,7 +9,12 @@
 namespace qd::platform::sim::detail {
 namespace {
 
+// What Windows Forms throws when another program holds the clipboard through all its retries;
+// the paste scripts write it and send no key.
+const ScriptOutcome kClipboardBusy{1, "Requested Clipboard operation did not succeed."};
+
 ScriptOutcome serve_clipboard_read(const ScriptRun&) {
+  if (clipboard_held()) return {1, ""};  // the script's uncaught exception
   // ContainsText / GetText: a text on the clipboard is written as it is, nothing otherwise.
   return {0, clipboard_text().value_or("")};
 }
@@ -17,6 +22,7 @@ ScriptOutcome serve_clipboard_read(const ScriptRun&) {
 ScriptOutcome serve_paste(const ScriptRun& run) {
   const std::string text = run.env("QUORIN_CLIP_TEXT").value_or("");
   if (text.empty()) return {0, ""};
+  if (clipboard_held()) return kClipboardBusy;
   set_clipboard_text(text);
   (void)send_injected_keys("^v");
   record_pasted_text(text);
@@ -26,6 +32,7 @@ ScriptOutcome serve_paste(const ScriptRun& run) {
 ScriptOutcome serve_paste_with_backspaces(const ScriptRun& run) {
   const std::string text = run.env("QUORIN_CLIP_TEXT").value_or("");
   if (text.empty()) return {0, ""};
+  if (clipboard_held()) return kClipboardBusy;
   set_clipboard_text(text);
   if (!send_injected_keys(run.env("QUORIN_BS_SEQ").value_or(""))) {
     return {1, ""};  // SendWait throws on keys it cannot parse; the script stops there
