@@ -4,7 +4,9 @@
 
 #include "clipboard/capture.h"
 #include "clipboard/script_options.h"
+#include "platform/clipboard.h"
 #include "platform/scripts/clipboard_text.h"
+#include "platform/text_encoding.h"
 
 namespace qd::clipboard {
 namespace {
@@ -18,13 +20,17 @@ std::string paste_failure(const platform::PowerShellResult& run) {
 
 }  // namespace
 
+Expected<std::optional<std::string>> try_read_system_clipboard_text() {
+  auto text = platform::read_clipboard_text();
+  if (!text) return unexpected(std::move(text).error());
+  if (!*text) return std::optional<std::string>();
+  const std::string_view trimmed = platform::trim_unicode_whitespace(**text);
+  if (trimmed.empty() || trimmed.size() > kMaxClipBytes) return std::optional<std::string>();
+  return std::optional<std::string>(trimmed);
+}
+
 std::optional<std::string> read_system_clipboard_text() {
-  auto run =
-      platform::run_powershell(platform::scripts::kClipboardReadScript, clipboard_script_options());
-  if (!run || run->exit_code != 0) return std::nullopt;
-  // The runner answers the output decoded and trimmed.
-  if (run->output.empty() || run->output.size() > kMaxClipBytes) return std::nullopt;
-  return std::move(run->output);
+  return try_read_system_clipboard_text().value_or(std::nullopt);
 }
 
 Status paste_text_via_clipboard(std::string_view text) {

@@ -1,6 +1,6 @@
 #pragma once
-// The Windows clipboard's text and typing into the application in front, through PowerShell
-// scripts (platform/scripts/clipboard_text.h).
+// The Windows clipboard's text, read in the dock's own process (platform/clipboard.h), and typing
+// into the application in front through PowerShell scripts (platform/scripts/clipboard_text.h).
 
 #include <cstdint>
 #include <optional>
@@ -12,8 +12,10 @@
 namespace qd::clipboard {
 
 // The clipboard's text trimmed, when it holds 1 to 8000 bytes; none when the clipboard holds no
-// text, the script cannot run or fails, or the text is blank or longer (a longer text is not
-// cut). Waits for the script.
+// text, or the text is blank or longer (a longer text is not cut). Error: the clipboard stayed
+// held by another program.
+Expected<std::optional<std::string>> try_read_system_clipboard_text();
+// The same with a clipboard that cannot be read answered as none.
 std::optional<std::string> read_system_clipboard_text();
 
 // Puts the text on the clipboard and presses Ctrl+V in the application in front, in a script

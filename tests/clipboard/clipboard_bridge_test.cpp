@@ -49,19 +49,19 @@ TEST_F(ClipboardBridge, ReadAnswersTheTrimmedTextOfOneTo8000Bytes) {
   }
   sim::set_clipboard_image({"png", 1, 1});
   EXPECT_EQ(read_system_clipboard_text(), std::nullopt);
-
-  const auto launches = sim::log().launches;
-  ASSERT_EQ(launches.size(), 6u);
-  expect_clipboard_script(launches[0], platform::scripts::kClipboardReadScript, {}, true);
+  // Read in the dock's own process: no child at all.
+  EXPECT_TRUE(sim::log().launches.empty());
 }
 
-TEST_F(ClipboardBridge, ReadAnswersNothingWhenTheScriptFailsOrCannotStart) {
-  sim::register_script_handler(platform::scripts::kClipboardReadScript, [](const sim::ScriptRun&) {
-    return sim::ScriptOutcome{1, "text"};
-  });
+TEST_F(ClipboardBridge, AClipboardHeldByAnotherProgramIsAFailedReadAnsweredAsNothing) {
+  sim::set_clipboard_text("texto");
+  sim::hold_clipboard(true);
+  const auto held = try_read_system_clipboard_text();
+  ASSERT_FALSE(held);
+  EXPECT_EQ(held.error(), "Access is denied. (os error 5)");
   EXPECT_EQ(read_system_clipboard_text(), std::nullopt);
-  sim::fail_launches_of("powershell");
-  EXPECT_EQ(read_system_clipboard_text(), std::nullopt);
+  sim::hold_clipboard(false);
+  EXPECT_EQ(read_system_clipboard_text(), "texto");
 }
 
 TEST_F(ClipboardBridge, PasteTypesTheTextIntoTheWindowInFrontThroughTheClipboard) {

@@ -31,7 +31,6 @@ struct DockScript {
 
 constexpr DockScript kDockScripts[] = {
     {"powershell probe", scripts::kPowerShellProbeScript, false},
-    {"clipboard read", scripts::kClipboardReadScript, true},
     {"paste", scripts::kPasteScript, true},
     {"paste with backspaces", scripts::kPasteWithBackspacesScript, true},
     {"clipboard image save", scripts::kClipboardImageSaveScript, true},

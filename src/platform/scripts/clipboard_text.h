@@ -1,6 +1,6 @@
 #pragma once
-// The scripts through which the dock reads the text on the Windows clipboard and types into the
-// application in front. They use the Windows Forms clipboard and key-sending classes, so they run
+// The scripts through which the dock types into the application in front (it reads the
+// clipboard's text itself, platform/clipboard.h). They use the Windows Forms clipboard and key-sending classes, so they run
 // with -STA. Values arrive only through environment variables of the child:
 //   QUORIN_CLIP_TEXT  the text to paste;
 //   QUORIN_BS_SEQ     the backspaces to send first, in SendKeys notation ("{BS 9}").
@@ -10,14 +10,6 @@
 #include <string_view>
 
 namespace qd::platform::scripts {
-
-// Writes the clipboard's text as UTF-8 (without a byte-order mark), or nothing when the clipboard
-// holds no text.
-inline constexpr std::string_view kClipboardReadScript =
-    "[Console]::OutputEncoding = [System.Text.UTF8Encoding]::new($false); "
-    "Add-Type -AssemblyName System.Windows.Forms; "
-    "if ([System.Windows.Forms.Clipboard]::ContainsText()) "
-    "{ [Console]::Out.Write([System.Windows.Forms.Clipboard]::GetText()) }";
 
 // The paste scripts stop at the first error and check that the clipboard holds exactly the text
 // before they send any key: otherwise Ctrl+V would paste what was there before (perhaps a

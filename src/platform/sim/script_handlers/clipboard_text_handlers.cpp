@@ -13,12 +13,6 @@ namespace {
 // the paste scripts write it and send no key.
 const ScriptOutcome kClipboardBusy{1, "Requested Clipboard operation did not succeed."};
 
-ScriptOutcome serve_clipboard_read(const ScriptRun&) {
-  if (clipboard_held()) return {1, ""};  // the script's uncaught exception
-  // ContainsText / GetText: a text on the clipboard is written as it is, nothing otherwise.
-  return {0, clipboard_text().value_or("")};
-}
-
 ScriptOutcome serve_paste(const ScriptRun& run) {
   const std::string text = run.env("QUORIN_CLIP_TEXT").value_or("");
   if (text.empty()) return {0, ""};
@@ -45,7 +39,6 @@ ScriptOutcome serve_paste_with_backspaces(const ScriptRun& run) {
 }  // namespace
 
 void install_clipboard_text_handlers(State& s) {
-  s.script_handlers.emplace_back(std::string(scripts::kClipboardReadScript), serve_clipboard_read);
   s.script_handlers.emplace_back(std::string(scripts::kPasteScript), serve_paste);
   s.script_handlers.emplace_back(std::string(scripts::kPasteWithBackspacesScript),
                                  serve_paste_with_backspaces);
