@@ -178,5 +178,26 @@ TEST_F(Engine, TheWebScriptsAgainstEachServerBehaviour) {
   for (std::thread& worker : workers) worker.join();
 }
 
+// The request's time-out waits only for the headers: a body that stops halfway would keep the
+// download (and the update it serves) waiting for ever, but the child's time limit ends it.
+TEST_F(Engine, ADownloadWhoseBodyStallsEndsAtTheChildsTimeLimit) {
+  LoopbackServer server;
+  const std::string installer = installer_bytes();
+  const std::string page_url = server.origin() + "/stalled/case/";
+  server.put("stalled/case/App-Setup.exe", installer);
+  records::VerifiedAsset asset{"quorin-dock",    "0.5.0", "App-Setup.exe", "windows-x64",
+                               installer.size(), sha256_hex(installer),
+                               page_url + "App-Setup.exe", ""};
+  const updater::UpdateTrust trust{page_url, this->trust().public_key};
+  const auto target = temp_ / "stalled-setup.exe";
+  const auto saved = updater::download_installer(trust, asset, target, std::chrono::seconds(1));
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error(), "Não foi possível concluir o download do instalador.");
+  EXPECT_FALSE(std::filesystem::exists(target.string() + ".part"));
+  const auto launch = sim::log().launches.back();
+  EXPECT_TRUE(launch.timed_out);
+  EXPECT_EQ(launch.time_limit, std::chrono::seconds(1) + platform::kPowerShellStartAllowance);
+}
+
 }  // namespace
 }  // namespace qd::powershell_engine

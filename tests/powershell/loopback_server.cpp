@@ -41,6 +41,16 @@ LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) 
           });
       return;
     }
+    if (behaviour == "stalled") {
+      response.set_content_provider(
+          body.size(), "application/json",
+          [this, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            if (offset == 0) return sink.write(body.data(), body.size() / 2);
+            while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return false;
+          });
+      return;
+    }
     if (behaviour == "truncated") {
       response.set_content_provider(
           body.size(), "application/json",
@@ -58,6 +68,7 @@ LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) 
 }
 
 LoopbackServer::~LoopbackServer() {
+  stopping_ = true;
   server_->stop();
   thread_.join();
 }

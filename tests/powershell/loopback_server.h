@@ -6,9 +6,12 @@
 //   slow-headers    the status line after kSlowHeaders, then the body
 //   trickle         the body in kTricklePieces pieces, kTricklePause apart
 //   truncated       a Content-Length of the whole body, half of it, then the connection closed
+//   stalled         a Content-Length of the whole body, half of it, then nothing more while the
+//                   connection stays open (until the server stops)
 //   not-found, server-error   404 / 500 with a short text
 // Anything else answers 404.
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -39,6 +42,7 @@ class LoopbackServer {
 
  private:
   std::map<std::string, std::string> files_;
+  std::atomic<bool> stopping_{false};
   std::unique_ptr<httplib::Server> server_;
   int port_ = 0;
   std::thread thread_;
