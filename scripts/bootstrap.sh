@@ -78,3 +78,30 @@ if command -v dotnet >/dev/null 2>&1; then
 else
   echo "bootstrap: no .NET SDK (dotnet) here; the Windows build will lack the WebView2 SDK" >&2
 fi
+
+# The real PowerShell engine for the tests (the PowerShell .NET global tool, pinned): it parses
+# every script the dock carries and runs the portable ones (tests/powershell). Windows itself runs
+# Windows PowerShell 5.1. Installed once per machine into its cache and linked as build/pwsh.
+pwsh_version=7.6.9
+pwsh_dir="${QD_DEPS_CACHE:-/var/cache/quorin-dock}/pwsh-$pwsh_version"
+if command -v dotnet >/dev/null 2>&1; then
+  if [ ! -x "$pwsh_dir/pwsh" ]; then
+    mkdir -p "$(dirname "$pwsh_dir")"
+    (
+      flock 9
+      if [ ! -x "$pwsh_dir/pwsh" ]; then
+        # Installed beside its place and renamed into it, so that a broken run leaves nothing.
+        scratch="$(mktemp -d "$pwsh_dir.XXXXXX")"
+        echo "bootstrap: installing the PowerShell $pwsh_version global tool"
+        DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1 \
+          dotnet tool install PowerShell --version "$pwsh_version" --tool-path "$scratch" </dev/null
+        rm -rf "$pwsh_dir"
+        mv "$scratch" "$pwsh_dir"
+      fi
+    ) 9>"$pwsh_dir.lock"
+  fi
+  mkdir -p "$root/build"
+  ln -sfn "$pwsh_dir" "$root/build/pwsh"
+else
+  echo "bootstrap: no .NET SDK (dotnet) here; the scripts' tests in PowerShell will be skipped" >&2
+fi

@@ -13,7 +13,8 @@
 # - WINEDEBUG=-all, and Wine's 64-bit loader used directly (wine32 is not installed);
 # - APPDATA of its own: Wine's per-user value is taken out of the registry, so that APPDATA comes
 #   from the environment; the session points it at C:\quorin-session\AppData, emptied at each
-#   start, and a program started from the session may name another one.
+#   start, and a program started from the session may name another one;
+# - the PowerShell double of the test tree, when built, in place of Wine's powershell.exe.
 #
 # Inside the command: WINEPREFIX, DISPLAY, WINELOADER, WINESERVER, APPDATA and QD_WINE_SESSION=1
 # are set, and scripts/wine-run.sh runs a Windows program there. One session at a time holds a
@@ -122,6 +123,15 @@ if [[ "$(cat "$stamp" 2>/dev/null)" != "$prefix_kind" ]]; then
   "$WINESERVER" -w
   echo "$prefix_kind" >"$stamp"
   echo "wine-session: created the prefix $WINEPREFIX in $((($(date +%s%N) - started) / 1000000)) ms" >&2
+fi
+
+# The dock starts Windows PowerShell by its full path in the system folder. Wine's own there only
+# exits; the PowerShell double of the test tree, when built, takes its place for the session
+# (tests/windows/powershell_double/README.md). WINEDLLOVERRIDES=powershell.exe=b still starts
+# Wine's built-in program.
+double="$root/build/windows/tests/windows/powershell_double/bin/powershell.exe"
+if [[ -f "$double" ]]; then
+  install -D -m 755 "$double" "$WINEPREFIX/drive_c/windows/system32/WindowsPowerShell/v1.0/powershell.exe"
 fi
 
 "$WINESERVER" -p 9>&-

@@ -1,35 +1,62 @@
 #include "clipboard/clipboard_bridge.h"
 
+#include <spdlog/spdlog.h>
+
 #include "clipboard/capture.h"
 #include "clipboard/script_options.h"
+#include "platform/clipboard.h"
 #include "platform/scripts/clipboard_text.h"
+#include "platform/text_encoding.h"
 
 namespace qd::clipboard {
+namespace {
+
+// Why a paste script did not paste: its own message, or how it ended.
+std::string paste_failure(const platform::PowerShellResult& run) {
+  if (run.timed_out) return "o PowerShell não terminou a tempo";
+  if (!run.output.empty()) return run.output;
+  return "o PowerShell terminou com o código " + std::to_string(run.exit_code);
+}
+
+}  // namespace
+
+Expected<std::optional<std::string>> try_read_system_clipboard_text() {
+  auto text = platform::read_clipboard_text();
+  if (!text) return unexpected(std::move(text).error());
+  if (!*text) return std::optional<std::string>();
+  const std::string_view trimmed = platform::trim_unicode_whitespace(**text);
+  if (trimmed.empty() || trimmed.size() > kMaxClipBytes) return std::optional<std::string>();
+  return std::optional<std::string>(trimmed);
+}
 
 std::optional<std::string> read_system_clipboard_text() {
-  auto run =
-      platform::run_powershell(platform::scripts::kClipboardReadScript, clipboard_script_options());
-  if (!run || run->exit_code != 0) return std::nullopt;
-  // The runner answers the output decoded and trimmed.
-  if (run->output.empty() || run->output.size() > kMaxClipBytes) return std::nullopt;
-  return std::move(run->output);
+  return try_read_system_clipboard_text().value_or(std::nullopt);
 }
 
 Status paste_text_via_clipboard(std::string_view text) {
   if (text.empty()) return {};
-  auto started = platform::start_powershell(
+  auto run = platform::run_powershell(
       platform::scripts::kPasteScript,
       clipboard_script_options({{"QUORIN_CLIP_TEXT", std::string(text)}}));
-  if (!started) return unexpected("Falha ao colar no aplicativo ativo: " + started.error());
+  if (!run) return unexpected("Falha ao colar no aplicativo ativo: " + run.error());
+  if (run->exit_code != 0) return unexpected("Falha ao colar no aplicativo ativo: " + paste_failure(*run));
   return {};
 }
 
 void paste_with_backspaces(std::uint32_t backspaces, std::string_view text) {
   if (backspaces == 0 || text.empty()) return;
-  (void)platform::run_powershell(
+  // Waited for: the keys the user typed meanwhile are held back until it has ended. A failure is
+  // only logged; the script has sent no key then.
+  const auto ran = platform::run_powershell(
       platform::scripts::kPasteWithBackspacesScript,
       clipboard_script_options({{"QUORIN_BS_SEQ", "{BS " + std::to_string(backspaces) + "}"},
                                 {"QUORIN_CLIP_TEXT", std::string(text)}}));
+  if (!ran) {
+    spdlog::warn("a snippet was not typed: {}", ran.error());
+  } else if (ran->exit_code != 0) {
+    spdlog::warn("a snippet was not typed: the paste script ended with code {}{}", ran->exit_code,
+                 ran->timed_out ? " at its time limit" : "");
+  }
 }
 
 }  // namespace qd::clipboard

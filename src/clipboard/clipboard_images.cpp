@@ -20,7 +20,8 @@ Expected<records::WslImageResult> save_clipboard_image_for_wsl() {
 
   auto run =
       platform::run_powershell(platform::scripts::kClipboardImageSaveScript,
-                               clipboard_script_options({{"QUORIN_CLIP_DEST", windows_path}}));
+                               clipboard_script_options({{"QUORIN_CLIP_DEST", windows_path}},
+                                                        platform::scripts::kClipboardImageTimeLimit));
   if (!run) return unexpected("Falha ao acessar clipboard: " + run.error());
   if (run->exit_code != 0) {
     return unexpected(
@@ -43,7 +44,8 @@ Expected<records::WslImageResult> save_clipboard_image_for_wsl() {
 Status copy_image_file_to_clipboard(std::string_view windows_path) {
   auto run = platform::run_powershell(
       platform::scripts::kImageCopyScript,
-      clipboard_script_options({{"QUORIN_IMG_PATH", wsl_to_windows_path(windows_path)}}));
+      clipboard_script_options({{"QUORIN_IMG_PATH", wsl_to_windows_path(windows_path)}},
+                               platform::scripts::kClipboardImageTimeLimit));
   if (!run) return unexpected("Erro ao copiar imagem para o clipboard: " + run.error());
   if (run->exit_code != 0) return unexpected(std::string("Arquivo de imagem não encontrado."));
   return {};

@@ -3,6 +3,7 @@
 // clipboard needs a single-threaded apartment), without a console window, its values in
 // environment variables of the child.
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,8 +13,10 @@
 namespace qd::clipboard {
 
 inline platform::PowerShellOptions clipboard_script_options(
-    std::vector<platform::EnvironmentVariable> environment = {}) {
+    std::vector<platform::EnvironmentVariable> environment = {},
+    std::chrono::milliseconds time_limit = platform::kPowerShellStartAllowance) {
   platform::PowerShellOptions options;
+  options.time_limit = time_limit;
   options.non_interactive = true;
   options.sta = true;
   options.console_window = false;

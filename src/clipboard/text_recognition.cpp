@@ -10,7 +10,8 @@ namespace qd::clipboard {
 Expected<std::string> run_ocr(std::string_view path) {
   auto run = platform::run_powershell(
       platform::scripts::kTextRecognitionScript,
-      clipboard_script_options({{"QUORIN_OCR_PATH", wsl_to_windows_path(path)}}));
+      clipboard_script_options({{"QUORIN_OCR_PATH", wsl_to_windows_path(path)}},
+                               platform::scripts::kTextRecognitionTimeLimit));
   if (!run) return unexpected("Falha ao executar motor de OCR: " + run.error());
   // Exit 1 (failure), 2 (no such file) and 3 (no recognition language) read alike.
   if (run->exit_code != 0) {

@@ -5,11 +5,17 @@
 
 #include "clipboard/capture.h"
 #include "clipboard/clipboard_bridge.h"
+#include "platform/clipboard.h"
 
 namespace qd::clipboard {
 
 void ClipboardWatcher::check_clipboard() {
-  auto text = read_system_clipboard_text();
+  const std::uint32_t sequence = platform::GetClipboardSequenceNumber();
+  if (sequence != 0 && sequence == read_sequence_) return;
+  auto read = try_read_system_clipboard_text();
+  if (!read) return;  // held by another program: read again next cycle
+  read_sequence_ = sequence;
+  auto& text = *read;
   if (!text || *text == last_text_) return;
   last_text_ = std::move(*text);
   if (auto library = capture_clipboard_text(last_text_)) emit_library_updated(emit_, *library);

@@ -1,8 +1,11 @@
 #pragma once
 // The clipboard watcher: a thread that reads the clipboard's text every 700 ms for the life of
-// the process, files each new text into the library and tells every window.
+// the process, files each new text into the library and tells every window. It reads in the
+// dock's own process, and only when the clipboard's sequence number says it changed since the
+// last read.
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "clipboard/events.h"
@@ -19,12 +22,15 @@ class ClipboardWatcher {
 
   // Reads the clipboard once. A text other than the last one read becomes the last text, goes
   // to the capture, and a library the capture saved is sent as clipboard-library-updated. No
-  // text (an image, an empty clipboard, a failed read) leaves the last text as it was.
+  // text (an image, an empty clipboard, a failed read) leaves the last text as it was. A
+  // clipboard unchanged since the last read that succeeded is not read again: it would answer
+  // the same.
   void check_clipboard();
 
  private:
   EventSink emit_;
   std::string last_text_;
+  std::uint32_t read_sequence_ = 0;  // the clipboard's sequence number at the last read; 0: none
 };
 
 // The body of the watcher thread: reads at once, then every kWatcherPeriod; never returns.

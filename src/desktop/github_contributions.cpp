@@ -36,7 +36,7 @@ bool is_account_name_character(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
 }
 
-// Leading at signs are dropped; what remains goes into a quoted script text, so only letters,
+// Leading at signs are dropped; what remains becomes the path of the request, so only letters,
 // digits and hyphens may pass.
 std::optional<std::string> validated_account_name(std::string_view name) {
   name.remove_prefix(std::min(name.find_first_not_of('@'), name.size()));
@@ -75,10 +75,11 @@ Expected<records::ContributionsSummary> get_github_contributions(
   const auto account = validated_account_name(resolve_account_name(username, configured_name));
   if (!account) return unexpected(std::string("Nome de usuário GitHub inválido"));
 
-  const std::string script = platform::fill_script_value(
-      platform::scripts::kContributionFetchScript, contributions_address(*account));
-  const auto run =
-      platform::run_powershell(script, {.non_interactive = true, .console_window = false});
+  platform::PowerShellOptions options;
+  options.environment = {{std::string(platform::scripts::kContributionUrlVariable),
+                          contributions_address(*account)}};
+  options.time_limit = platform::scripts::kContributionFetchTimeLimit;
+  const auto run = platform::run_powershell(platform::scripts::kContributionFetchScript, options);
   if (!run) return unexpected("Erro ao consultar GitHub: " + run.error());
 
   // An answer the reader refuses is an answer without data; its message is not shown.

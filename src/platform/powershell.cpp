@@ -8,10 +8,11 @@ namespace {
 
 ChildCommand powershell_command(std::string_view script, const PowerShellOptions& options) {
   ChildCommand command;
-  command.program = "powershell";
+  command.program = powershell_program();
   command.arguments = powershell_arguments(script, options);
   command.environment = options.environment;
   command.creation_flags = options.console_window ? 0 : CREATE_NO_WINDOW;
+  command.time_limit = options.time_limit;
   return command;
 }
 
@@ -37,19 +38,14 @@ Expected<PowerShellResult> run_powershell(std::string_view script,
   PowerShellResult result;
   result.exit_code = exit->exit_code;
   result.output = std::string(trim_unicode_whitespace(decode_utf8_lossy(exit->output)));
+  result.timed_out = exit->timed_out;
   return result;
 }
 
-Status start_powershell(std::string_view script, const PowerShellOptions& options) {
+Status start_powershell(std::string_view script, const PowerShellOptions& options,
+                        ChildEnded ended) {
   if (auto ready = powershell_runs_scripts(); !ready) return ready;
-  return start_child_process(powershell_command(script, options));
-}
-
-std::string fill_script_value(std::string_view script, std::string_view value) {
-  std::string out(script);
-  const auto at = out.find(kScriptValueSlot);
-  if (at != std::string::npos) out.replace(at, kScriptValueSlot.size(), value);
-  return out;
+  return start_child_process(powershell_command(script, options), std::move(ended));
 }
 
 }  // namespace qd::platform

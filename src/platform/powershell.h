@@ -1,9 +1,11 @@
 #pragma once
-// Windows PowerShell as the dock runs it: "powershell -NoProfile [-NonInteractive] [-STA]
-// -Command <script>", where the script is a text the program carries (platform/scripts/).
-// Values reach a script through environment variables of the child; a script that must carry a
-// value in its text marks the place with kScriptValueSlot and is filled by fill_script_value.
+// Windows PowerShell as the dock runs it: "<system folder>\WindowsPowerShell\v1.0\powershell.exe
+// -NoProfile [-NonInteractive] [-STA] -Command <script>", where the script is a text the program
+// carries (platform/scripts/). Values reach a script only through environment variables of the
+// child. Every run has a time limit: a script still running then is ended with every process it
+// started, and its caller sees a failed script (exit code kTimedOutExitCode, no output).
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,20 +16,32 @@
 
 namespace qd::platform {
 
+// Windows PowerShell's own start on a busy machine: the time limit of a script that does little
+// more than start, and the part of every other limit that goes to the start.
+inline constexpr std::chrono::milliseconds kPowerShellStartAllowance{20'000};
+
 struct PowerShellOptions {
   bool non_interactive = true;  // "-NonInteractive"
   bool sta = false;             // "-STA", for the Windows Forms clipboard
   bool console_window = false;  // false: started with CREATE_NO_WINDOW
   std::vector<EnvironmentVariable> environment{};
+  // From the start of the process; a script that waits for the network, the user or a slow
+  // system service sets its own (its header in scripts/ says how long).
+  std::chrono::milliseconds time_limit = kPowerShellStartAllowance;
 };
 
 struct PowerShellResult {
   std::uint32_t exit_code = 0;
   // Standard output read as UTF-8 (invalid sequences become U+FFFD), white space trimmed.
   std::string output{};
+  bool timed_out = false;  // ended at the time limit (exit code kTimedOutExitCode, no output)
 };
 
-// The arguments after "powershell", in the order the dock passes them.
+// The program the dock starts: Windows PowerShell by its full path in the system folder, never
+// found by a search (which would look in the dock's own folder and the current one first).
+std::string powershell_program();
+
+// The arguments after the program, in the order the dock passes them.
 std::vector<std::string> powershell_arguments(std::string_view script,
                                               const PowerShellOptions& options);
 
@@ -41,16 +55,14 @@ std::vector<std::string> powershell_arguments(std::string_view script,
 // script itself and always passes.
 Status powershell_runs_scripts();
 
-// Runs the script and waits for it; error: the process error text, or the error of
-// powershell_runs_scripts.
+// Runs the script and waits for it to end or for its time limit; error: the process error text,
+// or the error of powershell_runs_scripts.
 Expected<PowerShellResult> run_powershell(std::string_view script,
                                           const PowerShellOptions& options);
-// Starts the script and leaves it running; error: as run_powershell.
-Status start_powershell(std::string_view script, const PowerShellOptions& options);
-
-inline constexpr std::string_view kScriptValueSlot = "{{QUORIN_VALUE}}";
-// The script text with its value slot replaced by `value`; the caller has already made the value
-// safe for the place it stands in (for example kept single quotes out of it).
-std::string fill_script_value(std::string_view script, std::string_view value);
+// Starts the script and leaves it running until it ends or its time limit; `ended`, when given,
+// is called on another thread with its exit code (output is not collected). Error: as
+// run_powershell.
+Status start_powershell(std::string_view script, const PowerShellOptions& options,
+                        ChildEnded ended = nullptr);
 
 }  // namespace qd::platform

@@ -58,6 +58,8 @@ Status download_installer(const UpdateTrust& trust, const records::VerifiedAsset
       {std::string(platform::scripts::kUpdateUrlVariable), std::move(*url)},
       {std::string(platform::scripts::kUpdateOutFileVariable), platform::path_to_utf8(part)},
       {std::string(platform::scripts::kUpdateTimeoutVariable), std::to_string(time_limit.count())}};
+  // The request's time-out waits only for the headers; a body that trickles ends at this limit.
+  options.time_limit = platform::scripts::installer_download_time_limit(time_limit);
   auto run = platform::run_powershell(platform::scripts::kInstallerDownloadScript, options);
   if (!run) {
     remove_quietly(part);

@@ -20,6 +20,7 @@ constexpr std::uint32_t kManifestSchema = 1;
 Expected<std::string> fetch_manifest_text(const UpdateTrust& trust) {
   platform::PowerShellOptions options;
   options.environment = {{std::string(platform::scripts::kUpdateUrlVariable), manifest_url(trust)}};
+  options.time_limit = platform::scripts::kUpdateManifestFetchTimeLimit;
   auto run = platform::run_powershell(platform::scripts::kUpdateManifestFetchScript, options);
   if (!run) {
     return unexpected("Falha ao consultar servidor de atualização: " + std::move(run).error());

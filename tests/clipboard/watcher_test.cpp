@@ -45,6 +45,24 @@ TEST_F(ClipboardWatcherTest, EachNewTextIsFiledOnceAndAnnouncedWithTheSavedLibra
   EXPECT_EQ(library.clips[1].content, "world");
 }
 
+// The read happens in the dock's process; a clipboard that another program held at one cycle is
+// read at the next, though its contents (and sequence number) did not change in between.
+TEST_F(ClipboardWatcherTest, ReadsWithoutAChildProcessAndAgainAfterTheClipboardWasHeld) {
+  store({{clip("older")}, {}});
+  testing::EventRecorder recorder;
+  ClipboardWatcher watcher(recorder.sink());
+  sim::set_clipboard_text("primeiro");
+  sim::hold_clipboard(true);
+  watcher.check_clipboard();
+  EXPECT_TRUE(recorder.events().empty());
+  sim::hold_clipboard(false);
+  watcher.check_clipboard();
+  watcher.check_clipboard();
+  EXPECT_EQ(recorder.events().size(), 1u);
+  EXPECT_EQ(stored().clips.front().content, "primeiro");
+  EXPECT_TRUE(sim::log().launches.empty());
+}
+
 TEST_F(ClipboardWatcherTest, ATextThatIsAlreadyTheNewestClipIsNotAnnounced) {
   store({{clip("same")}, {}});
   testing::EventRecorder recorder;

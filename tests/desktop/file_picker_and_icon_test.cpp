@@ -6,6 +6,7 @@
 #include "desktop/file_picker.h"
 #include "desktop/icon_probe.h"
 #include "platform/error_text.h"
+#include "platform/powershell.h"
 #include "platform/scripts/file_picker.h"
 #include "platform/sim/control.h"
 
@@ -26,7 +27,7 @@ TEST_F(FilePickerAndIcon, TheDialogRunsVisiblyAndAnswersTheChosenPathOrNothing) 
   ASSERT_TRUE(cancelled);
   EXPECT_FALSE(cancelled->has_value());
   const sim::LaunchRecord run = sim::log().launches.at(0);
-  EXPECT_EQ(run.program, "powershell");
+  EXPECT_EQ(run.program, platform::powershell_program());
   EXPECT_EQ(run.arguments,
             (std::vector<std::string>{"-NoProfile", "-Command",
                                       std::string(platform::scripts::kFilePickerScript)}));

@@ -93,19 +93,17 @@ TEST_F(Contributions, AsksTheConfigurationOnlyWhenTheArgumentNamesNoAccount) {
   EXPECT_EQ(asked, 1);
 }
 
-TEST_F(Contributions, RunsTheFetchScriptWithTheAddressInItsText) {
+TEST_F(Contributions, RunsTheFetchScriptWithTheAddressInItsEnvironment) {
   sim::set_web_answer(address_of("octo"), {200, "{}"});
   ASSERT_TRUE(get_github_contributions("octo", configured(std::nullopt)));
   const auto launch = sim::log().launches.at(0);
-  EXPECT_EQ(launch.program, "powershell");
   EXPECT_EQ(launch.arguments,
-            (std::vector<std::string>{
-                "-NoProfile", "-NonInteractive", "-Command",
-                platform::fill_script_value(platform::scripts::kContributionFetchScript,
-                                            address_of("octo"))}));
+            (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-Command",
+                                      std::string(platform::scripts::kContributionFetchScript)}));
   EXPECT_EQ(launch.creation_flags, platform::CREATE_NO_WINDOW);
-  EXPECT_TRUE(launch.environment.empty());
-  EXPECT_NE(launch.arguments[3].find("-Uri '" + address_of("octo") + "'"), std::string::npos);
+  ASSERT_EQ(launch.environment.size(), 1u);
+  EXPECT_EQ(launch.environment[0].name, "QUORIN_CONTRIB_URL");
+  EXPECT_EQ(launch.environment[0].value, address_of("octo"));
 }
 
 TEST_F(Contributions, LaysOutTheLastThirtySixLevelsInNineGroupsOfFour) {

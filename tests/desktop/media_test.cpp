@@ -9,6 +9,7 @@
 #include "desktop/media_keys.h"
 #include "desktop/media_track.h"
 #include "platform/constants.h"
+#include "platform/powershell.h"
 #include "platform/scripts/media_track.h"
 #include "records/result_records.h"
 #include "sim_desktop_test.h"
@@ -108,7 +109,7 @@ TEST_F(NowPlaying, ReportsTheSystemsMediaSession) {
   expect_no_active_media(get_media_track());
 
   const auto launch = sim::log().launches.back();
-  EXPECT_EQ(launch.program, "powershell");
+  EXPECT_EQ(launch.program, platform::powershell_program());
   EXPECT_EQ(launch.arguments,
             (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-Command",
                                       std::string(platform::scripts::kMediaTrackScript)}));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/product_settings.h"
+#include "platform/powershell.h"
 #include "platform/sim/control.h"
 #include "running_dock.h"
 #include "test_update_server.h"
@@ -42,7 +43,7 @@ class Updates : public testing::DockTest, public updater::testing::TestUpdateSer
     sim::wait_for_children();
     std::vector<sim::LaunchRecord> launches;
     for (auto& launch : sim::log().launches) {
-      if (launch.program != "powershell") launches.push_back(std::move(launch));
+      if (launch.program != platform::powershell_program()) launches.push_back(std::move(launch));
     }
     return launches;
   }

@@ -34,7 +34,7 @@ TEST_F(PowerShell, RunsTheScriptWithItsOptionsAndReadsBackTrimmedUtf8) {
   EXPECT_EQ(result->exit_code, 2u);
 
   const auto launch = sim::log().launches.at(0);
-  EXPECT_EQ(launch.program, "powershell");
+  EXPECT_EQ(launch.program, platform::powershell_program());
   EXPECT_EQ(launch.arguments, (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-STA",
                                                         "-Command", std::string(kEchoScript)}));
   EXPECT_EQ(launch.creation_flags, CREATE_NO_WINDOW);
@@ -56,21 +56,35 @@ TEST_F(PowerShell, AVisibleInteractiveScriptHasNoFlagsAndDetachedOnesAreNotWaite
   EXPECT_EQ(launches[1].exit_code, 0u);
 }
 
+// A script that never ends by itself is ended at its time limit: the caller sees a failed script
+// with no output, whether it waited or left the script to run.
+TEST_F(PowerShell, AScriptStillRunningAtItsTimeLimitEndsAsAFailedScript) {
+  sim::register_script_handler(kEchoScript, [](const sim::ScriptRun&) {
+    return sim::ScriptOutcome{0, "partial", true};
+  });
+  auto result = run_powershell(kEchoScript, {.time_limit = std::chrono::seconds(3)});
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->exit_code, kTimedOutExitCode);
+  EXPECT_EQ(result->output, "");
+  EXPECT_TRUE(result->timed_out);
+
+  std::optional<ChildExit> ended;
+  ASSERT_TRUE(start_powershell(kEchoScript, {}, [&](const ChildExit& exit) { ended = exit; }));
+  sim::wait_for_children();
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(ended->timed_out);
+
+  const auto launches = sim::log().launches;
+  EXPECT_EQ(launches.at(0).time_limit, std::chrono::seconds(3));
+  EXPECT_EQ(launches.at(1).time_limit, kPowerShellStartAllowance);
+  EXPECT_TRUE(launches.at(1).timed_out);
+}
+
 TEST_F(PowerShell, AScriptNobodyServesFailsLoudly) {
   auto result = run_powershell("Write-Output 'not carried by the program'", {});
   ASSERT_TRUE(result);
   EXPECT_NE(result->exit_code, 0u);
   EXPECT_EQ(result->output, "");
-}
-
-TEST_F(PowerShell, AScriptWithAValueSlotIsServedWhateverTheValue) {
-  const std::string fetch = "Invoke-WebRequest -Uri '" + std::string(kScriptValueSlot) + "'";
-  sim::register_script_handler(fetch, [](const sim::ScriptRun& run) {
-    return sim::ScriptOutcome{0, "fetched " + run.inline_value};
-  });
-  auto result = run_powershell(fill_script_value(fetch, "https://example.test/v4/octo-cat"), {});
-  ASSERT_TRUE(result);
-  EXPECT_EQ(result->output, "fetched https://example.test/v4/octo-cat");
 }
 
 TEST_F(PowerShell, AStartFailureIsTheProcessErrorText) {

@@ -9,6 +9,7 @@
 
 #include "base/product_settings.h"
 #include "platform/constants.h"
+#include "platform/powershell.h"
 #include "platform/scripts/update_scripts.h"
 #include "records/record.h"
 #include "update_fixture.h"
@@ -72,7 +73,7 @@ TEST_F(PendingDownload, TheScriptGetsEveryValueThroughItsEnvironment) {
   const auto launches = sim::log().launches;
   const auto* download = download_launch(launches);
   ASSERT_NE(download, nullptr);
-  EXPECT_EQ(download->program, "powershell");
+  EXPECT_EQ(download->program, platform::powershell_program());
   EXPECT_EQ(download->arguments[0], "-NoProfile");
   EXPECT_EQ(download->arguments[1], "-NonInteractive");
   EXPECT_EQ(download->arguments[2], "-Command");
@@ -172,6 +173,16 @@ TEST_F(PendingDownload, AFailedDownloadLeavesNoFileBehind) {
          sim::set_web_answer(setup.asset.url, {200, changed});
        },
        "SHA-256 do arquivo baixado não confere com o assinado."},
+      // A body that trickles without end, past the request's time-out: ended at the child's
+      // limit, half written.
+      {[&] {
+         sim::register_script_handler(
+             platform::scripts::kInstallerDownloadScript, [&](const sim::ScriptRun& run) {
+               write_file(run.env("QUORIN_UPDATE_OUTFILE").value(), setup.bytes.substr(0, 4));
+               return sim::ScriptOutcome{.still_running = true};
+             });
+       },
+       concluir},
   };
   for (const auto& c : cases) {
     serve_manifest("0.5.0", {setup});
@@ -182,6 +193,9 @@ TEST_F(PendingDownload, AFailedDownloadLeavesNoFileBehind) {
     EXPECT_EQ(result.error(), c.error);
     EXPECT_EQ(temp_files(), Files{}) << c.error;  // no .part, no installer, no record
   }
+  const auto launches = sim::log().launches;
+  EXPECT_EQ(download_launch(launches)->time_limit,
+            std::chrono::seconds(180) + platform::kPowerShellStartAllowance);
 
   sim::fail_launches_of("powershell");
   serve_manifest("0.5.0", {setup});

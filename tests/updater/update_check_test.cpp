@@ -4,6 +4,7 @@
 
 #include "base/product_settings.h"
 #include "platform/constants.h"
+#include "platform/powershell.h"
 #include "platform/scripts/update_scripts.h"
 #include "records/record.h"
 #include "update_fixture.h"
@@ -24,7 +25,7 @@ TEST_F(UpdateCheck, FetchesTheManifestThroughPowerShellWithTheAddressInItsEnviro
   ASSERT_TRUE(fetch_verified_update(trust()));
   const auto launches = sim::log().launches;
   ASSERT_EQ(launches.size(), 1u);
-  EXPECT_EQ(launches[0].program, "powershell");
+  EXPECT_EQ(launches[0].program, platform::powershell_program());
   EXPECT_EQ(launches[0].arguments,
             (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-Command",
                                       std::string(platform::scripts::kUpdateManifestFetchScript)}));

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "platform/powershell.h"
 #include "updater/update_log.h"
 
 namespace qd::updater::testing {
@@ -87,7 +88,7 @@ std::vector<sim::LaunchRecord> UpdateTest::installer_launches() const {
   sim::wait_for_children();
   std::vector<sim::LaunchRecord> launches;
   for (auto& launch : sim::log().launches) {
-    if (launch.program != "powershell") launches.push_back(std::move(launch));
+    if (launch.program != platform::powershell_program()) launches.push_back(std::move(launch));
   }
   return launches;
 }

@@ -93,7 +93,8 @@ test("a text copied on the Windows clipboard is filed in the library and announc
     .poll(async () => filed(((await seen(page, "clipboard-library-updated")) as { clips: { content: string }[] }[]).at(-1)))
     .toBe(true);
   expect(filed(readDataFile("clipboard_library.json"))).toBe(true);
-  expect(dock.doubleLog()).toContain("[Console]::OutputEncoding");
+  // Read in the dock's own process: no PowerShell was started to read it.
+  expect(dock.doubleLog()).not.toContain("[Console]::OutputEncoding = [System.Text.UTF8Encoding]");
 });
 
 test("a snippet trigger typed in Notepad is replaced there by the clip's text", async () => {

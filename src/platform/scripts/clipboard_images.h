@@ -8,9 +8,19 @@
 //   QUORIN_OCR_PATH   the Windows path of the image to recognise.
 // The texts hold no double quotes, so they pass through the command line unchanged.
 
+#include <chrono>
 #include <string_view>
 
+#include "platform/powershell.h"
+
 namespace qd::platform::scripts {
+
+// Encoding a whole screen's image as PNG, twice, and as base64 takes a few seconds at most.
+inline constexpr std::chrono::milliseconds kClipboardImageTimeLimit =
+    std::chrono::seconds(15) + kPowerShellStartAllowance;
+// Text recognition loads the Windows Runtime and waits for it without a bound of its own.
+inline constexpr std::chrono::milliseconds kTextRecognitionTimeLimit =
+    std::chrono::seconds(40) + kPowerShellStartAllowance;
 
 // Saves the clipboard's image to QUORIN_CLIP_DEST as PNG and writes one line:
 // "<width>x<height>|data:image/png;base64,<the PNG bytes>". Exit 2: the clipboard holds no

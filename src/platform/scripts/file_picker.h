@@ -3,9 +3,13 @@
 // It prints the chosen file's full path, or nothing when the dialog is cancelled. The output is
 // UTF-8 so that a path with accented folder names arrives intact.
 
+#include <chrono>
 #include <string_view>
 
 namespace qd::platform::scripts {
+
+// The dialog waits for the user; one left open this long is closed as if cancelled.
+inline constexpr std::chrono::milliseconds kFilePickerTimeLimit = std::chrono::minutes(30);
 
 inline constexpr std::string_view kFilePickerScript =
     R"ps([Console]::OutputEncoding = [System.Text.Encoding]::UTF8

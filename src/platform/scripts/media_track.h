@@ -2,7 +2,7 @@
 // The script that asks Windows' media transport controls which track the current player reports.
 // It prints one compact JSON line {"title", "artist", "is_playing"} when the player's track has a
 // title, and nothing otherwise: no player, a wait that ran out, or any error. Both waits for the
-// Windows Runtime are bounded to 20 pauses of 15 ms. Output is UTF-8 so that accented titles and
+// Windows Runtime are bounded to 20 pauses of 15 ms, so the default time limit of a run bounds it. Output is UTF-8 so that accented titles and
 // artists arrive intact.
 
 #include <string_view>

@@ -3,7 +3,8 @@
 // every start goes to the recent log (recent_log.h) with its arguments, environment, flags and,
 // once ended, its exit code.
 // A detached child runs on a thread of its own, as a process would; it is joined once it has
-// ended, or by wait_for_children.
+// ended, or by wait_for_children. A child whose program never ends by itself (a handler's
+// still_running) is ended at its time limit at once, as if that much time had passed.
 
 #include "platform/child_process.h"
 
@@ -87,6 +88,7 @@ Expected<Started> start(const ChildCommand& command, bool wait) {
   }
   record.creation_flags = command.creation_flags;
   record.waited = wait;
+  record.time_limit = command.time_limit;
   auto run = resolve(s, command.program, is_file);
   if (!run) {
     const std::uint32_t code = run.error();
@@ -94,18 +96,37 @@ Expected<Started> start(const ChildCommand& command, bool wait) {
     s.log.launches.add(std::move(record));
     return unexpected(process_error_text(code));
   }
-  Invocation invocation{command.program, record.arguments, command.environment,
-                        command.creation_flags, wait};
+  Invocation invocation{command.program,        record.arguments, command.environment,
+                        command.creation_flags, wait,             command.time_limit};
   const std::uint64_t number = s.log.launches.add(std::move(record));
   return Started{run->run, std::move(invocation), number, s.log_generation};
 }
 
-void record_exit(const Started& started, std::uint32_t exit_code) {
+// Runs the served program to its end, or to its time limit.
+Expected<ChildExit> run_to_end(const Started& started, bool capture_output) {
+  sim::ScriptOutcome outcome = started.run(started.invocation);
+  ChildExit exit;
+  if (outcome.still_running) {
+    if (started.invocation.time_limit.count() <= 0) {
+      return unexpected(std::string(
+          "simulated desktop: a child that never ends was started without a time limit"));
+    }
+    exit.exit_code = kTimedOutExitCode;
+    exit.timed_out = true;
+  } else {
+    exit.exit_code = outcome.exit_code;
+    if (capture_output) exit.output = std::move(outcome.output);
+  }
+  return exit;
+}
+
+void record_exit(const Started& started, const ChildExit& exit) {
   auto& s = sim::detail::state();
   std::lock_guard lock(s.mutex);
   if (s.log_generation != started.log_generation) return;
   if (sim::LaunchRecord* launch = s.log.launches.find(started.log_number)) {
-    launch->exit_code = exit_code;
+    launch->exit_code = exit.exit_code;
+    launch->timed_out = exit.timed_out;
   }
 }
 
@@ -114,42 +135,47 @@ void record_exit(const Started& started, std::uint32_t exit_code) {
 Expected<ChildExit> run_child_process(const ChildCommand& command) {
   auto started = start(command, true);
   if (!started) return unexpected(std::move(started).error());
-  sim::ScriptOutcome outcome = started->run(started->invocation);
-  record_exit(*started, outcome.exit_code);
-  ChildExit exit;
-  exit.exit_code = outcome.exit_code;
-  if (command.capture_output) exit.output = std::move(outcome.output);
+  auto exit = run_to_end(*started, command.capture_output);
+  if (exit) record_exit(*started, *exit);
   return exit;
 }
 
-Status start_child_process(const ChildCommand& command) {
+Status start_child_process(const ChildCommand& command, ChildEnded ended) {
   auto started = start(command, false);
   if (!started) return unexpected(std::move(started).error());
   auto& s = sim::detail::state();
   // The children that have ended are joined here, so that a dock that pastes all day does not
   // keep a thread for every paste. They are joined without the lock: a thread that used the
   // desktop takes it once more as it ends.
-  std::vector<std::thread> ended;
+  std::vector<std::thread> finished;
   {
     std::lock_guard lock(s.mutex);
     std::erase_if(s.children, [&](sim::detail::DetachedChild& child) {
       if (!*child.ended) return false;
-      ended.push_back(std::move(child.thread));
+      finished.push_back(std::move(child.thread));
       return true;
     });
     auto flag = std::make_shared<std::atomic<bool>>(false);
-    s.children.push_back({std::thread([child = std::move(*started), flag] {
-                            const sim::ScriptOutcome outcome = child.run(child.invocation);
-                            record_exit(child, outcome.exit_code);
+    s.children.push_back({std::thread([child = std::move(*started), flag, ended] {
+                            const auto exit = run_to_end(child, false);
+                            if (exit) {
+                              record_exit(child, *exit);
+                              if (ended) ended(*exit);
+                            }
                             *flag = true;
                           }),
                           flag});
   }
-  for (std::thread& thread : ended) thread.join();
+  for (std::thread& thread : finished) thread.join();
   return {};
 }
 
 // Every script the program carries has its handler here, so PowerShell always runs scripts.
 Status powershell_runs_scripts() { return {}; }
+
+// Where Windows keeps it on a machine whose system folder is C:\Windows\System32.
+std::string powershell_program() {
+  return "C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe";
+}
 
 }  // namespace qd::platform

@@ -151,6 +151,7 @@ void set_clipboard_text(std::string text) {
   std::lock_guard lock(s.mutex);
   s.clipboard_image.reset();
   s.clipboard_text = std::move(text);
+  ++s.clipboard_sequence;
 }
 
 void set_clipboard_image(ClipboardImage image) {
@@ -158,6 +159,7 @@ void set_clipboard_image(ClipboardImage image) {
   std::lock_guard lock(s.mutex);
   s.clipboard_text.reset();
   s.clipboard_image = std::move(image);
+  ++s.clipboard_sequence;
 }
 
 void clear_clipboard() {
@@ -165,6 +167,15 @@ void clear_clipboard() {
   std::lock_guard lock(s.mutex);
   s.clipboard_text.reset();
   s.clipboard_image.reset();
+  ++s.clipboard_sequence;
+}
+
+void hold_clipboard(bool held) {
+  locked([&](State& s) { s.clipboard_held = held; });
+}
+
+bool clipboard_held() {
+  return locked([&](State& s) { return s.clipboard_held; });
 }
 
 std::optional<std::string> clipboard_text() {

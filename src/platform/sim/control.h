@@ -123,6 +123,10 @@ struct ClipboardImage {
 void set_clipboard_text(std::string text);
 void set_clipboard_image(ClipboardImage image);
 void clear_clipboard();
+// Another program holds the clipboard open (as every clipboard script does while it runs): until
+// released, opening it fails, and so does every script's clipboard call.
+void hold_clipboard(bool held);
+bool clipboard_held();
 std::optional<std::string> clipboard_text();
 std::optional<ClipboardImage> clipboard_image();
 
@@ -181,21 +185,23 @@ std::size_t live_icon_count();
 // A PowerShell script the program carries, as the simulated PowerShell sees it run.
 struct ScriptRun {
   std::string script{};        // the whole script text
-  std::string inline_value{};  // what stands in the script's value slot, if it has one
   std::vector<std::string> arguments{};
   std::vector<EnvironmentVariable> environment{};  // the variables added for this child
   std::uint32_t creation_flags = 0;
   bool waited = true;
+  std::chrono::milliseconds time_limit{0};  // the child's, as the dock set it
   // The child's view of its environment: the added variables over the dock's own.
   std::optional<std::string> env(std::string_view name) const;
 };
 struct ScriptOutcome {
   std::uint32_t exit_code = 0;
   std::string output{};  // bytes written to standard output
+  // The script never ends by itself (a body that trickles without end, a dialog nobody closes):
+  // the child is ended at its time limit, and a child without one is a fault of the dock.
+  bool still_running = false;
 };
 using ScriptHandler = std::function<ScriptOutcome(const ScriptRun&)>;
-// Serves `script` (a constant of platform/scripts/; its value slot, if any, matches any value)
-// by `handler` until the next reset. A script nobody serves exits with code 1 and a message.
+// Serves `script` (a constant of platform/scripts/) by `handler` until the next reset. A script nobody serves exits with code 1 and a message.
 void register_script_handler(std::string_view script, ScriptHandler handler);
 
 // ---- Web (for the handlers of the scripts that fetch) -----------------------------------------
@@ -227,7 +233,9 @@ struct LaunchRecord {
   std::vector<EnvironmentVariable> environment{};
   std::uint32_t creation_flags = 0;
   bool waited = false;
+  std::chrono::milliseconds time_limit{0};
   std::optional<std::uint32_t> exit_code{};  // once the child has ended
+  bool timed_out = false;                    // ended at its time limit
   std::optional<std::uint32_t> start_error{};
 };
 struct PostedMessage {

@@ -166,23 +166,13 @@ ScriptOutcome run_powershell_host(const Invocation& invocation) {
   run.environment = invocation.environment;
   run.creation_flags = invocation.creation_flags;
   run.waited = invocation.waited;
+  run.time_limit = invocation.time_limit;
   ScriptHandler handler;
   {
     State& s = state();
     std::lock_guard lock(s.mutex);
     for (const auto& [text, serve] : s.script_handlers) {
       if (text == script) {
-        handler = serve;
-        break;
-      }
-      const auto slot = text.find(kScriptValueSlot);
-      if (slot == std::string::npos) continue;
-      const std::string_view prefix = std::string_view(text).substr(0, slot);
-      const std::string_view suffix = std::string_view(text).substr(slot + kScriptValueSlot.size());
-      if (script.size() >= prefix.size() + suffix.size() && script.starts_with(prefix) &&
-          script.ends_with(suffix)) {
-        run.inline_value =
-            script.substr(prefix.size(), script.size() - prefix.size() - suffix.size());
         handler = serve;
         break;
       }

@@ -20,6 +20,7 @@ struct Invocation {
   std::vector<EnvironmentVariable> environment;
   std::uint32_t creation_flags = 0;
   bool waited = true;
+  std::chrono::milliseconds time_limit{0};
 };
 
 ScriptOutcome run_powershell_host(const Invocation& invocation);  // script handlers

@@ -167,6 +167,8 @@ void reset_locked(State& s) {
   s.icons.clear();
   s.clipboard_text.reset();
   s.clipboard_image.reset();
+  ++s.clipboard_sequence;
+  s.clipboard_held = false;
   MonitorInfo primary;
   primary.device_name = "\\\\.\\DISPLAY1";
   primary.bounds = {0, 0, 1920, 1080};

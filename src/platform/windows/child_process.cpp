@@ -1,9 +1,13 @@
 // Child processes through CreateProcessW: one command line built by the Windows quoting rules, an
-// environment block with the added variables, standard output through a pipe when collected.
+// environment block with the added variables, standard output through a pipe when collected, and
+// a time limit kept with a job object.
 
 #include <algorithm>
 #include <cwctype>
+#include <filesystem>
 #include <map>
+#include <memory>
+#include <thread>
 
 #include "platform/windows/win32.h"
 
@@ -65,19 +69,43 @@ struct Running {
   Handle process;
   Handle thread;
   Handle output;  // read end of standard output, when collected
+  Handle job;     // the child and what it starts, when it has a time limit
 };
+
+// A child with a time limit starts suspended inside a job object of its own, so that the limit
+// ends it with every process it started; a system that refuses the job (an old Windows inside a
+// job that forbids nesting) still gets the child itself ended.
+void enter_job(Running& running) {
+  running.job.reset(::CreateJobObjectW(nullptr, nullptr));
+  if (running.job.get() && !::AssignProcessToJobObject(running.job.get(), running.process.get())) {
+    running.job.reset();
+  }
+}
+
+void end_at_limit(const Running& running) {
+  if (running.job.get()) {
+    ::TerminateJobObject(running.job.get(), kTimedOutExitCode);
+  } else {
+    ::TerminateProcess(running.process.get(), kTimedOutExitCode);
+  }
+}
 
 Expected<void> create(const ChildCommand& command, bool capture, Running& running) {
   if (Status checked = check_child_environment(command.environment); !checked) {
     return unexpected(std::move(checked).error());
   }
   std::wstring line = win::wide(build_windows_command_line(command.program, command.arguments));
+  // A full path is started as it stands: no search of the dock's folder, the current one or PATH.
+  const std::filesystem::path program = win::wide(command.program);
+  const std::wstring application = program.is_absolute() ? program.wstring() : std::wstring();
   std::wstring environment;
   DWORD flags = command.creation_flags;
   if (!command.environment.empty()) {
     environment = environment_block(command.environment);
     flags |= CREATE_UNICODE_ENVIRONMENT;
   }
+  const bool limited = command.time_limit.count() > 0;
+  if (limited) flags |= CREATE_SUSPENDED;
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -99,14 +127,41 @@ Expected<void> create(const ChildCommand& command, bool capture, Running& runnin
   }
 
   PROCESS_INFORMATION info{};
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, capture ? TRUE : FALSE, flags,
+  if (!::CreateProcessW(application.empty() ? nullptr : application.c_str(), line.data(), nullptr,
+                        nullptr, capture ? TRUE : FALSE, flags,
                         environment.empty() ? nullptr : environment.data(), nullptr, &startup,
                         &info)) {
     return unexpected(process_error_text(::GetLastError()));
   }
   running.process.reset(info.hProcess);
   running.thread.reset(info.hThread);
+  if (limited) {
+    enter_job(running);
+    ::ResumeThread(running.thread.get());
+  }
   return {};
+}
+
+// Waits for the child until its limit (none: without end); ends it there. Answers the exit.
+Expected<ChildExit> wait_for_exit(const Running& running, std::chrono::milliseconds limit) {
+  const DWORD wait = limit.count() > 0 ? static_cast<DWORD>(limit.count()) : INFINITE;
+  ChildExit exit;
+  const DWORD waited = ::WaitForSingleObject(running.process.get(), wait);
+  if (waited == WAIT_TIMEOUT) {
+    end_at_limit(running);
+    ::WaitForSingleObject(running.process.get(), INFINITE);
+    exit.exit_code = kTimedOutExitCode;
+    exit.timed_out = true;
+    return exit;
+  }
+  DWORD code = 0;
+  if (waited != WAIT_OBJECT_0 || !::GetExitCodeProcess(running.process.get(), &code)) {
+    return unexpected(process_error_text(::GetLastError()));
+  }
+  // What the child started and left behind would hold its output open.
+  if (running.job.get()) ::TerminateJobObject(running.job.get(), kTimedOutExitCode);
+  exit.exit_code = code;
+  return exit;
 }
 
 }  // namespace
@@ -116,29 +171,36 @@ Expected<ChildExit> run_child_process(const ChildCommand& command) {
   if (auto started = create(command, command.capture_output, running); !started) {
     return unexpected(std::move(started).error());
   }
-  ChildExit exit;
+  // The output is read on a thread of its own, so that a child that writes without end or stops
+  // writing still meets its limit here.
+  std::string output;
+  std::thread reader;
   if (command.capture_output) {
-    char buffer[4096];
-    DWORD got = 0;
-    while (::ReadFile(running.output.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) {
-      exit.output.append(buffer, got);
-    }
+    reader = std::thread([pipe = running.output.get(), &output] {
+      char buffer[4096];
+      DWORD got = 0;
+      while (::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        output.append(buffer, got);
+      }
+    });
   }
-  DWORD code = 0;
-  if (::WaitForSingleObject(running.process.get(), INFINITE) != WAIT_OBJECT_0 ||
-      !::GetExitCodeProcess(running.process.get(), &code)) {
-    return unexpected(process_error_text(::GetLastError()));
-  }
-  exit.exit_code = code;
+  auto exit = wait_for_exit(running, command.time_limit);
+  if (reader.joinable()) reader.join();
+  if (exit && !exit->timed_out) exit->output = std::move(output);
   return exit;
 }
 
-Status start_child_process(const ChildCommand& command) {
-  Running running;
-  if (auto started = create(command, false, running); !started) {
+Status start_child_process(const ChildCommand& command, ChildEnded ended) {
+  auto running = std::make_shared<Running>();
+  if (auto started = create(command, false, *running); !started) {
     return unexpected(std::move(started).error());
   }
-  return {};  // the handles close here; the child runs on
+  if (command.time_limit.count() <= 0 && !ended) return {};  // the handles close; the child runs on
+  std::thread([running, limit = command.time_limit, ended = std::move(ended)] {
+    const auto exit = wait_for_exit(*running, limit);
+    if (exit && ended) ended(*exit);
+  }).detach();
+  return {};
 }
 
 }  // namespace qd::platform

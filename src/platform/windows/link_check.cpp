@@ -35,7 +35,8 @@ int main() {
       &p::load_application_icon, &p::read_data_file, &p::data_file_stamp, &p::write_file_atomically,
       &p::move_file_aside, &p::create_data_folder, &p::remove_leftover_temporary_files,
       &p::hold_termination_requests, &p::watch_termination_requests, &p::keep_heap_compact,
-      &p::show_user_message);
+      &p::show_user_message,
+      &p::GetClipboardSequenceNumber, &p::read_clipboard_text, &p::powershell_program);
   p::SystemInformation info;
   info.refresh_memory();
   info.refresh_cpu();

@@ -1,4 +1,5 @@
-// The check that `powershell` runs scripts: the probe's known answer, asked once per process.
+// Windows PowerShell's full path, and the check that it runs scripts: the probe's known answer,
+// asked once per process.
 
 #include "platform/scripts/powershell_probe.h"
 
@@ -11,10 +12,11 @@ namespace {
 
 Status probe_powershell() {
   ChildCommand command;
-  command.program = "powershell";
+  command.program = powershell_program();
   command.arguments = powershell_arguments(scripts::kPowerShellProbeScript, {});
   command.creation_flags = CREATE_NO_WINDOW;
   command.capture_output = true;
+  command.time_limit = kPowerShellStartAllowance;
   auto exit = run_child_process(command);
   if (!exit) return {};  // not started: each run fails with its own process error text
   const std::string output = decode_utf8_lossy(exit->output);
@@ -27,6 +29,15 @@ Status probe_powershell() {
 }
 
 }  // namespace
+
+std::string powershell_program() {
+  wchar_t folder[MAX_PATH];
+  const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+  const std::wstring system =
+      length > 0 && length < MAX_PATH ? std::wstring(folder, length) : L"C:\\Windows\\System32";
+  const std::wstring program = system + L"\\WindowsPowerShell\\v1.0\\powershell.exe";
+  return win::narrow(program.c_str(), program.size());
+}
 
 Status powershell_runs_scripts() {
   static const Status verdict = probe_powershell();

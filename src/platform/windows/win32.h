@@ -6,6 +6,7 @@
 
 #include "platform/app_icon.h"
 #include "platform/child_process.h"
+#include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
 #include "platform/constants.h"

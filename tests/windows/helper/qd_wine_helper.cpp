@@ -17,6 +17,9 @@
 //   post-command CLASS ID  posts WM_COMMAND ID to every top-level window of that class, as the
 //                          dock's tray window takes its menu's items (exit 3 when there is none)
 //   visible-windows TEXT   writes how many visible top-level windows have TEXT in their title
+//   sleep-with-child FILE  starts itself as "sleep", writes that child's process id (decimal)
+//                          into FILE, then sleeps a minute; "sleep" alone sleeps a minute
+//   hold-clipboard MS      opens the clipboard, writes "held" and keeps it open MS milliseconds
 // Anything else exits 2.
 
 #include <windows.h>
@@ -149,6 +152,34 @@ int visible_windows(const wchar_t* text) {
       },
       reinterpret_cast<LPARAM>(&search));
   write_out(std::to_string(search.found));
+int sleep_with_child(const wchar_t* file) {
+  wchar_t self[MAX_PATH];
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring line = L"\"" + std::wstring(self) + L"\" sleep";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!::CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info)) {
+    return 1;
+  }
+  ::CloseHandle(info.hThread);
+  ::CloseHandle(info.hProcess);
+  const HANDLE out = ::CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::string id = std::to_string(info.dwProcessId);
+  DWORD written = 0;
+  ::WriteFile(out, id.data(), static_cast<DWORD>(id.size()), &written, nullptr);
+  ::CloseHandle(out);
+  ::Sleep(60000);
+  return 0;
+}
+
+int hold_clipboard(const wchar_t* milliseconds) {
+  const OpenedClipboard clipboard;
+  if (!clipboard) return 1;
+  write_out("held");
+  ::Sleep(static_cast<DWORD>(_wtoi(milliseconds)));
   return 0;
 }
 
@@ -190,5 +221,8 @@ int wmain(int argc, wchar_t** argv) {
   if (action == L"hold-hotkey" && argc == 4) return hold_hotkey(argv[2], argv[3]);
   if (action == L"post-command" && argc == 4) return post_command(argv[2], argv[3]);
   if (action == L"visible-windows" && argc == 3) return visible_windows(argv[2]);
+  if (action == L"sleep-with-child" && argc == 3) return sleep_with_child(argv[2]);
+  if (action == L"sleep" && argc == 2) return ::Sleep(60000), 0;
+  if (action == L"hold-clipboard" && argc == 3) return hold_clipboard(argv[2]);
   return 2;
 }

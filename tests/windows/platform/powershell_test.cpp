@@ -30,7 +30,7 @@ TEST(RealPowerShell, TheStubIsDetectedAndEveryRunFailsWithItsReason) {
   if (!wine_test::wine_version()) GTEST_SKIP() << "Windows' own PowerShell runs scripts";
   // What Wine's powershell.exe does with the probe: nothing at all, and exit code 0.
   const auto stub =
-      run_child_process({.program = "powershell",
+      run_child_process({.program = powershell_program(),
                          .arguments = powershell_arguments(scripts::kPowerShellProbeScript, {}),
                          .creation_flags = CREATE_NO_WINDOW,
                          .capture_output = true});
@@ -43,7 +43,7 @@ TEST(RealPowerShell, TheStubIsDetectedAndEveryRunFailsWithItsReason) {
   const auto ready = powershell_runs_scripts();
   ASSERT_FALSE(ready);
   EXPECT_EQ(ready.error(), reason);
-  const auto read = run_powershell(scripts::kClipboardReadScript, clipboard_options());
+  const auto read = run_powershell(scripts::kMediaTrackScript, {});
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error(), reason);
   const auto paste = start_powershell(scripts::kPasteScript,
@@ -92,10 +92,9 @@ TEST_F(PowerShellDouble, PasteLeavesTheTextOnTheClipboardAndInTheApplicationInFr
       start_powershell(scripts::kPasteScript, clipboard_options({{"QUORIN_CLIP_TEXT", text}})));
   EXPECT_TRUE(editor.shows(text)) << editor.text();
 
-  const auto read = run_powershell(scripts::kClipboardReadScript, clipboard_options());
+  const auto read = read_clipboard_text();
   ASSERT_TRUE(read) << read.error();
-  EXPECT_EQ(read->exit_code, 0u);
-  EXPECT_EQ(read->output, text);
+  EXPECT_EQ(*read, text);
 }
 
 TEST_F(PowerShellDouble, ATypedTriggerIsErasedAndReplacedByTheSnippet) {
@@ -108,11 +107,28 @@ TEST_F(PowerShellDouble, ATypedTriggerIsErasedAndReplacedByTheSnippet) {
   EXPECT_TRUE(editor.shows("Oi Ana — Quorin")) << editor.text();
 }
 
+// With the clipboard held open by another program the paste puts nothing there and sends no key:
+// the application in front never receives what the clipboard held before.
+TEST_F(PowerShellDouble, APasteWhileAnotherProgramHoldsTheClipboardFailsWithoutAKey) {
+  Editor editor;
+  ASSERT_TRUE(run_powershell(scripts::kPasteScript, clipboard_options({{"QUORIN_CLIP_TEXT", "antes"}})));
+  ASSERT_TRUE(editor.shows("antes"));
+  ASSERT_TRUE(start_child_process({.program = path_to_utf8(wine_test::helper_program()),
+                                   .arguments = {"hold-clipboard", "4000"}}));
+  ASSERT_TRUE(wine_test::pump_until([] { return !read_clipboard_text(); }));
+  const auto paste =
+      run_powershell(scripts::kPasteScript, clipboard_options({{"QUORIN_CLIP_TEXT", "depois"}}));
+  ASSERT_TRUE(paste) << paste.error();
+  EXPECT_EQ(paste->exit_code, 1u);
+  EXPECT_EQ(paste->output, "Requested Clipboard operation did not succeed.");
+  ::Sleep(300);
+  EXPECT_EQ(editor.text(), "antes");
+}
+
 TEST_F(PowerShellDouble, TheClipboardScriptsNeedASingleThreadedApartment) {
-  const auto read = run_powershell(scripts::kClipboardReadScript, {});
-  ASSERT_TRUE(read);
-  EXPECT_EQ(read->exit_code, 1u);
-  EXPECT_EQ(read->output, "");
+  const auto paste = run_powershell(scripts::kPasteScript, {.environment = {{"QUORIN_CLIP_TEXT", "x"}}});
+  ASSERT_TRUE(paste);
+  EXPECT_EQ(paste->exit_code, 1u);
 }
 
 // A 3x2 picture as a 32-bit BMP file, each pixel its own colour.
@@ -245,10 +261,11 @@ TEST_F(WebRoot, TheUpdateScriptsFetchAndDownloadFromTheLocalFolder) {
 
 TEST_F(WebRoot, TheContributionFetchPrintsTheBodyOrAnEmptyObject) {
   const auto fetch = [](std::string_view account) {
-    return run_powershell(fill_script_value(scripts::kContributionFetchScript,
-                                            "https://github-contributions-api.jogruber.de/v4/" +
-                                                std::string(account) + "?y=last"),
-                          {});
+    return run_powershell(
+        scripts::kContributionFetchScript,
+        {.environment = {{std::string(scripts::kContributionUrlVariable),
+                          "https://github-contributions-api.jogruber.de/v4/" +
+                              std::string(account) + "?y=last"}}});
   };
   const auto found = fetch("octo");
   ASSERT_TRUE(found);

@@ -2,6 +2,7 @@
 // argument, the added environment, exit codes and start failures, detached starts through
 // `cmd /C start`, and `reg add|delete` on HKCU as the log-on start uses it.
 
+#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -87,6 +88,49 @@ TEST(ChildProcesses, TheExitCodeComesBackAndAProgramThatIsMissingFailsToStart) {
   EXPECT_TRUE(not_started.error().ends_with(" (os error 3)") ||
               not_started.error().ends_with(" (os error 2)"))
       << not_started.error();
+}
+
+// A child still running at its time limit is ended with what it started (its job object), both
+// when the dock waits for it and when it leaves it to run.
+TEST(ChildProcesses, AChildStillRunningAtItsTimeLimitIsEndedWithItsOwnChildren) {
+  const auto folder = wine_test::scratch_folder();
+  const auto grandchild_ended = [](const std::filesystem::path& file) {
+    std::ifstream in(file);
+    DWORD id = 0;
+    in >> id;
+    const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, id);
+    if (!process) return true;  // gone already
+    const bool ended = ::WaitForSingleObject(process, 10000) == WAIT_OBJECT_0;
+    ::CloseHandle(process);
+    return ended;
+  };
+  const auto waited_file = folder / "waited.txt";
+  const auto started = std::chrono::steady_clock::now();
+  const auto waited = run_child_process({.program = helper(),
+                                         .arguments = {"sleep-with-child", path_to_utf8(waited_file)},
+                                         .creation_flags = CREATE_NO_WINDOW,
+                                         .capture_output = true,
+                                         .time_limit = std::chrono::seconds(2)});
+  ASSERT_TRUE(waited) << waited.error();
+  EXPECT_TRUE(waited->timed_out);
+  EXPECT_EQ(waited->exit_code, kTimedOutExitCode);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+  EXPECT_TRUE(grandchild_ended(waited_file));
+
+  const auto left_file = folder / "left.txt";
+  std::atomic<bool> ended{false};
+  std::atomic<bool> ended_at_limit{false};
+  ASSERT_TRUE(start_child_process({.program = helper(),
+                                   .arguments = {"sleep-with-child", path_to_utf8(left_file)},
+                                   .creation_flags = CREATE_NO_WINDOW,
+                                   .time_limit = std::chrono::seconds(2)},
+                                  [&](const ChildExit& exit) {
+                                    ended_at_limit = exit.timed_out;
+                                    ended = true;
+                                  }));
+  for (int i = 0; i < 300 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(ended_at_limit);
+  EXPECT_TRUE(grandchild_ended(left_file));
 }
 
 bool file_appears(const std::filesystem::path& file) {

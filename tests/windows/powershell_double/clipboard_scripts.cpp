@@ -1,5 +1,4 @@
-// The clipboard text scripts: read the text, paste a text with Ctrl+V, and replace a typed
-// trigger (backspaces in SendKeys notation, then Ctrl+V), with the pauses the scripts make.
+// The clipboard text scripts: paste a text with Ctrl+V, and replace a typed trigger (backspaces in SendKeys notation, then Ctrl+V), with the pauses the scripts make.
 
 #include "clipboard.h"
 #include "double.h"
@@ -56,20 +55,23 @@ bool put_text(std::string_view text) {
   return clipboard && clipboard.replace_with_text(text);
 }
 
-const Outcome kClipboardRefused{1, "", "Requested Clipboard operation did not succeed."};
 
-Outcome read_text(const Run& run) {
-  if (auto refused = refuse_without_sta(run)) return *refused;
+// As the paste scripts do before any key: the text on the clipboard, and read back the same;
+// otherwise the script's message on standard output and exit 1.
+std::optional<Outcome> refuse_unless_placed(std::string_view text) {
+  const Outcome refused{1, "Requested Clipboard operation did not succeed.", ""};
+  if (!put_text(text)) return refused;
   const OpenedClipboard clipboard;
-  if (!clipboard) return kClipboardRefused;
-  return {0, clipboard.text().value_or("")};
+  if (!clipboard) return refused;
+  if (clipboard.text() != text) return Outcome{1, "a área de transferência não ficou com o texto", ""};
+  return std::nullopt;
 }
 
 Outcome paste(const Run& run) {
   if (auto refused = refuse_without_sta(run)) return *refused;
   const std::string text = run.env("QUORIN_CLIP_TEXT").value_or("");
   if (text.empty()) return {};
-  if (!put_text(text)) return kClipboardRefused;
+  if (auto refused = refuse_unless_placed(text)) return *refused;
   ::Sleep(140);
   send_ctrl_v();
   return {};
@@ -79,7 +81,7 @@ Outcome paste_with_backspaces(const Run& run) {
   if (auto refused = refuse_without_sta(run)) return *refused;
   const std::string text = run.env("QUORIN_CLIP_TEXT").value_or("");
   if (text.empty()) return {};
-  if (!put_text(text)) return kClipboardRefused;
+  if (auto refused = refuse_unless_placed(text)) return *refused;
   ::Sleep(40);
   const std::string notation = run.env("QUORIN_BS_SEQ").value_or("");
   const auto count = backspaces_of(notation);
@@ -98,8 +100,7 @@ Outcome paste_with_backspaces(const Run& run) {
 }  // namespace
 
 std::vector<KnownScript> clipboard_scripts() {
-  return {{platform::scripts::kClipboardReadScript, read_text},
-          {platform::scripts::kPasteScript, paste},
+  return {{platform::scripts::kPasteScript, paste},
           {platform::scripts::kPasteWithBackspacesScript, paste_with_backspaces}};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A test double of Windows PowerShell for the dock's runs under Wine, whose own powershell.exe
-// only exits 0. Placed first on the search path, it recognises each script the dock carries by
+// only exits 0. Installed where Windows keeps powershell.exe (scripts/wine-session.sh), it
+// recognises each script the dock carries by
 // its exact text and performs it with Win32, keeping the script's contract: the environment
 // variables it reads, what it writes to standard output and its exit code.
 
@@ -17,7 +18,6 @@ namespace qd::powershell_double {
 struct Run {
   std::vector<std::string> options{};  // what came before -Command ("-NoProfile", "-STA", ...)
   std::string script{};                // the arguments after -Command, joined by blanks
-  std::string inline_value{};          // the text that stands in the script's value slot
 
   bool has_option(std::string_view option) const;
   std::optional<std::string> env(std::string_view name) const;  // UTF-8

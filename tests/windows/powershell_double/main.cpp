@@ -7,7 +7,6 @@
 #include <cwctype>
 
 #include "double.h"
-#include "platform/powershell.h"
 #include "platform/scripts/file_picker.h"
 #include "platform/scripts/media_track.h"
 #include "platform/scripts/powershell_probe.h"
@@ -37,22 +36,10 @@ std::vector<KnownScript> known_scripts() {
   return known;
 }
 
-// The script whose text is `run.script`, or whose text around its value slot frames it.
-Script find_script(Run& run) {
-  const auto slot_marker = platform::kScriptValueSlot;
+// The script whose text is `run.script`.
+Script find_script(const Run& run) {
   for (const KnownScript& known : known_scripts()) {
     if (known.text == run.script) return known.perform;
-    const auto slot = known.text.find(slot_marker);
-    if (slot == std::string_view::npos) continue;
-    const std::string_view prefix = known.text.substr(0, slot);
-    const std::string_view suffix = known.text.substr(slot + slot_marker.size());
-    const std::string_view script = run.script;
-    if (script.size() >= prefix.size() + suffix.size() && script.starts_with(prefix) &&
-        script.ends_with(suffix)) {
-      run.inline_value =
-          script.substr(prefix.size(), script.size() - prefix.size() - suffix.size());
-      return known.perform;
-    }
   }
   return nullptr;
 }

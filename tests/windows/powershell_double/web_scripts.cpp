@@ -73,7 +73,7 @@ Answer fetch(const Run& run, std::string_view url) {
 
 // Write-Output of the body; any failure prints "{}".
 Outcome fetch_contributions(const Run& run) {
-  const Answer answer = fetch(run, run.inline_value);
+  const Answer answer = fetch(run, run.env("QUORIN_CONTRIB_URL").value_or(""));
   return {0, (answer.ok ? answer.body : std::string("{}")) + "\r\n"};
 }
 

@@ -9,14 +9,14 @@
 namespace qd::platform::sim::detail {
 namespace {
 
-ScriptOutcome serve_clipboard_read(const ScriptRun&) {
-  // ContainsText / GetText: a text on the clipboard is written as it is, nothing otherwise.
-  return {0, clipboard_text().value_or("")};
-}
+// What Windows Forms throws when another program holds the clipboard through all its retries;
+// the paste scripts write it and send no key.
+const ScriptOutcome kClipboardBusy{1, "Requested Clipboard operation did not succeed."};
 
 ScriptOutcome serve_paste(const ScriptRun& run) {
   const std::string text = run.env("QUORIN_CLIP_TEXT").value_or("");
   if (text.empty()) return {0, ""};
+  if (clipboard_held()) return kClipboardBusy;
   set_clipboard_text(text);
   (void)send_injected_keys("^v");
   record_pasted_text(text);
@@ -26,6 +26,7 @@ ScriptOutcome serve_paste(const ScriptRun& run) {
 ScriptOutcome serve_paste_with_backspaces(const ScriptRun& run) {
   const std::string text = run.env("QUORIN_CLIP_TEXT").value_or("");
   if (text.empty()) return {0, ""};
+  if (clipboard_held()) return kClipboardBusy;
   set_clipboard_text(text);
   if (!send_injected_keys(run.env("QUORIN_BS_SEQ").value_or(""))) {
     return {1, ""};  // SendWait throws on keys it cannot parse; the script stops there
@@ -38,7 +39,6 @@ ScriptOutcome serve_paste_with_backspaces(const ScriptRun& run) {
 }  // namespace
 
 void install_clipboard_text_handlers(State& s) {
-  s.script_handlers.emplace_back(std::string(scripts::kClipboardReadScript), serve_clipboard_read);
   s.script_handlers.emplace_back(std::string(scripts::kPasteScript), serve_paste);
   s.script_handlers.emplace_back(std::string(scripts::kPasteWithBackspacesScript),
                                  serve_paste_with_backspaces);
