@@ -185,12 +185,18 @@ export function createDockApi(inShell: boolean, invokeLoader: () => Promise<Invo
           return null;
         }
       }),
+    /** A save the back end refuses (a library past its limit) is kept in local storage and still fails. */
     saveClipboardLibrary: (data: ClipboardLibraryData): Promise<void> =>
-      librarySaves(() =>
-        guarded("save_clipboard_library", { data }, "Falha ao salvar biblioteca de clipboard nativa:", () =>
-          writeStored(CLIPBOARD_LIBRARY_KEY, data),
-        ),
-      ),
+      librarySaves(async () => {
+        if (!inShell) return writeStored(CLIPBOARD_LIBRARY_KEY, data);
+        try {
+          await call<void>("save_clipboard_library", { data });
+        } catch (error) {
+          console.error("Falha ao salvar biblioteca de clipboard nativa:", error);
+          writeStored(CLIPBOARD_LIBRARY_KEY, data);
+          throw error;
+        }
+      }),
     extractImageOcr: (windowsPath: string): Promise<string> =>
       direct("extract_image_ocr", { windowsPath }, () => DEMO_OCR_TEXT),
     pasteIntoActiveApp: (text: string): Promise<void> =>

@@ -20,6 +20,7 @@ const TOAST_MS = 2400;
 /** The whole clipboard library: views and collections, a timeline with search, and an inspector. */
 export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: ClipboardLibraryViewProps) {
   const clips = useClipboardStore((state) => state.clips);
+  const saveError = useClipboardStore((state) => state.saveError);
   const [activeFilter, setActiveFilter] = useState("all");
   const [searchText, setSearchText] = useState("");
   const [selectedClipId, setSelectedClipId] = useState<string | null>(null);
@@ -30,6 +31,10 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
   useEffect(() => void useClipboardStore.getState().loadLibrary(), []);
 
   const notify = (message: string) => showToast(message, TOAST_MS);
+  // A change the dock did not store (a library past its limit) is said, never silently lost.
+  useEffect(() => {
+    if (saveError) showToast(saveError, 2 * TOAST_MS);
+  }, [saveError, showToast]);
   const listed = listClips(clips, searchText, activeFilter);
   // A clip that drops out of the list gives way to the first, and is chosen again when it returns.
   const selected = listed.find((clip) => clip.id === selectedClipId) ?? listed[0];
@@ -41,7 +46,8 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
       setActiveFilter("image");
       notify("Print capturado e adicionado à biblioteca!");
     } catch {
-      notify("Nenhuma imagem encontrada no Ctrl+V do Windows");
+      // A capture the dock did not store is said by the save's own message.
+      if (!useClipboardStore.getState().saveError) notify("Nenhuma imagem encontrada no Ctrl+V do Windows");
     }
   };
 

@@ -1,7 +1,13 @@
 // The clipboard store: this page's copy of the clipboard library. Every change is applied to the
 // state at once and then saved whole, clips and collections together, through the bridge.
+//
+// A whole-library save replaces what the back end holds, so it must start from the library the
+// back end last had: after this page missed events (its event stream ended), the next change
+// reloads the library first.
 import { create } from "zustand";
 import { dockApi, type DockApi } from "../bridge/dockApi";
+import { errorText } from "../bridge/errorText";
+import { EVENTS_MISSED } from "../bridge/missedEvents";
 import type { ClipCollection, ClipItem } from "../bridge/records";
 import { arrangeClips } from "./arrangeClips";
 import { classifyClip } from "./classifyClip";
@@ -25,6 +31,8 @@ export interface ClipboardState {
   collections: ClipCollection[];
   /** The clip whose text recognition is running. */
   isExtractingOcrId: string | null;
+  /** Why the last save failed (the library keeps what was stored before); null after a save that worked. */
+  saveError: string | null;
 
   loadLibrary(): Promise<void>;
   syncSystemClipboard(): Promise<void>;
@@ -39,15 +47,46 @@ export interface ClipboardState {
   removeCollection(collectionId: string): Promise<void>;
 }
 
+/** What a save too large for the browser front's body limit says (the back end's own text). */
+const LIBRARY_TOO_LARGE =
+  "Falha ao salvar biblioteca de clipboard: a biblioteca passaria do limite de 128 MB. Exclua alguns prints ou itens grandes e tente de novo.";
+
+function saveFailureText(error: unknown): string {
+  const text = errorText(error);
+  if (text.startsWith("HTTP 413")) return LIBRARY_TOO_LARGE;
+  return text || "Falha ao salvar biblioteca de clipboard";
+}
+
 /** Texts of 8,000 UTF-16 units and more are not filed. */
 const MAX_SYNCED_LENGTH = 7999;
 
 export function createClipboardStore(api: DockApi) {
+  let missedEvents = false;
+  if (typeof window !== "undefined") window.addEventListener(EVENTS_MISSED, () => (missedEvents = true));
+
   return create<ClipboardState>()((set, get) => {
-    const save = () => {
+    /** Saves the whole library; answers whether it was stored, a failure's text kept in `saveError`. */
+    const save = async (): Promise<boolean> => {
       const { clips, collections } = get();
-      return api.saveClipboardLibrary({ clips, collections });
+      try {
+        await api.saveClipboardLibrary({ clips, collections });
+        if (get().saveError !== null) set({ saveError: null });
+        return true;
+      } catch (error) {
+        set({ saveError: saveFailureText(error) });
+        return false;
+      }
     };
+    /** A change, run on the library reloaded first when events may have been missed. */
+    const change =
+      <A extends unknown[], R>(operation: (...args: A) => Promise<R>) =>
+      (...args: A): Promise<R> => {
+        if (!missedEvents) return operation(...args);
+        missedEvents = false;
+        return get()
+          .loadLibrary()
+          .then(() => operation(...args));
+      };
     /** Sets the arranged clip list, then saves the whole library. */
     const saveClips = (clips: ClipItem[]) => {
       set({ clips: arrangeClips(clips) });
@@ -60,6 +99,7 @@ export function createClipboardStore(api: DockApi) {
       clips: [],
       collections: [],
       isExtractingOcrId: null,
+      saveError: null,
 
       async loadLibrary() {
         try {
@@ -70,7 +110,7 @@ export function createClipboardStore(api: DockApi) {
         }
       },
 
-      async syncSystemClipboard() {
+      syncSystemClipboard: change(async () => {
         try {
           const text = (await api.readSystemClipboardText())?.trim() ?? "";
           if (text.length < 1 || text.length > MAX_SYNCED_LENGTH) return;
@@ -92,9 +132,9 @@ export function createClipboardStore(api: DockApi) {
         } catch {
           // A clipboard that cannot be read files nothing.
         }
-      },
+      }),
 
-      async captureImageFromClipboard() {
+      captureImageFromClipboard: change(async () => {
         const image = await api.saveClipboardImageForWsl();
         await navigator.clipboard.writeText(image.wsl_path);
         const clip: ClipItem = {
@@ -109,11 +149,12 @@ export function createClipboardStore(api: DockApi) {
           dimensions: image.dimensions || "PNG",
         };
         const others = get().clips.filter((c) => c.wsl_path !== image.wsl_path && c.content !== image.wsl_path);
-        await saveClips([clip, ...others]);
+        // A capture the back end does not store (a library past its limit) is no capture.
+        if (!(await saveClips([clip, ...others]))) throw new Error(get().saveError ?? "");
         return clip;
-      },
+      }),
 
-      async extractOcrForClip(clipId) {
+      extractOcrForClip: change(async (clipId: string) => {
         const clip = get().clips.find((c) => c.id === clipId);
         if (!clip) throw new Error("Item não encontrado");
         set({ isExtractingOcrId: clipId });
@@ -125,9 +166,9 @@ export function createClipboardStore(api: DockApi) {
         }
         await editClip(clipId, (c) => ({ ...c, ocr_text: text }));
         return text;
-      },
+      }),
 
-      async addCustomClip({ content, clip_type, pinned, shortcut, collection_id, ocr_text }) {
+      addCustomClip: change(async ({ content, clip_type, pinned, shortcut, collection_id, ocr_text }: NewClip) => {
         const classified = classifyClip(content);
         const clip: ClipItem = {
           id: newId("clip-"),
@@ -141,30 +182,38 @@ export function createClipboardStore(api: DockApi) {
           ocr_text,
         };
         await saveClips([clip, ...get().clips]);
-      },
+      }),
 
-      updateClip: (clipId, changes) => editClip(clipId, (clip) => ({ ...clip, ...changes })),
+      updateClip: change(async (clipId: string, changes: ClipChanges) => {
+        await editClip(clipId, (clip) => ({ ...clip, ...changes }));
+      }),
 
-      togglePinClip: (clipId) => editClip(clipId, (clip) => ({ ...clip, pinned: !clip.pinned })),
+      togglePinClip: change(async (clipId: string) => {
+        await editClip(clipId, (clip) => ({ ...clip, pinned: !clip.pinned }));
+      }),
 
-      removeClip: (clipId) => saveClips(get().clips.filter((clip) => clip.id !== clipId)),
+      removeClip: change(async (clipId: string) => {
+        await saveClips(get().clips.filter((clip) => clip.id !== clipId));
+      }),
 
-      clearUnpinnedClips: () => saveClips(get().clips.filter((clip) => clip.pinned || !!clip.shortcut)),
+      clearUnpinnedClips: change(async () => {
+        await saveClips(get().clips.filter((clip) => clip.pinned || !!clip.shortcut));
+      }),
 
-      addCollection(name, color) {
+      addCollection: change(async (name: string, color: string) => {
         set({ collections: [...get().collections, { id: newId("col-"), name: name.trim(), color }] });
-        return save();
-      },
+        await save();
+      }),
 
-      removeCollection(collectionId) {
+      removeCollection: change(async (collectionId: string) => {
         set({
           collections: get().collections.filter((collection) => collection.id !== collectionId),
           clips: get().clips.map((clip) =>
             clip.collection_id === collectionId ? { ...clip, collection_id: undefined } : clip,
           ),
         });
-        return save();
-      },
+        await save();
+      }),
     };
   });
 }

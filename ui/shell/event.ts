@@ -6,7 +6,7 @@
 // function, checked against the window's permissions), so the shell sends a page only what it
 // listens to.
 import { invoke, webViewChannel, webViewPort } from "./core";
-import type { BrowserTransport, ShellBridge } from "./context";
+import { EVENTS_MISSED, type BrowserTransport, type ShellBridge } from "./context";
 
 export interface ShellEvent<T> {
   event: string;
@@ -17,6 +17,7 @@ export type EventCallback<T> = (event: ShellEvent<T>) => void;
 
 /** First message of every stream: its identifier, for the listen calls. */
 const STREAM_EVENT = "quorin-shell:stream";
+
 
 interface Listener {
   event: string;
@@ -44,8 +45,14 @@ class EventStream {
       this.resolveStream(id);
       this.streamId = Promise.resolve(id);
       // A new connection starts empty: register again what this page listens to.
-      if (reconnected) for (const listener of this.listeners.values()) void this.register(listener);
+      if (!reconnected) return;
+      void Promise.all([...this.listeners.values()].map((listener) => this.register(listener))).finally(() =>
+        window.dispatchEvent(new Event(EVENTS_MISSED)),
+      );
     });
+    // The stream ended (the back end closed it, or the connection broke): what it would have
+    // carried until the browser reconnects is lost.
+    this.source.addEventListener("error", () => window.dispatchEvent(new Event(EVENTS_MISSED)));
   }
 
   private async register(listener: Listener): Promise<void> {
