@@ -17,8 +17,9 @@ for program in "$root"/build/ci/bench/*_bench; do
 done
 
 # The browser front's whole-run scripts (Node, Debian's chromium): a page's calls under slow
-# clients, memory under unread event streams, first paint against a one-paragraph page.
-for script in slow_clients event_memory first_paint; do
+# clients, memory under unread event streams, first paint against a one-paragraph page, the
+# dock's frequent calls against the echo server, large libraries and strangers at the cap.
+for script in slow_clients event_memory first_paint dock_calls large_library; do
   echo "== $script.mjs"
   node "$root/bench/$script.mjs" "$root/build/ci"
 done

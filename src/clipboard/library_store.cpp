@@ -133,6 +133,13 @@ Expected<LastWrite> save_library_file(const LibraryLock&,
   records::OutputBuffer& text = save_buffer(pretty_text_capacity(library));
   records::PrettyWriter writer(text);
   records::write_json_pretty(writer, library);
+  // A library that the next load would refuse is not written: the file keeps the last one.
+  if (text.view().size() > kMaxLibraryBytes) {
+    release_large_save_buffer();
+    spdlog::warn("a clipboard library of {} bytes was not saved: the limit is {} bytes",
+                 text.view().size(), kMaxLibraryBytes);
+    return unexpected(std::string(kLibraryTooLargeText));
+  }
   auto written = storage::write_file_atomically(*path, text.view());
   release_large_save_buffer();
   if (!written) {

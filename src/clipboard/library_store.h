@@ -16,12 +16,20 @@
 #include <mutex>
 #include <string_view>
 
+#include "base/data_limits.h"
 #include "base/expected.h"
 #include "records/clipboard_records.h"
 
 namespace qd::clipboard {
 
 inline constexpr std::string_view kLibraryFileName = "clipboard_library.json";
+
+// The largest library the store writes and reads back, as the pretty text of its file.
+using qd::kMaxLibraryBytes;
+// The error of a write that would pass it; the file keeps the library it held.
+inline constexpr std::string_view kLibraryTooLargeText =
+    "Falha ao salvar biblioteca de clipboard: a biblioteca passaria do limite de 128 MB. Exclua "
+    "alguns prints ou itens grandes e tente de novo.";
 
 // Proof that the caller holds the library lock, for a load-change-save that must not be split.
 // The lock is not recursive: while holding one, call only the overloads that take it.
@@ -51,8 +59,8 @@ records::ClipboardLibraryData load_clipboard_library(const LibraryLock& lock);
 records::ClipboardLibraryData take_clipboard_library(const LibraryLock& lock);
 
 // Rebuilds the snippet table from `library` first, whatever follows, then replaces the file with
-// its pretty JSON. Error: the folder's sentence, or "Falha ao salvar biblioteca de clipboard:
-// <system text>".
+// its pretty JSON. Error: the folder's sentence, kLibraryTooLargeText for a text longer than
+// kMaxLibraryBytes (nothing written), or "Falha ao salvar biblioteca de clipboard: <system text>".
 Status write_clipboard_library(const records::ClipboardLibraryData& library);
 Status write_clipboard_library(const LibraryLock& lock,
                                const records::ClipboardLibraryData& library);

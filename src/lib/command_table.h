@@ -18,6 +18,9 @@ using CommandBody = void (*)(shell::Request& request);
 enum class CommandMode {
   kDirect,  // runs inside the dispatcher, on the event-loop thread
   kTask,    // runs on a worker of the asynchronous run time and answers when it ends
+  // runs on the thread that received the call, no hop to the event loop: for a body that only
+  // reads what any thread may read (a store with its own lock, the desktop's reads)
+  kAnyThread,
 };
 
 struct CommandRow {

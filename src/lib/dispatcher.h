@@ -12,4 +12,8 @@ namespace qd::lib {
 // unanswered so that the shell answers "Command <name> not found".
 bool dispatch_command(shell::Request& request);
 
+// Runs a command that any thread may run (CommandMode::kAnyThread) on the calling thread and
+// answers true; false, the call untouched, for any other name.
+bool dispatch_on_any_thread(shell::Request& request);
+
 }  // namespace qd::lib

@@ -112,16 +112,8 @@ Status start_drag_window(const shell::AppHandle& app) {
 std::optional<std::pair<double, double>> get_cursor_in_window(const shell::AppHandle& app) {
   const auto dock = app.get_window(kDockWindowLabel);
   if (!dock) return std::nullopt;
-  const auto cursor = app.cursor_position();
-  const auto origin = dock->inner_position();
-  const auto size = dock->inner_size();
-  if (!cursor || !origin || !size) return std::nullopt;
-  const double scale = dock->scale_factor().value_or(1.0);
-  const double dx = cursor->x - origin->x;
-  const double dy = cursor->y - origin->y;
-  const bool inside = dx >= 0 && dx <= size->width && dy >= 0 && dy <= size->height;
-  if (!inside) return std::nullopt;
-  return std::pair{dx / scale, dy / scale};
+  auto cursor = dock->cursor_in_client_area();
+  return cursor ? *cursor : std::nullopt;
 }
 
 }  // namespace qd::lib

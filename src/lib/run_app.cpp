@@ -24,7 +24,8 @@ int run_app(int argc, char** argv) {
   parts.builder.logging(std::move(logging))
       .on_window_event(hide_on_close_request)
       .setup(setup_app)
-      .invoke_handler(dispatch_command);
+      .invoke_handler(dispatch_command)
+      .any_thread_handler(dispatch_on_any_thread);
   parts.before_start = hand_over_to_running_dock;
   shell::add_platform_fronts(parts);
   return shell::run_shell_main(argc, argv, std::move(parts));

@@ -13,14 +13,17 @@
 #include <string>
 #include <string_view>
 
+#include "base/data_limits.h"
 #include "base/expected.h"
 
 namespace qd::platform {
 
-// The largest data file the dock reads. A full clipboard library is about a megabyte; the limit
-// stays far above any file the dock writes and far below what would hurt to hold in memory, so a
+// The largest data file the dock reads: the largest library it writes (base/data_limits.h), so a
 // file beyond it is not the dock's own.
-inline constexpr std::uint64_t kDataFileSizeLimit = std::uint64_t{64} << 20;
+inline constexpr std::uint64_t kDataFileSizeLimit = kMaxLibraryBytes;
+// The text of FileFault::kTooLarge.
+inline constexpr std::string_view kDataFileTooLargeText = "File larger than 128 MiB";
+static_assert(kDataFileSizeLimit == std::uint64_t{128} << 20, "the text names the limit");
 
 // One version of a file: the file's identity on its volume, its size and its modification time.
 // Equal stamps taken at two moments mean that nobody replaced or rewrote the file in between.

@@ -26,6 +26,11 @@ AppBuilder& AppBuilder::invoke_handler(CommandHandler handler) {
   return *this;
 }
 
+AppBuilder& AppBuilder::any_thread_handler(CommandHandler handler) {
+  any_thread_handler_ = std::move(handler);
+  return *this;
+}
+
 AppBuilder& AppBuilder::task_threads(std::size_t count) {
   task_threads_ = count;
   return *this;
@@ -48,6 +53,7 @@ Expected<App> AppBuilder::build(manifest::AppManifest manifest,
   core->on_window_event = std::move(on_window_event_);
   core->setup = std::move(setup_);
   core->command_handler = std::move(handler_);
+  core->any_thread_handler = std::move(any_thread_handler_);
   core->managed = std::move(managed_);
   core->tray_presenter = std::move(tray_presenter_);
   return App(std::move(core));

@@ -43,6 +43,10 @@ class AppBuilder {
   AppBuilder& on_window_event(WindowEventHandler handler);
   AppBuilder& setup(SetupRoutine routine);
   AppBuilder& invoke_handler(CommandHandler handler);
+  // The commands that any thread may run (they only read what is safe to read anywhere): tried
+  // first, on the thread that received the call, which answers them without a hop to the event
+  // loop. False leaves the call to the command handler on the event loop.
+  AppBuilder& any_thread_handler(CommandHandler handler);
   AppBuilder& task_threads(std::size_t count);
   AppBuilder& tray_presenter(std::shared_ptr<TrayPresenter> presenter);
 
@@ -56,6 +60,7 @@ class AppBuilder {
   WindowEventHandler on_window_event_;
   SetupRoutine setup_;
   CommandHandler handler_;
+  CommandHandler any_thread_handler_;
   std::size_t task_threads_ = 4;
   std::shared_ptr<TrayPresenter> tray_presenter_;
 };

@@ -27,7 +27,8 @@ Expected<Window> AppCore::create_window(const manifest::WindowDefinition& defini
   {
     std::lock_guard lock(windows_mutex);
     if (windows.contains(definition.label)) {
-      return unexpected(fmt::format("a window with the label `{}` already exists", definition.label));
+      return unexpected(
+          fmt::format("a window with the label `{}` already exists", definition.label));
     }
   }
   // Sizes are logical: the window takes the scale of the primary monitor, where it opens.
@@ -80,7 +81,8 @@ Expected<Window> AppCore::create_window(const manifest::WindowDefinition& defini
   if (definition.visible) {
     Status shown = window.show();
     if (shown && definition.focus) shown = window.set_focus();
-    if (!shown) spdlog::warn("the window `{}` cannot be shown: {}", definition.label, shown.error());
+    if (!shown)
+      spdlog::warn("the window `{}` cannot be shown: {}", definition.label, shown.error());
   }
   return window;
 }
@@ -100,7 +102,8 @@ void AppCore::close_requested(const std::string& label) {
 }
 
 Status AppCore::destroy_window(const std::shared_ptr<WindowRecord>& record) {
-  if (record->destroyed) return unexpected(fmt::format("the window `{}` no longer exists", record->label));
+  if (record->destroyed)
+    return unexpected(fmt::format("the window `{}` no longer exists", record->label));
   record->destroyed = true;
   {
     std::lock_guard lock(windows_mutex);
@@ -114,6 +117,7 @@ Status AppCore::destroy_window(const std::shared_ptr<WindowRecord>& record) {
 }
 
 void AppCore::deliver(Request request) {
+  if (any_thread_handler && any_thread_handler(request)) return;
   auto call = std::make_shared<Request>(std::move(request));
   auto core = shared_from_this();
   if (!loop.post([core, call] { core->handle(*call); })) {

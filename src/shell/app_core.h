@@ -33,8 +33,8 @@ struct WindowRecord {
   std::string label;
   manifest::WindowDefinition definition;
   NativeWindow native = 0;
-  FrameInsets frame;     // physical pixels
-  double scale = 1.0;    // of the monitor the window was created on
+  FrameInsets frame;       // physical pixels
+  double scale = 1.0;      // of the monitor the window was created on
   bool destroyed = false;  // event-loop thread only
 };
 
@@ -51,6 +51,7 @@ struct AppCore : std::enable_shared_from_this<AppCore> {
   WindowEventHandler on_window_event;
   SetupRoutine setup;
   CommandHandler command_handler;
+  CommandHandler any_thread_handler;  // runs on the thread that delivers the call
   std::unordered_map<std::type_index, std::shared_ptr<void>> managed;
 
   mutable std::mutex windows_mutex;

@@ -52,14 +52,14 @@ void EventStream::drop_queue() {
   queued_bytes_ = 0;
 }
 
-void EventStream::push(std::shared_ptr<const EventMessage> message) {
+void EventStream::push(std::shared_ptr<const EventMessage> message, std::size_t max_events,
+                       std::size_t max_bytes) {
   std::function<void()> ready;
   {
     std::lock_guard lock(mutex_);
     if (closed_) return;
     const std::size_t bytes = size_of(*message);
-    if (queue_.size() >= EventHub::kMaxQueuedEvents ||
-        queued_bytes_ + bytes > EventHub::kMaxQueuedBytes) {
+    if (queue_.size() >= max_events || queued_bytes_ + bytes > max_bytes) {
       closed_ = true;  // nobody reads it: drop the stream rather than grow without bound
       drop_queue();
       ready = std::move(ready_callback_);
@@ -88,8 +88,8 @@ void EventStream::close() {
 
 std::shared_ptr<EventStream> EventHub::open_stream(std::string window_label) {
   std::lock_guard lock(mutex_);
-  auto stream = std::make_shared<EventStream>(fmt::format("s{}", next_stream_++),
-                                              std::move(window_label));
+  auto stream =
+      std::make_shared<EventStream>(fmt::format("s{}", next_stream_++), std::move(window_label));
   streams_.emplace(stream->id(), stream);
   return stream;
 }
@@ -146,9 +146,10 @@ void EventHub::emit(std::string_view event, std::string payload) {
     }
     if (!listens) continue;
     if (!message) {
-      message = std::make_shared<const EventMessage>(EventMessage{std::string(event), std::move(payload)});
+      message = std::make_shared<const EventMessage>(
+          EventMessage{std::string(event), std::move(payload)});
     }
-    stream->push(message);
+    stream->push(message, bounds_.events, bounds_.bytes);
   }
 }
 

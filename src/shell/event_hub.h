@@ -4,7 +4,9 @@
 // stream that listens to its name: one message, shared by all of them.
 //
 // A stream that its page does not read is closed, its queue dropped, once it holds too many
-// events or too many bytes: one page that stops reading must not hold the process's memory.
+// events or too many bytes: one page that stops reading must not hold the process's memory. The
+// byte bound leaves room for two of the largest events, so an event that a page reads is never
+// what closes its stream, however large the library it carries.
 
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/data_limits.h"
 #include "base/expected.h"
 
 namespace qd::shell {
@@ -47,7 +50,9 @@ class EventStream {
 
  private:
   friend class EventHub;
-  void push(std::shared_ptr<const EventMessage> message);
+  // Queues the message unless the queue would pass a bound: then the stream closes.
+  void push(std::shared_ptr<const EventMessage> message, std::size_t max_events,
+            std::size_t max_bytes);
   void close();
   // With the lock held: drops the queue and its memory.
   void drop_queue();
@@ -65,11 +70,16 @@ class EventStream {
 
 class EventHub {
  public:
-  // A stream that no page reads is closed once this many events, or this many bytes of them,
-  // wait on it. The bytes are the payloads of about ten full clipboard libraries (each near
-  // 800 KB): far more than a page that reads ever leaves waiting.
-  static constexpr std::size_t kMaxQueuedEvents = 4096;
-  static constexpr std::size_t kMaxQueuedBytes = 8 << 20;
+  // A stream that no page reads is closed once more than this many events, or this many bytes
+  // of them, would wait on it. The bytes hold two of the largest events (a whole library each),
+  // one being read and the next: far more than a page that reads ever leaves waiting.
+  struct Bounds {
+    std::size_t events = 4096;
+    std::size_t bytes = 2 * kMaxEventBytes;
+  };
+
+  EventHub() = default;
+  explicit EventHub(Bounds bounds) : bounds_(bounds) {}
 
   std::shared_ptr<EventStream> open_stream(std::string window_label);
   void close_stream(const std::string& stream_id);
@@ -84,6 +94,7 @@ class EventHub {
   void close_all();
 
  private:
+  const Bounds bounds_{};
   mutable std::mutex mutex_;
   std::map<std::string, std::shared_ptr<EventStream>, std::less<>> streams_;
   std::uint64_t next_stream_ = 1;

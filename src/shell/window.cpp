@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "shell/app_core.h"
 
 namespace qd::shell {
@@ -48,11 +50,13 @@ Status Window::hide() const {
 }
 
 Status Window::unminimize() const {
-  return on_loop(*core_, record_, [&](NativeWindow native) { return core_->desktop->restore(native); });
+  return on_loop(*core_, record_,
+                 [&](NativeWindow native) { return core_->desktop->restore(native); });
 }
 
 Status Window::set_focus() const {
-  return on_loop(*core_, record_, [&](NativeWindow native) { return core_->desktop->focus(native); });
+  return on_loop(*core_, record_,
+                 [&](NativeWindow native) { return core_->desktop->focus(native); });
 }
 
 Expected<bool> Window::is_visible() const {
@@ -64,7 +68,8 @@ Expected<bool> Window::is_visible() const {
 }
 
 Expected<NativeWindow> Window::native_handle() const {
-  return on_loop(*core_, record_, [](NativeWindow native) -> Expected<NativeWindow> { return native; });
+  return on_loop(*core_, record_,
+                 [](NativeWindow native) -> Expected<NativeWindow> { return native; });
 }
 
 Expected<PhysicalPosition> Window::outer_position() const {
@@ -111,6 +116,28 @@ Expected<double> Window::scale_factor() const {
     if (!monitor) return unexpected(monitor.error());
     return monitor->has_value() ? (*monitor)->scale_factor : record_->scale;
   });
+}
+
+Expected<std::optional<std::pair<double, double>>> Window::cursor_in_client_area() const {
+  DesktopBinding& desktop = *core_->desktop;
+  const auto cursor = desktop.cursor_position();
+  if (!cursor) return unexpected(cursor.error());
+  const auto state = desktop.window_state(record_->native);
+  if (!state) return unexpected(state.error());
+  const FrameInsets& frame = record_->frame;
+  const double dx = cursor->x - (state->outer.position.x + frame.left);
+  const double dy = cursor->y - (state->outer.position.y + frame.top);
+  const double width =
+      std::max(0, static_cast<int>(state->outer.size.width) - frame.left - frame.right);
+  const double height =
+      std::max(0, static_cast<int>(state->outer.size.height) - frame.top - frame.bottom);
+  if (dx < 0 || dx > width || dy < 0 || dy > height)
+    return std::optional<std::pair<double, double>>();
+  const auto monitor = desktop.monitor_of(record_->native);
+  const double scale = !monitor               ? 1.0
+                       : monitor->has_value() ? (*monitor)->scale_factor
+                                              : record_->scale;
+  return std::optional(std::pair{dx / scale, dy / scale});
 }
 
 Expected<std::optional<Monitor>> Window::current_monitor() const {

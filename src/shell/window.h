@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "base/expected.h"
 #include "manifest/window_definition.h"
@@ -36,6 +37,10 @@ class Window {
   Expected<PhysicalPosition> inner_position() const;  // the client area's top-left corner
   Expected<PhysicalSize> inner_size() const;
   Expected<double> scale_factor() const;
+  // Where the cursor is in the client area, in logical pixels (its offset divided by the scale
+  // factor); none when it is outside. Unlike the other operations it runs on the calling thread,
+  // with no hop to the event loop: it only reads the desktop, whose reads any thread may make.
+  Expected<std::optional<std::pair<double, double>>> cursor_in_client_area() const;
   Expected<std::optional<Monitor>> current_monitor() const;
 
   Status set_position(PhysicalPosition outer_position) const;

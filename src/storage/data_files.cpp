@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <mutex>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/environment.h"
@@ -29,15 +31,33 @@ std::string os_error_text(std::error_code error) {
   return fmt::format("{} (os error {})", error.message(), error.value());
 }
 
+namespace {
+
+// The folder that this process last made, made again only when APPDATA names another one or a
+// write finds it gone.
+std::mutex& made_folder_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::optional<std::filesystem::path>& made_folder() {
+  static std::optional<std::filesystem::path> folder;
+  return folder;
+}
+
+}  // namespace
+
 Expected<std::filesystem::path> resolve_data_folder() {
   std::filesystem::path base = ".";
   if (auto appdata = platform::get_environment_variable("APPDATA")) {
     base = platform::path_from_utf8(*appdata);
   }
   std::filesystem::path folder = base / "quorin-dock";
+  std::lock_guard lock(made_folder_mutex());
+  if (made_folder() == folder) return folder;
   if (Status created = platform::create_data_folder(folder); !created) {
     return unexpected(std::move(created).error());
   }
+  made_folder() = folder;
   return folder;
 }
 
@@ -57,6 +77,17 @@ Expected<std::string> read_whole_file(const std::filesystem::path& path) {
 
 Expected<FileStamp> write_file_atomically(const std::filesystem::path& path,
                                           std::string_view bytes) {
+  auto written = platform::write_file_atomically(path, bytes);
+  if (written) return written;
+  // The data folder, made once, may have gone since: make it again and write once more.
+  {
+    std::lock_guard lock(made_folder_mutex());
+    if (made_folder() != path.parent_path()) return written;
+    std::error_code error;
+    if (std::filesystem::exists(path.parent_path(), error) || error) return written;
+    made_folder().reset();
+  }
+  if (!resolve_data_folder()) return written;
   return platform::write_file_atomically(path, bytes);
 }
 

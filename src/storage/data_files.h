@@ -26,8 +26,9 @@ using platform::FileFault;
 using platform::FileStamp;
 
 // "quorin-dock" inside the folder that APPDATA names ("." when APPDATA is unset or not valid
-// Unicode), created with any missing parents on every call (the folder itself open to its owner
-// alone). Error: the system's error text.
+// Unicode), created with any missing parents (the folder itself open to its owner alone) on the
+// first call for that folder (a write that finds it gone makes it again). Error: the system's
+// error text.
 Expected<std::filesystem::path> resolve_data_folder();
 
 // The whole file with its stamp, when it is a regular file of bounded size (platform/files.h).
@@ -40,7 +41,8 @@ Expected<FileStamp, FileError> data_file_stamp(const std::filesystem::path& path
 Expected<std::string> read_whole_file(const std::filesystem::path& path);
 
 // Replaces the file's contents with `bytes` atomically (temporary file + rename), the new file
-// open to its owner alone; answers the new file's stamp. Error: the system's error text.
+// open to its owner alone, making the data folder again when it has gone; answers the new file's
+// stamp. Error: the system's error text.
 Expected<FileStamp> write_file_atomically(const std::filesystem::path& path,
                                           std::string_view bytes);
 

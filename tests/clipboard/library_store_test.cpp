@@ -214,6 +214,32 @@ TEST_F(LibraryStore, FailedWriteKeepsTheOldFileAndStillRebuildsTheSnippets) {
   EXPECT_TRUE(std::filesystem::exists(library_file() / "blocker"));
 }
 
+// The store writes no library that it would not read back: one whose file would be exactly the
+// limit is written and reads back as itself, one byte more is refused with the
+// text the page shows, and the file keeps the library it held.
+TEST_F(LibraryStore, TheLibraryLimitHoldsForWhatIsWrittenAndReadBack) {
+  store({{clip("old")}, {}});
+  ClipboardLibraryData library{{clip("screenshot")}, {}};
+  library.clips[0].image_preview = "";
+  const std::size_t layout = records::to_json_pretty(library).size();
+  for (const std::size_t extra : {std::size_t{0}, std::size_t{1}}) {
+    SCOPED_TRACE(extra);
+    library.clips[0].image_preview = std::string(kMaxLibraryBytes - layout + extra, 'A');
+    const Status written = write_clipboard_library(library);
+    if (extra == 0) {
+      ASSERT_TRUE(written) << written.error();
+      EXPECT_EQ(std::filesystem::file_size(library_file()), kMaxLibraryBytes);
+      EXPECT_EQ(stored(), library);  // read through the data file's own limit
+      store({{clip("old")}, {}});
+    } else {
+      ASSERT_FALSE(written);
+      EXPECT_EQ(written.error(), kLibraryTooLargeText);
+      EXPECT_EQ(stored(), (ClipboardLibraryData{{clip("old")}, {}}));
+    }
+  }
+  EXPECT_TRUE(kept_aside(library_file().parent_path()).empty());
+}
+
 TEST_F(LibraryStore, CapturesRacingSavesNeverLoseThePinnedHistory) {
   ClipboardLibraryData saved{{clip("keep me", true)}, {}};
   for (int i = 0; i < 60; ++i) saved.clips.push_back(clip("saved " + std::to_string(i)));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "platform/files.h"
@@ -151,6 +152,53 @@ TEST_F(ConfigStore, AValidFileIsAnsweredAsStoredAndNotRewritten) {
   EXPECT_FALSE(config.shortcuts.has_value());
   EXPECT_EQ(read_file(config_path()), text);
   EXPECT_TRUE(other_files().empty());
+}
+
+// Loads may answer the configuration known from this process's last read or write, but never
+// miss another writer's change: a rewrite in place at once with as many bytes, a copy renamed
+// over it, or its removal; whether the process last wrote the file or read it.
+TEST_F(ConfigStore, AChangeByAnotherWriterIsSeen) {
+  records::AppConfig ours = default_app_config();
+  ours.theme = "aaaa";
+  records::AppConfig theirs = default_app_config();
+  theirs.theme = "bbbb";
+  const std::string their_text = records::to_json_pretty(theirs);
+  const struct {
+    const char* name;
+    void (*change)(const fs::path&, const std::string&);
+    records::AppConfig expected;
+  } changes[] = {
+      {"rewritten in place",
+       [](const fs::path& file, const std::string& text) {
+         std::fstream(file, std::ios::in | std::ios::out | std::ios::binary) << text;
+       },
+       theirs},
+      {"replaced by a rename",
+       [](const fs::path& file, const std::string& text) {
+         write_file(file.string() + ".new", text);
+         fs::rename(file.string() + ".new", file);
+       },
+       theirs},
+      {"removed", [](const fs::path& file, const std::string&) { fs::remove(file); },
+       default_app_config()},
+  };
+  for (const bool written_here : {true, false}) {
+    for (const auto& [name, change, expected] : changes) {
+      SCOPED_TRACE(std::string(name) + (written_here ? " after our write" : " after our read"));
+      if (written_here) {
+        ASSERT_TRUE(write_config_file(ours));
+      } else {
+        write_file(config_path(), records::to_json_pretty(ours));
+      }
+      ASSERT_EQ(load_config(), ours);
+      ASSERT_EQ(load_config(), ours);
+      ASSERT_EQ(fs::file_size(config_path()), their_text.size());
+
+      change(config_path(), their_text);
+
+      EXPECT_EQ(load_config(), expected);
+    }
+  }
 }
 
 TEST_F(ConfigStore, FailuresToStoreAreReportedAndDestroyNothing) {

@@ -13,6 +13,7 @@
 #include "lib/commands/system_commands.h"
 #include "platform/sim/control.h"
 #include "running_dock.h"
+#include "shell/app_core.h"
 #include "updater/update_trust.h"
 
 namespace qd::lib {
@@ -144,13 +145,36 @@ TEST_F(Dispatcher, EveryCommandAnswersItsCallItselfDirectOnesBeforeReturning) {
                            "main", dock.app()};
     ASSERT_TRUE(dock.app().run_on_main_thread([&] {
       EXPECT_TRUE(dispatch_command(request));
-      if (row.mode == CommandMode::kDirect) {
+      if (row.mode != CommandMode::kTask) {
         EXPECT_TRUE(answer_arrived);
       }
     }));
     // An answer of the body, not the one a dropped call gets.
     EXPECT_NE(answered.get_future().get().body, "the command ended without an answer");
   }
+}
+
+// The commands that any thread may run are answered on the thread that delivers the call, so a
+// busy event loop does not hold them up; every other command still waits for the loop.
+TEST_F(Dispatcher, AnyThreadCommandsAreAnsweredWhileTheEventLoopIsBusy) {
+  RunningDock dock;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::promise<void> busy;
+  ASSERT_TRUE(dock.app().core()->loop.post([&busy, released] {
+    busy.set_value();
+    released.wait();
+  }));
+  busy.get_future().wait();
+  for (const char* command : {"load_config", "get_cursor_in_window"}) {
+    SCOPED_TRACE(command);
+    ASSERT_EQ(find_command(command)->mode, CommandMode::kAnyThread);
+    EXPECT_NE(dock.call(command).body, "");
+  }
+  auto waiting = std::async(std::launch::async, [&] { return dock.call("get_workspaces"); });
+  EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  release.set_value();
+  EXPECT_TRUE(waiting.get().ok);
 }
 
 TEST_F(Dispatcher, TaskCommandsAnswerFromAWorkerThreadArgumentErrorsIncluded) {

@@ -31,6 +31,7 @@ RunningDock::RunningDock(DockOptions options) {
     builder.manage(create_app_state(options.update_trust.value_or(updater::product_update_trust())))
         .on_window_event(hide_on_close_request)
         .invoke_handler(dispatch_command)
+        .any_thread_handler(dispatch_on_any_thread)
         .setup([&started, run_setup = options.run_setup](const shell::AppHandle& app) {
           Status set_up = run_setup ? setup_app(app) : Status{};
           started.set_value(app);

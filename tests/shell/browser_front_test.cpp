@@ -233,10 +233,11 @@ TEST(BrowserFront, ACallIsAnsweredWhileSlowClientsAndUnreadStreamsHoldConnection
   EXPECT_EQ(answer.body, "null");
 }
 
-// The largest call the interface makes, `save_clipboard_library` with a full library of 100
-// clips of 8000 bytes and as many pinned ones, each byte escaped at its longest (\u00XX), fits
-// the body limit with room to spare.
-TEST(BrowserFront, TheLargestLibraryFitsTheBodyLimit) {
+// The largest call the interface makes is `save_clipboard_library` with a whole library. Its body,
+// each byte escaped at its longest (\u00XX), is never longer than the library's file by more
+// than the body limit leaves over the library limit: every library the store would write is
+// accepted from a page.
+TEST(BrowserFront, AnyLibraryTheStoreWritesFitsTheBodyLimit) {
   records::ClipboardLibraryData library;
   for (int i = 0; i < 200; ++i) {
     records::ClipItem clip;
@@ -251,8 +252,8 @@ TEST(BrowserFront, TheLargestLibraryFitsTheBodyLimit) {
     library.clips.push_back(std::move(clip));
   }
   const std::string body = "{\"data\":" + records::to_json(library) + "}";
-  RecordProperty("largest_call_bytes", std::to_string(body.size()));
-  EXPECT_LT(body.size() * 3, BrowserFront::kMaxCallBodyBytes);
+  const std::size_t file = records::to_json_pretty(library).size();
+  EXPECT_LE(body.size(), file + (BrowserFront::kMaxCallBodyBytes - kMaxLibraryBytes));
 
   ServedApp served;
   ASSERT_NE(served.port(), 0);

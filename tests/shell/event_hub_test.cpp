@@ -20,10 +20,31 @@ TEST(EventHub, StreamsShareOneMessage) {
   EXPECT_EQ(first->take(), nullptr);
 }
 
+// A page that reads gets every event of a name it listens to, whatever its size: a library event
+// of 9.6 MiB, or two of them waiting at once, never closes its stream.
+TEST(EventHub, ALargeEventReachesAStreamThatReads) {
+  EventHub hub;
+  auto stream = hub.open_stream("main");
+  ASSERT_TRUE(hub.listen(stream->id(), "clipboard-library-updated"));
+  const std::size_t library = 9600 * 1024;
+  for (int round = 0; round < 2; ++round) {
+    hub.emit("clipboard-library-updated", std::string(library, 'a'));
+    hub.emit("clipboard-library-updated", std::string(library, 'b'));
+    for (const char expected : {'a', 'b'}) {
+      const auto taken = stream->take();
+      ASSERT_NE(taken, nullptr);
+      EXPECT_EQ(taken->payload.size(), library);
+      EXPECT_EQ(taken->payload.front(), expected);
+    }
+  }
+  EXPECT_FALSE(stream->closed());
+}
+
 // A stream nobody reads is closed and its queue dropped once too many bytes wait on it, long
 // before the count of events would close it; the others keep their events.
 TEST(EventHub, AnUnreadStreamIsClosedByTheBytesItHolds) {
-  EventHub hub;
+  const EventHub::Bounds bounds{.events = 4096, .bytes = 8 << 20};
+  EventHub hub(bounds);
   auto unread = hub.open_stream("main");
   auto read = hub.open_stream("settings");
   ASSERT_TRUE(hub.listen(unread->id(), "big"));
@@ -31,7 +52,7 @@ TEST(EventHub, AnUnreadStreamIsClosedByTheBytesItHolds) {
   int wakes = 0;
   unread->on_ready([&] { ++wakes; });
   const std::size_t payload = 500 * 1000;
-  const std::size_t fitting = EventHub::kMaxQueuedBytes / (payload + 3);
+  const std::size_t fitting = bounds.bytes / (payload + 3);
   for (std::size_t i = 0; i < fitting; ++i) {
     hub.emit("big", std::string(payload, 'x'));
     EXPECT_NE(read->take(), nullptr);

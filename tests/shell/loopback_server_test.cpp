@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "raw_http.h"
@@ -12,17 +13,25 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// A server that accepts bodies up to 1 KB and serves /ok with "ok"; any other path is dropped
-// without an answer.
+// A server that accepts bodies up to 1 KB, takes any Authorization field for the secret, serves
+// /ok with "ok" and /big with a megabyte; any other path is dropped without an answer.
 class TestServer {
  public:
   explicit TestServer(LoopbackServer::Limits limits)
       : server_(
-            limits, [](const HttpRequestHead&) { return HttpAdmission{std::nullopt, 1024}; },
+            limits,
+            [](const HttpRequestHead& head) {
+              return HttpAdmission{std::nullopt, 1024, head.header("Authorization") != nullptr};
+            },
             [](HttpRequest request, HttpReply reply) {
-              if (request.head.path() != "/ok") return;
               HttpResponse response;
-              response.body = "ok:" + request.body;
+              if (request.head.path() == "/ok") {
+                response.body = "ok:" + request.body;
+              } else if (request.head.path() == "/big") {
+                response.body.assign(1 << 20, 'b');
+              } else {
+                return;
+              }
               reply.send(std::move(response));
             }) {
     listening_ = static_cast<bool>(server_.listen(0));
@@ -72,6 +81,38 @@ TEST(LoopbackServer, AtTheCapTheLongestWaitingConnectionMakesRoom) {
   EXPECT_TRUE(idle.front()->closed_within(milliseconds(5000)));
   ASSERT_TRUE(idle.back()->send(std::string("ET /ok HTTP/1.1\r\nHost: a\r\n\r\n")));
   EXPECT_EQ(idle.back()->read_answer().body, "ok:");
+}
+
+// Strangers who pipeline requests and read no answer hold no room that a page needs: at the cap
+// a connection whose answer is not read makes room first, a stranger's before a page's, and
+// before any connection that waits for a head, so the page's calls still get through and its
+// idle keep-alive connection stays.
+TEST(LoopbackServer, AtTheCapStrangersWhoDoNotReadMakeRoomFirst) {
+  LoopbackServer::Limits limits;
+  limits.max_connections = 6;
+  limits.unread_answer_age = milliseconds(100);
+  TestServer server(limits);
+  ASSERT_TRUE(server.listening());
+  constexpr const char* kPageCall = "GET /ok HTTP/1.1\r\nHost: a\r\nAuthorization: s\r\n\r\n";
+  RawConnection page(server.port());
+  ASSERT_TRUE(page.send(kPageCall));
+  ASSERT_EQ(page.read_answer().body, "ok:");
+
+  std::string pipeline;
+  for (int i = 0; i < 50; ++i) pipeline += "GET /big HTTP/1.1\r\nHost: a\r\n\r\n";
+  std::vector<std::unique_ptr<RawConnection>> strangers;
+  for (int i = 0; i < 5; ++i) {  // with the page, every slot
+    strangers.push_back(std::make_unique<RawConnection>(server.port()));
+    ASSERT_TRUE(strangers.back()->send(pipeline));
+  }
+  std::this_thread::sleep_for(milliseconds(250));  // their answers are now unread
+  for (int call = 0; call < 3; ++call) {
+    EXPECT_EQ(raw_exchange(server.port(), kPageCall, milliseconds(3000)).body, "ok:") << call;
+  }
+  ASSERT_TRUE(page.send(kPageCall));
+  EXPECT_EQ(page.read_answer(milliseconds(3000)).body, "ok:");
+  // The oldest strangers were the ones closed.
+  EXPECT_TRUE(strangers.front()->closed_within(milliseconds(3000)));
 }
 
 TEST(LoopbackServer, AnswersKeepAliveAndContinueAndDroppedReplies) {

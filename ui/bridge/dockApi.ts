@@ -220,6 +220,7 @@ export function createDockApi(
           return null;
         }
       }),
+    /** A save the back end refuses (a library past its limit) is kept in local storage and still fails. */
     saveClipboardLibrary: (data: ClipboardLibraryData): Promise<void> =>
       librarySaves(() =>
         keptEvenIfRefused("save_clipboard_library", { data }, "Falha ao salvar biblioteca de clipboard nativa:", CLIPBOARD_LIBRARY_KEY, data),

@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createDockApi, type DockApi } from "../bridge/dockApi";
 import { builtInClipboardLibrary } from "../bridge/fixedRecords";
 import type { ClipboardLibraryData, ClipItem } from "../bridge/records";
+import { EVENTS_MISSED } from "../bridge/missedEvents";
 import { arrangeClips } from "./arrangeClips";
 import { createClipboardStore } from "./clipboardStore";
 import { clip, stubPageClipboard } from "./testing";
@@ -324,6 +325,44 @@ describe("through the command bridge", () => {
     failSave = false;
     await store.getState().togglePinClip("clip-default-3");
     expect(store.getState().saveProblem).toBeNull();
+  });
+
+  it("says why the dock did not store a change, and refuses a capture it did not store", async () => {
+    const refusals: [string, string][] = [
+      ["Falha ao salvar biblioteca de clipboard: a biblioteca passaria do limite de 128 MB.", "Falha ao salvar biblioteca de clipboard: a biblioteca passaria do limite de 128 MB."],
+      ['HTTP 413: "request body too large"', "Falha ao salvar biblioteca de clipboard: a biblioteca passaria do limite de 128 MB. Exclua alguns prints ou itens grandes e tente de novo."],
+    ];
+    for (const [refusal, shown] of refusals) {
+      const invoke = async (cmd: string) => {
+        if (cmd === "save_clipboard_image_for_wsl") return { windows_path: "C:\\a.png", wsl_path: "/mnt/c/a.png", data_url: "data:image/png;base64,AAAA", dimensions: "1x1" };
+        if (cmd === "save_clipboard_library") throw refusal;
+        return null;
+      };
+      stubPageClipboard();
+      const store = createClipboardStore(createDockApi(true, async () => invoke as never));
+      await expect(store.getState().captureImageFromClipboard()).rejects.toThrow(shown);
+      expect(store.getState().saveProblem).toEqual({ text: shown });
+    }
+  });
+
+  it("after its event stream ended, the next change starts from the library the dock holds", async () => {
+    let stored = { clips: [clip({ id: "mine", content: "mine" })], collections: [] } as ClipboardLibraryData;
+    const invoke = async (cmd: string, args: Record<string, unknown>) => {
+      if (cmd === "load_clipboard_library") return stored;
+      if (cmd === "save_clipboard_library") stored = (args as { data: ClipboardLibraryData }).data;
+      return null;
+    };
+    const store = createClipboardStore(createDockApi(true, async () => invoke as never));
+    await store.getState().loadLibrary();
+    // The watcher files a clip while the page's stream is down: the page never hears of it.
+    stored = { clips: [clip({ id: "filed", content: "filed" }), ...stored.clips], collections: [] };
+    window.dispatchEvent(new Event(EVENTS_MISSED));
+    await store.getState().removeClip("mine").saved;
+    expect(stored.clips.map((c) => c.id)).toEqual(["filed"]);
+    // Without a missed event the page's own copy is the truth.
+    stored = { clips: [], collections: [] };
+    await store.getState().addCollection("Notas", "#fff");
+    expect(stored.clips.map((c) => c.id)).toEqual(["filed"]);
   });
 
   it("outside the shell it keeps the library in local storage, starting from the built-in one", async () => {

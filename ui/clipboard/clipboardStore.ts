@@ -3,6 +3,7 @@
 import { create } from "zustand";
 import { dockApi, type DockApi } from "../bridge/dockApi";
 import { errorText } from "../bridge/errorText";
+import { EVENTS_MISSED } from "../bridge/missedEvents";
 import type { ClipCollection, ClipItem } from "../bridge/records";
 import { arrangeClips } from "./arrangeClips";
 import { classifyClip } from "./classifyClip";
@@ -55,35 +56,73 @@ export interface ClipboardState {
   removeCollection(collectionId: string): Promise<void>;
 }
 
+/** What a save too large for the browser front's body limit says (the back end's own text). */
+const LIBRARY_TOO_LARGE =
+  "Falha ao salvar biblioteca de clipboard: a biblioteca passaria do limite de 128 MB. Exclua alguns prints ou itens grandes e tente de novo.";
+
+// The back end's sentence says why ("Falha ao salvar biblioteca de clipboard: ...").
+function saveFailureText(error: unknown): string {
+  const text = errorText(error);
+  if (text.startsWith("HTTP 413")) return LIBRARY_TOO_LARGE;
+  return text || "Falha ao salvar biblioteca de clipboard.";
+}
+
 /** Texts of 8,000 UTF-16 units and more are not filed. */
 const MAX_SYNCED_LENGTH = 7999;
 
 export function createClipboardStore(api: DockApi) {
+  // Set when the page's event stream ended: back-end changes may have gone unseen, so the next
+  // change starts from the stored library instead of overwriting it with a stale copy.
+  let missedEvents = false;
+  if (typeof window !== "undefined") window.addEventListener(EVENTS_MISSED, () => (missedEvents = true));
+
   return create<ClipboardState>()((set, get) => {
     // A refused save is kept in the state for the views to show; a later save or load that
     // succeeds clears it.
-    const save = async () => {
+    // Answers whether the library was stored.
+    const save = async (): Promise<boolean> => {
       const { clips, collections } = get();
       try {
         await api.saveClipboardLibrary({ clips, collections });
         if (get().saveProblem) set({ saveProblem: null });
+        return true;
       } catch (error) {
-        // The back end's sentence says why ("Falha ao salvar biblioteca de clipboard: ...").
-        set({ saveProblem: { text: errorText(error) || "Falha ao salvar biblioteca de clipboard." } });
+        set({ saveProblem: { text: saveFailureText(error) } });
+        return false;
       }
     };
+    /** Reloads the library first when events may have been missed. */
+    const caughtUp = (): Promise<void> => {
+      if (!missedEvents) return Promise.resolve();
+      missedEvents = false;
+      return get().loadLibrary();
+    };
+    /** A change, run on the library reloaded first when events may have been missed. */
+    const change =
+      <A extends unknown[], R>(operation: (...args: A) => Promise<R>) =>
+      (...args: A): Promise<R> =>
+        missedEvents ? caughtUp().then(() => operation(...args)) : operation(...args);
     /** Sets the arranged clip list, then saves the whole library. */
     const saveClips = (clips: ClipItem[]) => {
       set({ clips: arrangeClips(clips) });
       return save();
     };
-    const editClip = (clipId: string, edit: (clip: ClipItem) => ClipItem) =>
-      saveClips(get().clips.map((clip) => (clip.id === clipId ? edit(clip) : clip)));
+    const editClip = async (clipId: string, edit: (clip: ClipItem) => ClipItem) => {
+      await saveClips(get().clips.map((clip) => (clip.id === clipId ? edit(clip) : clip)));
+    };
+    // What is removed is known at once (for the undo); after missed events it is taken out of the
+    // reloaded library, by id, so clips filed meanwhile stay.
     const removeWhere = (gone: (clip: ClipItem) => boolean): Removing => {
       const { clips } = get();
       const removed = clips.filter(gone);
       const order = clips.map((clip) => clip.id);
-      return { removed, order, saved: saveClips(clips.filter((clip) => !gone(clip))) };
+      const ids = new Set(removed.map((clip) => clip.id));
+      const saveWithout = async () => {
+        await saveClips(get().clips.filter((clip) => !ids.has(clip.id)));
+      };
+      if (!missedEvents) return { removed, order, saved: saveWithout() };
+      set({ clips: clips.filter((clip) => !ids.has(clip.id)) });
+      return { removed, order, saved: caughtUp().then(saveWithout) };
     };
 
     return {
@@ -101,7 +140,7 @@ export function createClipboardStore(api: DockApi) {
         }
       },
 
-      async syncSystemClipboard() {
+      syncSystemClipboard: change(async () => {
         try {
           const text = (await api.readSystemClipboardText())?.trim() ?? "";
           if (text.length < 1 || text.length > MAX_SYNCED_LENGTH) return;
@@ -123,9 +162,9 @@ export function createClipboardStore(api: DockApi) {
         } catch {
           // A clipboard that cannot be read files nothing.
         }
-      },
+      }),
 
-      async captureImageFromClipboard() {
+      captureImageFromClipboard: change(async () => {
         const image = await api.saveClipboardImageForWsl();
         await navigator.clipboard.writeText(image.wsl_path);
         const clip: ClipItem = {
@@ -140,11 +179,12 @@ export function createClipboardStore(api: DockApi) {
           dimensions: image.dimensions || "PNG",
         };
         const others = get().clips.filter((c) => c.wsl_path !== image.wsl_path && c.content !== image.wsl_path);
-        await saveClips([clip, ...others]);
+        // A capture the back end does not store (a library past its limit) is no capture.
+        if (!(await saveClips([clip, ...others]))) throw new Error(get().saveProblem?.text ?? "");
         return clip;
-      },
+      }),
 
-      async extractOcrForClip(clipId) {
+      extractOcrForClip: change(async (clipId: string) => {
         const clip = get().clips.find((c) => c.id === clipId);
         if (!clip) throw new Error("Item não encontrado");
         set({ isExtractingOcrId: clipId });
@@ -156,9 +196,9 @@ export function createClipboardStore(api: DockApi) {
         }
         await editClip(clipId, (c) => ({ ...c, ocr_text: text }));
         return text;
-      },
+      }),
 
-      async addCustomClip({ content, clip_type, pinned, shortcut, collection_id, ocr_text }) {
+      addCustomClip: change(async ({ content, clip_type, pinned, shortcut, collection_id, ocr_text }: NewClip) => {
         const classified = classifyClip(content);
         const clip: ClipItem = {
           id: newId("clip-"),
@@ -172,17 +212,17 @@ export function createClipboardStore(api: DockApi) {
           ocr_text,
         };
         await saveClips([clip, ...get().clips]);
-      },
+      }),
 
-      updateClip: (clipId, changes) => editClip(clipId, (clip) => ({ ...clip, ...changes })),
+      updateClip: change((clipId: string, changes: ClipChanges) => editClip(clipId, (clip) => ({ ...clip, ...changes }))),
 
-      togglePinClip: (clipId) => editClip(clipId, (clip) => ({ ...clip, pinned: !clip.pinned })),
+      togglePinClip: change((clipId: string) => editClip(clipId, (clip) => ({ ...clip, pinned: !clip.pinned }))),
 
       removeClip: (clipId) => removeWhere((clip) => clip.id === clipId),
 
       clearUnpinnedClips: () => removeWhere((clip) => !clip.pinned && !clip.shortcut),
 
-      restoreClips({ removed, order }) {
+      restoreClips: change(async ({ removed, order }: ClipRemoval) => {
         // Into the library as it is now, so a clip filed meanwhile stays: each clip goes back
         // before the first clip that followed it and is still there. The last one goes back
         // first, so the ones before it find it in place.
@@ -196,23 +236,23 @@ export function createClipboardStore(api: DockApi) {
           const orphaned = !!clip.collection_id && !collectionIds.has(clip.collection_id);
           clips.splice(before ?? clips.length, 0, orphaned ? { ...clip, collection_id: undefined } : clip);
         }
-        return saveClips(clips);
-      },
+        await saveClips(clips);
+      }),
 
-      addCollection(name, color) {
+      addCollection: change(async (name: string, color: string) => {
         set({ collections: [...get().collections, { id: newId("col-"), name: name.trim(), color }] });
-        return save();
-      },
+        await save();
+      }),
 
-      removeCollection(collectionId) {
+      removeCollection: change(async (collectionId: string) => {
         set({
           collections: get().collections.filter((collection) => collection.id !== collectionId),
           clips: get().clips.map((clip) =>
             clip.collection_id === collectionId ? { ...clip, collection_id: undefined } : clip,
           ),
         });
-        return save();
-      },
+        await save();
+      }),
     };
   });
 }

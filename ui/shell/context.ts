@@ -7,6 +7,12 @@
 // that injects the bridge itself is left alone.
 import type {} from "./core"; // the type of `chrome.webview`
 
+/**
+ * Sent on the window when the page's event stream ended or came back as a new one: events sent
+ * meanwhile never arrived, so a copy of back-end data that the page keeps may be stale.
+ */
+export const EVENTS_MISSED = "quorin-shell:events-missed";
+
 export interface BrowserTransport {
   readonly kind: "browser";
   readonly token: string;

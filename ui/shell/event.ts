@@ -6,7 +6,7 @@
 // function, checked against the window's permissions), so the shell sends a page only what it
 // listens to.
 import { invoke, markDockLost, webViewChannel, webViewPort } from "./core";
-import type { BrowserTransport, ShellBridge } from "./context";
+import { EVENTS_MISSED, type BrowserTransport, type ShellBridge } from "./context";
 
 export interface ShellEvent<T> {
   event: string;
@@ -23,6 +23,7 @@ const STREAM_EVENT = "quorin-shell:stream";
  * desktop would be shown or hidden.
  */
 const PAGE_EVENT = "quorin-shell:page";
+
 
 interface Listener {
   event: string;
@@ -50,7 +51,10 @@ class EventStream {
       this.resolveStream(id);
       this.streamId = Promise.resolve(id);
       // A new connection starts empty: register again what this page listens to.
-      if (reconnected) for (const listener of this.listeners.values()) void this.register(listener);
+      if (!reconnected) return;
+      void Promise.all([...this.listeners.values()].map((listener) => this.register(listener))).finally(() =>
+        window.dispatchEvent(new Event(EVENTS_MISSED)),
+      );
     });
     this.source.addEventListener(PAGE_EVENT, (message) => {
       const { window: label, action } = JSON.parse((message as MessageEvent<string>).data) as {
@@ -64,7 +68,9 @@ class EventStream {
     // A refused stream is closed for good (the dock is exiting, or another dock answers with
     // another secret). A dropped one is tried again by the browser: one call tells whether
     // anything still answers there (a failed call marks the dock lost).
+    // Either way, what the stream would have carried until then is lost.
     this.source.addEventListener("error", () => {
+      window.dispatchEvent(new Event(EVENTS_MISSED));
       if (this.source.readyState === EventSource.CLOSED) markDockLost();
       else void invoke("plugin:app|version").catch(() => {});
     });

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "base/product_settings.h"
@@ -25,14 +26,38 @@ std::mutex& store_mutex() {
   return mutex;
 }
 
+// The configuration the file held when this process last read or wrote it, with the file's stamp
+// then. While the file keeps that stamp a load answers this copy instead of reading and parsing
+// the file again; another writer's change gives the file another stamp. Guarded by the store's
+// mutex.
+struct KnownConfig {
+  std::filesystem::path path;
+  storage::FileStamp stamp;
+  AppConfig config;
+};
+
+std::optional<KnownConfig>& known_config() {
+  static std::optional<KnownConfig> known;
+  return known;
+}
+
+const AppConfig* unchanged_config(const std::filesystem::path& path) {
+  const auto& known = known_config();
+  if (!known || known->path != path) return nullptr;
+  const auto stamp = storage::data_file_stamp(path);
+  return stamp && *stamp == known->stamp ? &known->config : nullptr;
+}
+
 Status write_locked(const AppConfig& config) {
   auto path = config_file_path();
   if (!path) return unexpected(std::move(path).error());
   const std::string text = records::to_json_pretty(config);
   auto written = storage::write_file_atomically(*path, text);
   if (!written) {
+    known_config().reset();
     return unexpected("Falha ao salvar arquivo de configuração: " + std::move(written).error());
   }
+  known_config() = KnownConfig{std::move(*path), *written, config};
   return {};
 }
 
@@ -106,10 +131,15 @@ AppConfig load_config() {
   auto path = config_file_path();
   if (!path) return default_app_config();
 
+  if (const AppConfig* known = unchanged_config(*path)) return *known;
+
   AppConfig defaults = default_app_config();
   auto file = storage::read_data_file(*path);
   if (file) {
-    if (auto config = records::from_json<AppConfig>(file->bytes)) return std::move(*config);
+    if (auto config = records::from_json<AppConfig>(file->bytes)) {
+      known_config() = KnownConfig{*path, file->stamp, *config};
+      return std::move(*config);
+    }
     replace_unusable_file(*path, defaults);
     return defaults;
   }

@@ -1,7 +1,9 @@
 #pragma once
 // The configuration store: config.json in the data folder, holding one AppConfig in its pretty
-// JSON form. Nothing is kept in memory: every load reads and parses the file again and every
-// write replaces the whole file.
+// JSON form. Every write replaces the whole file. A load reads and parses the file only when it
+// changed: while the file still carries the stamp (identity, size, modification time) it had when
+// this process last read or wrote it, the configuration known from then is answered, so another
+// writer's change is always seen.
 //
 // A file that is missing or unusable gives the default configuration, which is written back at
 // once. A file that exists but does not read as a configuration is first kept aside

@@ -59,7 +59,7 @@ Expected<FileStamp, FileError> check_data_file(const struct stat& info) {
     return unexpected(FileError{FileFault::kNotRegular, "Not a regular file"});
   }
   if (static_cast<std::uint64_t>(info.st_size) > kDataFileSizeLimit) {
-    return unexpected(FileError{FileFault::kTooLarge, "File larger than 64 MiB"});
+    return unexpected(FileError{FileFault::kTooLarge, std::string(kDataFileTooLargeText)});
   }
   return stamp_of(info);
 }
@@ -119,7 +119,7 @@ Expected<DataFile, FileError> read_data_file(const std::filesystem::path& path) 
   for (;;) {
     if (filled == file.bytes.size()) {
       if (filled > kDataFileSizeLimit) {
-        return unexpected(FileError{FileFault::kTooLarge, "File larger than 64 MiB"});
+        return unexpected(FileError{FileFault::kTooLarge, std::string(kDataFileTooLargeText)});
       }
       file.bytes.resize(std::min<std::size_t>(filled * 2, kDataFileSizeLimit + 1));
     }

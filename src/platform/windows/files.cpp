@@ -63,7 +63,7 @@ Expected<FileStamp, FileError> check_data_file(HANDLE file) {
   }
   FileStamp stamp = stamp_of(info);
   if (stamp.size > kDataFileSizeLimit) {
-    return unexpected(FileError{FileFault::kTooLarge, "File larger than 64 MiB"});
+    return unexpected(FileError{FileFault::kTooLarge, std::string(kDataFileTooLargeText)});
   }
   return stamp;
 }
@@ -134,7 +134,7 @@ Expected<DataFile, FileError> read_data_file(const std::filesystem::path& path) 
   for (;;) {
     if (filled == data.bytes.size()) {
       if (filled > kDataFileSizeLimit) {
-        return unexpected(FileError{FileFault::kTooLarge, "File larger than 64 MiB"});
+        return unexpected(FileError{FileFault::kTooLarge, std::string(kDataFileTooLargeText)});
       }
       data.bytes.resize(std::min<std::size_t>(filled * 2, kDataFileSizeLimit + 1));
     }

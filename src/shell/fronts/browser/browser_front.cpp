@@ -259,12 +259,12 @@ HttpAdmission BrowserFront::screen(const HttpRequestHead& head) const {
     case Route::kIpc:
     case Route::kSim:
       if (!bearer_authorized(head)) return refuse(401, "unauthorized");
-      return HttpAdmission{std::nullopt, kMaxCallBodyBytes};
+      return HttpAdmission{std::nullopt, kMaxCallBodyBytes, true};
     case Route::kEvents:
       if (!authorized(query_parameter(head.query(), "token").value_or(""))) {
         return refuse(401, "unauthorized");
       }
-      return HttpAdmission{};
+      return HttpAdmission{std::nullopt, 0, true};
     case Route::kAsset:
       return HttpAdmission{};
     case Route::kNone:

@@ -38,6 +38,7 @@
 #include <string>
 
 #include "shell/app_core.h"
+#include "base/data_limits.h"
 #include "shell/app_handle.h"
 #include "shell/front.h"
 #include "shell/fronts/browser/browser_launcher.h"
@@ -63,12 +64,10 @@ class BrowserFront : public Front {
   // Event streams beyond this many are refused.
   static constexpr std::size_t kMaxEventStreams = 16;
   // The longest body a call may carry; longer ones are answered 413, unread. The largest call the
-  // interface makes is `save_clipboard_library` with a full library: 100 clips of 8000 bytes and
-  // the pinned ones, about 0.84 MB of JSON, 1.6 MB with 100 pinned clips of that size, and
-  // 9.65 MB if every byte of those 200 clips were a control character written as \u00XX
-  // (BrowserFront.TheLargestLibraryFitsTheBodyLimit). 32 MiB is three times that, and leaves
-  // room for image clips, whose previews are whole PNG files of one to three megabytes.
-  static constexpr std::size_t kMaxCallBodyBytes = 32 << 20;
+  // interface makes is `save_clipboard_library` with a whole library, whose compact JSON is never
+  // longer than the file the store would write of it: the library limit and a margin for the
+  // arguments around it.
+  static constexpr std::size_t kMaxCallBodyBytes = kMaxLibraryCallBytes;
   // On stop, how long answers in progress may take to reach their clients (a client that reads
   // nothing must not hold the exit), and how long a command still running then has to answer.
   static constexpr std::chrono::milliseconds kAnswerDrainLimit{2000};

@@ -15,6 +15,7 @@
 #include <list>
 
 #include "records/record.h"
+#include "shell/fronts/browser/free_memory.h"
 
 namespace qd::shell {
 namespace {
@@ -30,6 +31,13 @@ constexpr std::chrono::milliseconds kLingerTime{1000};
 constexpr std::size_t kLingerBytes = 1 << 20;
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 constexpr std::string_view kLastChunk = "0\r\n\r\n";
+// A request or answer this large leaves memory behind that the process no longer uses (the body's
+// parsed value, the records made of it): once the traffic calms, it goes back to the system.
+constexpr std::size_t kLargeMessageBytes = 1 << 20;
+constexpr std::chrono::milliseconds kGiveBackDelay{200};
+// The kernel buffers asked for a connection that presented the secret: room for a library's
+// answer or body in a few writes (the system caps what it grants).
+constexpr int kPageSocketBuffer = 4 << 20;
 constexpr std::string_view kChunkEnd = "\r\n";
 
 HttpResponse error_response(int status, std::string_view text) {
@@ -45,7 +53,8 @@ std::string response_head(const HttpResponse& response, std::optional<std::size_
                           bool close) {
   std::string head =
       fmt::format("HTTP/1.1 {} {}\r\n", response.status, reason_phrase(response.status));
-  if (!response.content_type.empty()) head += fmt::format("Content-Type: {}\r\n", response.content_type);
+  if (!response.content_type.empty())
+    head += fmt::format("Content-Type: {}\r\n", response.content_type);
   if (length) {
     head += fmt::format("Content-Length: {}\r\n", *length);
   } else {
@@ -68,7 +77,8 @@ void bind_exclusively(tcp::acceptor& acceptor, const tcp::endpoint& endpoint,
                       asio::error_code& error) {
   acceptor.open(endpoint.protocol(), error);
 #ifdef _WIN32
-  using exclusive_address_use = asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>;
+  using exclusive_address_use =
+      asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>;
   if (!error) acceptor.set_option(exclusive_address_use(true), error);
 #else
   if (!error) acceptor.set_option(tcp::acceptor::reuse_address(true), error);
@@ -103,6 +113,10 @@ struct LoopbackServer::State : std::enable_shared_from_this<LoopbackServer::Stat
   void answer_late();
   void close_all();
   void forget(std::list<std::shared_ptr<Connection>>::iterator position);
+  // The connection to close at the cap, none when every one is busy.
+  std::shared_ptr<Connection> room_maker() const;
+  // Gives the heap's free pages back shortly, once for a burst of large messages.
+  void give_back_memory_soon();
   std::vector<std::shared_ptr<Connection>> snapshot() const {
     return {connections.begin(), connections.end()};
   }
@@ -114,6 +128,8 @@ struct LoopbackServer::State : std::enable_shared_from_this<LoopbackServer::Stat
   asio::steady_timer retry{io};
   asio::steady_timer grace_timer{io};
   asio::steady_timer drain_timer{io};
+  asio::steady_timer give_back_timer{io};
+  bool give_back_pending = false;
   const Limits limits;
   const Screen screen;
   const Serve serve;
@@ -150,6 +166,13 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
   ConnectionPhase phase() const { return phase_; }
   Clock::time_point waiting_since() const { return waiting_since_; }
+  bool authenticated() const { return authenticated_; }
+  // When the answer being written started, when one is.
+  std::optional<Clock::time_point> answer_pending_since() const {
+    const bool writing =
+        phase_ == ConnectionPhase::kWriting || (phase_ == ConnectionPhase::kStreaming && writing_);
+    return writing ? std::optional(writing_since_) : std::nullopt;
+  }
   std::shared_ptr<HttpExchange> exchange() const { return exchange_; }
 
   // Waits for the next request head.
@@ -179,7 +202,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
                         if (error || self->phase_ == ConnectionPhase::kClosed) return self->close();
                         self->disarm();
                         self->watch_for_hangup();
-                        std::weak_ptr<LoopbackServer::State> server = self->server_.shared_from_this();
+                        std::weak_ptr<LoopbackServer::State> server =
+                            self->server_.shared_from_this();
                         self->source_->start([server, connection = self->weak_from_this()] {
                           if (auto alive = server.lock()) {
                             asio::post(alive->io, [connection] {
@@ -226,13 +250,13 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     }
     const std::size_t kept = in_.size();
     in_.resize(kept + kReadChunk);
-    socket_.async_read_some(asio::buffer(in_.data() + kept, kReadChunk),
-                            [self = shared_from_this(), kept](const asio::error_code& error,
-                                                              std::size_t count) {
-                              self->in_.resize(kept + count);
-                              if (error || self->phase_ == ConnectionPhase::kClosed) return self->close();
-                              self->read_head();
-                            });
+    socket_.async_read_some(
+        asio::buffer(in_.data() + kept, kReadChunk),
+        [self = shared_from_this(), kept](const asio::error_code& error, std::size_t count) {
+          self->in_.resize(kept + count);
+          if (error || self->phase_ == ConnectionPhase::kClosed) return self->close();
+          self->read_head();
+        });
   }
 
   void on_head(std::size_t length) {
@@ -240,6 +264,12 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     in_.erase(0, length);
     if (!head) return refuse(error_response(head.error().status, head.error().text));
     HttpAdmission admission = server_.screen(*head);
+    if (admission.authenticated && !authenticated_) {
+      authenticated_ = true;
+      asio::error_code ignored;
+      socket_.set_option(asio::socket_base::send_buffer_size(kPageSocketBuffer), ignored);
+      socket_.set_option(asio::socket_base::receive_buffer_size(kPageSocketBuffer), ignored);
+    }
     if (admission.refusal) return refuse(std::move(*admission.refusal));
     if (head->content_length > admission.max_body_bytes) {
       return refuse(error_response(413, "request body too large"));
@@ -259,19 +289,21 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     arm(server_.limits.body_deadline);
     request_.body.resize(length);
     auto receive = [self = shared_from_this(), ready] {
-      asio::async_read(self->socket_,
-                       asio::buffer(self->request_.body.data() + ready, self->request_.body.size() - ready),
-                       [self](const asio::error_code& error, std::size_t) {
-                         if (error || self->phase_ == ConnectionPhase::kClosed) return self->close();
-                         self->dispatch();
-                       });
+      asio::async_read(
+          self->socket_,
+          asio::buffer(self->request_.body.data() + ready, self->request_.body.size() - ready),
+          [self](const asio::error_code& error, std::size_t) {
+            if (error || self->phase_ == ConnectionPhase::kClosed) return self->close();
+            self->dispatch();
+          });
     };
     if (!request_.head.expects_continue || ready > 0) return receive();
-    asio::async_write(socket_, asio::buffer(kContinue.data(), kContinue.size()),
-                      [self = shared_from_this(), receive](const asio::error_code& error, std::size_t) {
-                        if (error || self->phase_ == ConnectionPhase::kClosed) return self->close();
-                        receive();
-                      });
+    asio::async_write(
+        socket_, asio::buffer(kContinue.data(), kContinue.size()),
+        [self = shared_from_this(), receive](const asio::error_code& error, std::size_t) {
+          if (error || self->phase_ == ConnectionPhase::kClosed) return self->close();
+          receive();
+        });
   }
 
   void dispatch() {
@@ -280,6 +312,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     exchange_ = std::make_shared<HttpExchange>(server_.shared_from_this(), weak_from_this());
     HttpRequest request = std::move(request_);
     request_ = HttpRequest();
+    large_ = request.body.size() >= kLargeMessageBytes;
     server_.serve(std::move(request), HttpReply(exchange_));
   }
 
@@ -289,20 +322,24 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void write(HttpResponse response, bool close_after) {
     phase_ = ConnectionPhase::kWriting;
     out_ = std::move(response);
-    const asio::const_buffer body = out_.static_body.empty()
-                                        ? asio::buffer(out_.body)
-                                        : asio::buffer(out_.static_body.data(), out_.static_body.size());
+    const asio::const_buffer body =
+        out_.static_body.empty() ? asio::buffer(out_.body)
+                                 : asio::buffer(out_.static_body.data(), out_.static_body.size());
     out_head_ = response_head(out_, body.size(), close_after);
     const std::array<asio::const_buffer, 2> buffers{asio::buffer(out_head_), body};
+    writing_since_ = Clock::now();
     arm(server_.limits.write_deadline);
-    asio::async_write(socket_, buffers,
-                      [self = shared_from_this(), close_after](const asio::error_code& error,
-                                                               std::size_t) {
-                        if (error || self->phase_ == ConnectionPhase::kClosed) return self->close();
-                        self->out_ = HttpResponse();
-                        if (close_after) return self->linger();
-                        self->begin();
-                      });
+    asio::async_write(
+        socket_, buffers,
+        [self = shared_from_this(), close_after](const asio::error_code& error, std::size_t) {
+          if (error || self->phase_ == ConnectionPhase::kClosed) return self->close();
+          if (std::exchange(self->large_, false) || self->out_.body.size() >= kLargeMessageBytes) {
+            self->server_.give_back_memory_soon();
+          }
+          self->out_ = HttpResponse();
+          if (close_after) return self->linger();
+          self->begin();
+        });
   }
 
   // Sends nothing more, and reads and drops what the client still sends until it closes.
@@ -318,24 +355,22 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   }
 
   void drop_input() {
-    socket_.async_read_some(asio::buffer(scratch_),
-                            [self = shared_from_this()](const asio::error_code& error,
-                                                        std::size_t count) {
-                              self->lingered_ += count;
-                              if (error || self->phase_ == ConnectionPhase::kClosed ||
-                                  self->lingered_ > kLingerBytes) {
-                                return self->close();
-                              }
-                              self->drop_input();
-                            });
+    socket_.async_read_some(
+        asio::buffer(scratch_),
+        [self = shared_from_this()](const asio::error_code& error, std::size_t count) {
+          self->lingered_ += count;
+          if (error || self->phase_ == ConnectionPhase::kClosed || self->lingered_ > kLingerBytes) {
+            return self->close();
+          }
+          self->drop_input();
+        });
   }
 
   // A stream's client sends nothing more; its end of the connection closing ends the stream.
   void watch_for_hangup() {
-    socket_.async_read_some(asio::buffer(scratch_),
-                            [self = shared_from_this()](const asio::error_code&, std::size_t) {
-                              self->close();
-                            });
+    socket_.async_read_some(
+        asio::buffer(scratch_),
+        [self = shared_from_this()](const asio::error_code&, std::size_t) { self->close(); });
   }
 
   void pump() {
@@ -356,6 +391,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     }
     buffers_.push_back(asio::buffer(kChunkEnd.data(), kChunkEnd.size()));
     writing_ = true;
+    writing_since_ = Clock::now();
     arm(server_.limits.write_deadline);
     asio::async_write(socket_, buffers_,
                       [self = shared_from_this()](const asio::error_code& error, std::size_t) {
@@ -385,9 +421,12 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   asio::steady_timer deadline_;
   ConnectionPhase phase_ = ConnectionPhase::kHead;
   Clock::time_point waiting_since_ = Clock::now();
+  Clock::time_point writing_since_ = Clock::now();
+  bool authenticated_ = false;
   std::string in_;  // received, not used yet
   HttpRequest request_;
   bool keep_alive_ = true;
+  bool large_ = false;  // the request being served had a large body
   std::shared_ptr<HttpExchange> exchange_;
   HttpResponse out_;
   std::string out_head_;
@@ -418,22 +457,53 @@ void LoopbackServer::State::accept() {
   });
 }
 
+std::shared_ptr<Connection> LoopbackServer::State::room_maker() const {
+  // Lower ranks go first: an unread answer before a wait for a head, a stranger before a page.
+  const auto now = Clock::now();
+  std::shared_ptr<Connection> chosen;
+  std::pair<int, Clock::time_point> chosen_key;
+  for (const auto& connection : connections) {
+    std::optional<std::pair<int, Clock::time_point>> key;
+    const ConnectionPhase phase = connection->phase();
+    if (const auto since = connection->answer_pending_since();
+        since && now - *since >= limits.unread_answer_age) {
+      key.emplace(0, *since);
+    } else if (phase == ConnectionPhase::kHead || phase == ConnectionPhase::kLingering) {
+      key.emplace(2, connection->waiting_since());
+    }
+    if (!key) continue;
+    if (connection->authenticated()) ++key->first;
+    if (!chosen || *key < chosen_key) {
+      chosen = connection;
+      chosen_key = *key;
+    }
+  }
+  return chosen;
+}
+
 void LoopbackServer::State::admit(tcp::socket socket) {
   asio::error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);
+  socket.set_option(asio::socket_base::send_buffer_size(limits.stranger_socket_buffer), ignored);
+  socket.set_option(asio::socket_base::receive_buffer_size(limits.stranger_socket_buffer), ignored);
   if (connections.size() >= limits.max_connections) {
-    std::shared_ptr<Connection> oldest;
-    for (const auto& connection : connections) {
-      const ConnectionPhase phase = connection->phase();
-      if (phase != ConnectionPhase::kHead && phase != ConnectionPhase::kLingering) continue;
-      if (!oldest || connection->waiting_since() < oldest->waiting_since()) oldest = connection;
-    }
-    if (!oldest) return;  // every connection is busy: the new one closes
-    oldest->close();
+    auto victim = room_maker();
+    if (!victim) return;  // every connection is busy: the new one closes
+    victim->close();
   }
   auto connection = std::make_shared<Connection>(*this, std::move(socket));
   connection->position_ = connections.insert(connections.end(), connection);
   connection->begin();
+}
+
+void LoopbackServer::State::give_back_memory_soon() {
+  if (give_back_pending) return;
+  give_back_pending = true;
+  give_back_timer.expires_after(kGiveBackDelay);
+  give_back_timer.async_wait([this](const asio::error_code& cancelled) {
+    give_back_pending = false;
+    if (!cancelled) give_back_free_memory();
+  });
 }
 
 void LoopbackServer::State::begin_stop(std::chrono::milliseconds grace,
@@ -445,7 +515,8 @@ void LoopbackServer::State::begin_stop(std::chrono::milliseconds grace,
   retry.cancel();
   for (const auto& connection : snapshot()) {
     const ConnectionPhase phase = connection->phase();
-    if (phase == ConnectionPhase::kHead || phase == ConnectionPhase::kBody || phase == ConnectionPhase::kLingering) {
+    if (phase == ConnectionPhase::kHead || phase == ConnectionPhase::kBody ||
+        phase == ConnectionPhase::kLingering) {
       connection->close();
     }
   }
@@ -472,6 +543,7 @@ void LoopbackServer::State::close_all() {
   for (const auto& connection : snapshot()) connection->close();
   grace_timer.cancel();
   drain_timer.cancel();
+  give_back_timer.cancel();
   working.reset();  // the context's run ends once the last handler has run
 }
 
@@ -522,7 +594,8 @@ Status LoopbackServer::listen(std::uint16_t port) {
   asio::error_code ignored;
   state_->acceptor.close(ignored);
   if (port_taken(error)) {
-    return unexpected(fmt::format("the port 127.0.0.1:{} is already in use by another program", port));
+    return unexpected(
+        fmt::format("the port 127.0.0.1:{} is already in use by another program", port));
   }
   return unexpected(fmt::format("cannot listen on 127.0.0.1:{}: {}", port, error.message()));
 }

@@ -10,8 +10,15 @@
 // - Each head is screened before any byte of its body is read. A refused request, or one whose
 //   body is longer than its screen allows (413), is answered and its connection closed with the
 //   body unread.
-// - At the connection cap, the connection that has waited longest for a request head is closed to
-//   make room for the new one.
+// - A connection reads its next request only once its answer is written, so a client that sends
+//   requests without reading the answers makes the server hold one answer, never a queue.
+// - At the connection cap one connection is closed to make room for the new one: first one whose
+//   answer has not been taken for a while, then one waiting for a request head or lingering, each
+//   time a stranger's (a connection that never presented the secret) before a page's, the longest
+//   waiting first.
+// - A stranger's socket gets small kernel buffers, so that the cap times them bounds the kernel
+//   memory that clients who send and never read can pin; a connection that presents the secret
+//   gets the system's usual room.
 // - An answer the client does not take within the write deadline ends its connection.
 // The listening socket is bound exclusively: a port that another socket holds is an error, and no
 // other program can bind it while the server runs.
@@ -52,6 +59,7 @@ struct HttpResponse {
 struct HttpAdmission {
   std::optional<HttpResponse> refusal;
   std::size_t max_body_bytes = 0;
+  bool authenticated = false;  // the request presented the secret
 };
 
 // Bytes of a streamed answer, kept alive by their owner until they are written.
@@ -100,6 +108,10 @@ class LoopbackServer {
     std::chrono::milliseconds head_deadline{10'000};
     std::chrono::milliseconds body_deadline{10'000};
     std::chrono::milliseconds write_deadline{30'000};
+    // An answer still being written after this long is one its client does not read.
+    std::chrono::milliseconds unread_answer_age{500};
+    // Kernel send and receive buffer of a stranger's socket (the system may double it).
+    int stranger_socket_buffer = 64 * 1024;
   };
   using Screen = std::function<HttpAdmission(const HttpRequestHead&)>;
   // Called on the server's thread; the reply may be answered later from any thread.
