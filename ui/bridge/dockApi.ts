@@ -92,6 +92,8 @@ export function createDockApi(
       try {
         return await call<void>(cmd, args);
       } catch (error) {
+        // A page whose dock is gone keeps nothing anywhere else.
+        if (await isDockLost()) throw error;
         console.error(failureText, error);
         writeStored(key, value);
         throw error;
@@ -178,6 +180,7 @@ export function createDockApi(
       try {
         return await call<ContributionsSummary>("get_github_contributions", { username: username ?? null });
       } catch (error) {
+        if (await isDockLost()) throw error;
         console.error("Falha ao obter contribuições nativas do GitHub:", error);
         return fetchContributions(name, errorText(error));
       }
