@@ -1,6 +1,6 @@
 // Large libraries and strangers at the connection cap, against the real dock (headless).
 //
-//   node bench/large_library.mjs [build dir]      (default build/ci; needs the ci build)
+//   node bench/large_library.mjs [build dir] [--attack-only]   (default build/ci; needs the ci build)
 //
 // 1. A page listening to `clipboard-library-updated` saves libraries of growing size (image clips
 //    of 2 MB previews): the largest saved and heard back in full, and the time a save of it takes
@@ -114,7 +114,7 @@ const stream = await openStream("clipboard-library-updated", (length) => (lastHe
 try {
   // 1. Growing libraries.
   let largest = null;
-  for (const count of [5, 10, 20, 32, 48, 64, 66, 80]) {
+  for (const count of process.argv[3] === "--attack-only" ? [] : [5, 10, 20, 32, 48, 64, 66, 80]) {
     const body = library(count);
     lastHeard = 0;
     const t0 = performance.now();

@@ -242,6 +242,12 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   }
   void disarm() { deadline_.expires_at(Clock::time_point::max()); }
 
+  void size_socket_buffers(int bytes) {
+    asio::error_code ignored;
+    socket_.set_option(asio::socket_base::send_buffer_size(bytes), ignored);
+    socket_.set_option(asio::socket_base::receive_buffer_size(bytes), ignored);
+  }
+
   void read_head() {
     const std::size_t end = in_.find("\r\n\r\n");
     if (end != std::string::npos) return on_head(end + 4);
@@ -266,9 +272,10 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     HttpAdmission admission = server_.screen(*head);
     if (admission.authenticated && !authenticated_) {
       authenticated_ = true;
-      asio::error_code ignored;
-      socket_.set_option(asio::socket_base::send_buffer_size(kPageSocketBuffer), ignored);
-      socket_.set_option(asio::socket_base::receive_buffer_size(kPageSocketBuffer), ignored);
+      if (narrowed_) size_socket_buffers(kPageSocketBuffer);
+    } else if (!admission.authenticated && !authenticated_ && !narrowed_) {
+      narrowed_ = true;
+      size_socket_buffers(server_.limits.stranger_socket_buffer);
     }
     if (admission.refusal) return refuse(std::move(*admission.refusal));
     if (head->content_length > admission.max_body_bytes) {
@@ -423,6 +430,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   Clock::time_point waiting_since_ = Clock::now();
   Clock::time_point writing_since_ = Clock::now();
   bool authenticated_ = false;
+  bool narrowed_ = false;  // its socket buffers are a stranger's
   std::string in_;  // received, not used yet
   HttpRequest request_;
   bool keep_alive_ = true;
@@ -484,8 +492,6 @@ std::shared_ptr<Connection> LoopbackServer::State::room_maker() const {
 void LoopbackServer::State::admit(tcp::socket socket) {
   asio::error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);
-  socket.set_option(asio::socket_base::send_buffer_size(limits.stranger_socket_buffer), ignored);
-  socket.set_option(asio::socket_base::receive_buffer_size(limits.stranger_socket_buffer), ignored);
   if (connections.size() >= limits.max_connections) {
     auto victim = room_maker();
     if (!victim) return;  // every connection is busy: the new one closes

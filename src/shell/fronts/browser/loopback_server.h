@@ -16,9 +16,9 @@
 //   answer has not been taken for a while, then one waiting for a request head or lingering, each
 //   time a stranger's (a connection that never presented the secret) before a page's, the longest
 //   waiting first.
-// - A stranger's socket gets small kernel buffers, so that the cap times them bounds the kernel
-//   memory that clients who send and never read can pin; a connection that presents the secret
-//   gets the system's usual room.
+// - A stranger's socket (its first request did not present the secret) gets small kernel
+//   buffers, so that the cap times them bounds the kernel memory that clients who send and never
+//   read can pin; a connection that presents the secret keeps, or gets back, ample room.
 // - An answer the client does not take within the write deadline ends its connection.
 // The listening socket is bound exclusively: a port that another socket holds is an error, and no
 // other program can bind it while the server runs.
