@@ -152,6 +152,9 @@ int visible_windows(const wchar_t* text) {
       },
       reinterpret_cast<LPARAM>(&search));
   write_out(std::to_string(search.found));
+  return 0;
+}
+
 int sleep_with_child(const wchar_t* file) {
   wchar_t self[MAX_PATH];
   ::GetModuleFileNameW(nullptr, self, MAX_PATH);
