@@ -123,6 +123,8 @@ TEST_F(PowerShellDouble, APasteWhileAnotherProgramHoldsTheClipboardFailsWithoutA
   EXPECT_EQ(paste->output, "Requested Clipboard operation did not succeed.");
   ::Sleep(300);
   EXPECT_EQ(editor.text(), "antes");
+  // The clipboard belongs to the whole desktop: the next test starts once the holder has let go.
+  EXPECT_TRUE(wine_test::pump_until([] { return read_clipboard_text().has_value(); }));
 }
 
 TEST_F(PowerShellDouble, TheClipboardScriptsNeedASingleThreadedApartment) {
