@@ -5,6 +5,7 @@
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
 #include <exception>
+#include <thread>
 
 namespace qd::shell {
 
@@ -12,16 +13,12 @@ TaskPool::TaskPool(std::size_t threads) : threads_(threads) {}
 
 TaskPool::~TaskPool() { shutdown(); }
 
-asio::thread_pool* TaskPool::running_pool() {
+void TaskPool::spawn(std::function<void()> task) {
+  // Posted with the lock held: a shutdown may hand the pool over to another thread.
   std::lock_guard lock(mutex_);
   if (!pool_ && !shut_down_) pool_ = std::make_unique<asio::thread_pool>(threads_);
-  return pool_.get();
-}
-
-void TaskPool::spawn(std::function<void()> task) {
-  asio::thread_pool* pool = running_pool();
-  if (pool == nullptr) return;  // shut down: like a stopped pool, nothing runs
-  asio::post(*pool, [task = std::move(task)] {
+  if (!pool_) return;  // shut down: like a stopped pool, nothing runs
+  asio::post(*pool_, [task = std::move(task)] {
     try {
       task();
     } catch (const std::exception& error) {
@@ -33,14 +30,19 @@ void TaskPool::spawn(std::function<void()> task) {
 }
 
 void TaskPool::shutdown() {
-  asio::thread_pool* pool = nullptr;
-  {
-    std::lock_guard lock(mutex_);
-    shut_down_ = true;
-    pool = pool_.get();
+  std::unique_lock lock(mutex_);
+  shut_down_ = true;
+  if (!pool_) return;
+  pool_->stop();
+  if (pool_->get_executor().running_in_this_thread()) {
+    // The task that lets the application go last, its run over, ends it on a worker thread: that
+    // thread cannot wait for itself, and the pool must outlive the task it is still finishing.
+    // Another thread waits for the workers and frees the pool.
+    std::thread([pool = std::move(pool_)] { pool->join(); }).detach();
+    return;
   }
-  if (pool == nullptr) return;
-  pool->stop();
+  asio::thread_pool* pool = pool_.get();
+  lock.unlock();  // a running task may still spawn: it finds the pool stopped
   pool->join();
 }
 

@@ -27,13 +27,10 @@ class TaskPool {
   void shutdown();
 
  private:
-  // The running pool, started on first use; none once shut down before any task.
-  asio::thread_pool* running_pool();
-
   const std::size_t threads_;
   std::mutex mutex_;
   bool shut_down_ = false;
-  std::unique_ptr<asio::thread_pool> pool_;
+  std::unique_ptr<asio::thread_pool> pool_;  // started with the first task
 };
 
 }  // namespace qd::shell

@@ -246,6 +246,41 @@ TEST(App, TrayItemsRunTheirHandlerOnTheMainThreadAndExitEndsTheLoop) {
   EXPECT_EQ(running.stop(5), 5);
 }
 
+// An exit never waits for the tasks, so a task may hold the application's last handle after the
+// run has returned: letting it go then ends the application on that task's worker thread, which
+// must not wait for itself nor free the pool it is still running in.
+TEST(App, ATaskHoldingTheLastHandleEndsTheApplicationAfterTheRun) {
+  class LastHandle {
+   public:
+    LastHandle(AppHandle app, std::shared_ptr<std::promise<void>> ended)
+        : app_(std::move(app)), ended_(std::move(ended)) {}
+    ~LastHandle() {
+      app_.reset();
+      ended_->set_value();
+    }
+
+   private:
+    std::optional<AppHandle> app_;
+    std::shared_ptr<std::promise<void>> ended_;
+  };
+  auto ended = std::make_shared<std::promise<void>>();
+  std::promise<void> let_go;
+  {
+    auto app = AppBuilder()
+                   .setup([&, released = let_go.get_future().share()](const AppHandle& handle) {
+                     auto last = std::make_shared<LastHandle>(handle, ended);
+                     handle.spawn([last, released] { released.wait(); });
+                     handle.exit(3);
+                     return Status{};
+                   })
+                   .build(manifest::build_app_manifest({}), std::make_shared<MemoryDesktop>(), nullptr);
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->run(), 3);
+  }
+  let_go.set_value();
+  EXPECT_EQ(ended->get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+}
+
 TEST(App, AFailingSetupIsFatal) {
   auto app = AppBuilder()
                  .setup([](const AppHandle&) -> Status { return unexpected(std::string("no tray")); })

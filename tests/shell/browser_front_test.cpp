@@ -112,9 +112,14 @@ TEST(BrowserFront, AnExitDeliversTheAnswersInProgressAndIgnoresIdleConnections) 
                      .invoke_handler([&](Request& request) {
                        if (request.command != "exit_and_answer") return false;
                        auto responder = std::make_shared<Responder>(std::move(request.responder));
+                       // The answer is ready when the exit is asked for, as with the update
+                       // commands: building 16 MB after it can outlast the exit's grace on a
+                       // loaded machine, and a task may outlive the run, so nothing of the test
+                       // body is touched once the exit is asked for.
                        auto exit_and_answer = [&answer, app = request.app, responder] {
+                         std::string text = answer;
                          app.exit(7);
-                         responder->resolve(answer);
+                         responder->resolve(std::move(text));
                        };
                        if (from_task) {
                          request.app.spawn(exit_and_answer);
