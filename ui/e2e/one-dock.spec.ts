@@ -47,7 +47,8 @@ test("a page whose dock has quit says so and saves nothing", async ({ page }) =>
     await expect(page.getByRole("heading", { name: "Ajustes do Quorin Dock" })).toBeVisible();
     const configPath = join(appData, "quorin-dock", "config.json");
     const saved = readFileSync(configPath, "utf8");
-    const notice = page.getByRole("alert").filter({ hasText: "O Quorin Dock foi encerrado" });
+    // The page's own notice; a save refused afterwards is also said where the settings say it.
+    const notice = page.locator("[data-dock-lost]").and(page.getByRole("alert"));
     await expect(notice).toHaveCount(0);
 
     await dock.stop();
