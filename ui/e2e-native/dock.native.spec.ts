@@ -1,7 +1,6 @@
 import { expect, test, type Page } from "@playwright/test";
-import type { ChildProcess } from "node:child_process";
 import { assetPath } from "../e2e/dock";
-import { firstLine, helper, startHelper, startProgram, xdotool } from "../e2e-wine/wineDock";
+import { helper, notepadInFront, xdotool } from "../e2e-wine/wineDock";
 import { startNativeDock, type NativeDock } from "./nativeDock";
 import type { DoubleView } from "./runtimeDouble";
 
@@ -9,30 +8,20 @@ import type { DoubleView } from "./runtimeDouble";
 // a web view of the runtime double. The tests run in this order on one dock.
 test.describe.configure({ mode: "serial" });
 
-// RegisterHotKey numbers: Ctrl+Alt+V without repeat, the dock's quick-paste shortcut.
-const CTRL_ALT_NOREPEAT = 0x4003;
-const VK_V = 0x56;
 // The tray menu's WM_COMMAND ids (src/shell/fronts/webview2/tray_menu.h).
 const TRAY = { library: "1003", settings: "1004", quit: "1005" };
 
 let dock: NativeDock;
-let notepad: ChildProcess;
-let heldShortcut: ChildProcess;
+let leaveNotepad: (() => void) | undefined;
 
 test.beforeAll(async () => {
-  notepad = startProgram("notepad");
-  expect(helper("wait-window", "Notepad").status).toBe(0);
-  // As in the Wine end to end: the dock takes the shortcut from its keyboard hook (a WM_HOTKEY
-  // of Wine 8 would crash its server).
-  heldShortcut = startHelper("hold-hotkey", String(CTRL_ALT_NOREPEAT), String(VK_V));
-  expect(await firstLine(heldShortcut)).toBe("held");
+  leaveNotepad = await notepadInFront();
   dock = await startNativeDock();
 });
 
 test.afterAll(async () => {
   await dock?.stop();
-  heldShortcut?.kill();
-  notepad?.kill();
+  leaveNotepad?.();
 });
 
 /** The view showing a page of the dock, once its interface has drawn its view. */

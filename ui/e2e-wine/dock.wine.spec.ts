@@ -1,40 +1,25 @@
 import { expect, test, type Page } from "@playwright/test";
-import type { ChildProcess } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { assetPath, callCommand } from "../e2e/dock";
-import { firstLine, helper, startHelper, startProgram, startWineDock, xdotool, type WineDock } from "./wineDock";
+import { helper, notepadInFront, startWineDock, xdotool, type WineDock } from "./wineDock";
 
 // quorin-dock.exe under Wine, with Wine's Notepad as the application in front: its commands,
 // its data files inside the prefix, the Windows clipboard, a typed snippet and a global shortcut
 // pressed in Notepad. The tests run in this order on one dock.
 test.describe.configure({ mode: "serial" });
 
-// RegisterHotKey numbers: Ctrl+Alt+V without repeat, the dock's quick-paste shortcut.
-const CTRL_ALT_NOREPEAT = 0x4003;
-const VK_V = 0x56;
-
-let notepad: ChildProcess;
-let heldShortcut: ChildProcess;
+let leaveNotepad: (() => void) | undefined;
 let dock: WineDock;
 
 test.beforeAll(async () => {
-  notepad = startProgram("notepad");
-  expect(helper("wait-window", "Notepad").status).toBe(0);
-  // Under Wine 8 a WM_HOTKEY for a thread that registered a shortcut without a window crashes
-  // wineserver when another thread of the process has registered a window class, which the
-  // dock's shortcut thread and window thread are (tests/windows/platform: HotKeys). A program
-  // that holds the combination first makes the dock's registration fail, and the dock then
-  // takes the shortcut from its keyboard hook, as it does on Windows when another program has it.
-  heldShortcut = startHelper("hold-hotkey", String(CTRL_ALT_NOREPEAT), String(VK_V));
-  expect(await firstLine(heldShortcut)).toBe("held");
+  leaveNotepad = await notepadInFront();
   dock = await startWineDock();
 });
 
 test.afterAll(async () => {
   await dock?.stop();
-  heldShortcut?.kill();
-  notepad?.kill();
+  leaveNotepad?.();
 });
 
 async function openDockWindow(page: Page) {

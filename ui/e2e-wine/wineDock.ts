@@ -55,6 +55,35 @@ export function firstLine(child: ChildProcess): Promise<string> {
   });
 }
 
+// RegisterHotKey numbers: Ctrl+Alt+V without repeat, the dock's quick-paste shortcut.
+const CTRL_ALT_NOREPEAT = 0x4003;
+const VK_V = 0x56;
+
+/**
+ * Notepad in front, as the application the user types into, and the quick-paste shortcut held by
+ * another program; answers what ends both. Under Wine 8 a WM_HOTKEY for a thread that registered a
+ * shortcut without a window crashes wineserver when another thread of the process has registered
+ * a window class, which the dock's shortcut thread and window thread are (tests/windows/platform:
+ * HotKeys). A program that holds the combination first makes the dock's registration fail, and
+ * the dock then takes the shortcut from its keyboard hook, as it does on Windows when another
+ * program has it.
+ */
+export async function notepadInFront(): Promise<() => void> {
+  const notepad = startProgram("notepad");
+  const held: ChildProcess[] = [];
+  const leave = () => [...held, notepad].forEach((child) => child.kill());
+  try {
+    if (helper("wait-window", "Notepad").status !== 0) throw new Error("Notepad showed no window");
+    held.push(startHelper("hold-hotkey", String(CTRL_ALT_NOREPEAT), String(VK_V)));
+    const line = await firstLine(held[0]);
+    if (line !== "held") throw new Error(`the shortcut was not held: ${line}`);
+    return leave;
+  } catch (error) {
+    leave();
+    throw error;
+  }
+}
+
 /** Keys of the X display, as a user types them: to the window Wine shows in front. */
 export function xdotool(...args: string[]) {
   // Wine's virtual desktop is one X window; it hands the keys to its window in front.
