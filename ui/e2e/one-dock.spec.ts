@@ -19,8 +19,10 @@ test("a second start brings the running dock forward and exits with 0", async ()
   try {
     const dockWindow = async () =>
       ((await simAction(dock, "list_windows")).body as SimWindow[]).find((w) => w.title === "Quorin Dock")!;
+    // The bar shows once the dock has set up; the tray's toggle then hides it.
+    await expect.poll(async () => (await dockWindow())?.visible).toBe(true);
     await simAction(dock, "tray_menu", { id: "show" });
-    expect((await dockWindow()).visible).toBe(false);
+    await expect.poll(async () => (await dockWindow()).visible).toBe(false);
 
     const second = spawn(DOCK, ["--headless", "--port", "0", "--sim-control"], {
       env: { ...process.env, APPDATA: appData, TMPDIR: join(appData, "tmp") },
