@@ -1,5 +1,5 @@
 import { expect, test, type Page } from "@playwright/test";
-import { assetPath } from "../e2e/dock";
+import { assetPath, collect, seen } from "../e2e/dock";
 import { helper, notepadInFront, xdotool } from "../e2e-wine/wineDock";
 import { startNativeDock, type NativeDock } from "./nativeDock";
 import type { DoubleView } from "./runtimeDouble";
@@ -44,21 +44,6 @@ function call(page: Page, command: string, args: Record<string, unknown> = {}) {
     { module: assetPath("core"), command, args },
   );
 }
-
-async function collect(page: Page, name: string) {
-  await page.evaluate(
-    async ({ module, name }) => {
-      const { listen } = await import(module);
-      const store = ((window as unknown as { __seen?: Record<string, unknown[]> }).__seen ??= {});
-      store[name] = [];
-      await listen(name, (e: { payload: unknown }) => store[name].push(e.payload));
-    },
-    { module: assetPath("event"), name },
-  );
-}
-
-const seen = (page: Page, name: string) =>
-  page.evaluate((name) => (window as unknown as { __seen: Record<string, unknown[]> }).__seen[name], name);
 
 test("the bar loads from the private origin, shown, under a policy chromium enforces", async () => {
   const bar = await viewOf("", "main");

@@ -1,7 +1,7 @@
 import { expect, test, type Page } from "@playwright/test";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { assetPath, callCommand } from "../e2e/dock";
+import { callCommand, collect, seen } from "../e2e/dock";
 import { helper, notepadInFront, startWineDock, xdotool, type WineDock } from "./wineDock";
 
 // quorin-dock.exe under Wine, with Wine's Notepad as the application in front: its commands,
@@ -25,23 +25,6 @@ test.afterAll(async () => {
 async function openDockWindow(page: Page) {
   await page.goto(`${dock.origin}/index.html#window=main&token=${dock.token}`);
   await expect(page.locator("[data-view]")).toHaveAttribute("data-view", "main");
-}
-
-/** Collects the payloads of an event in the page, in window.__seen[name]. */
-async function collect(page: Page, name: string) {
-  await page.evaluate(
-    async ({ module, name }) => {
-      const { listen } = await import(module);
-      const store = ((window as unknown as { __seen?: Record<string, unknown[]> }).__seen ??= {});
-      store[name] = [];
-      await listen(name, (e: { payload: unknown }) => store[name].push(e.payload));
-    },
-    { module: assetPath("event"), name },
-  );
-}
-
-function seen(page: Page, name: string) {
-  return page.evaluate((name) => (window as unknown as { __seen: Record<string, unknown[]> }).__seen[name], name);
 }
 
 function readDataFile(name: string) {

@@ -129,6 +129,24 @@ export function invoke(tab: Page, command: string, args: Record<string, unknown>
   );
 }
 
+/** Collects the payloads of an event in the page, in window.__seen[name]. */
+export async function collect(page: Page, name: string) {
+  await page.evaluate(
+    async ({ module, name }) => {
+      const { listen } = await import(module);
+      const store = ((window as unknown as { __seen?: Record<string, unknown[]> }).__seen ??= {});
+      store[name] = [];
+      await listen(name, (e: { payload: unknown }) => store[name].push(e.payload));
+    },
+    { module: assetPath("event"), name },
+  );
+}
+
+/** The payloads `collect` has gathered so far. */
+export function seen(page: Page, name: string) {
+  return page.evaluate((name) => (window as unknown as { __seen: Record<string, unknown[]> }).__seen[name], name);
+}
+
 /** The dock window's size (its window definition). */
 export const DOCK_WINDOW = { width: 1360, height: 480 };
 
