@@ -37,19 +37,19 @@ records::ClipItem new_clip(std::string_view text, const records::ClipItem* exist
 
 }  // namespace
 
-std::shared_ptr<const records::ClipboardLibraryData> capture_clipboard_text(std::string_view text) {
+Expected<FiledLibrary> capture_clipboard_text(std::string_view text) {
   const std::string_view trimmed = platform::trim_unicode_whitespace(text);
-  if (trimmed.empty() || trimmed.size() > kMaxClipBytes) return nullptr;
+  if (trimmed.empty() || trimmed.size() > kMaxClipBytes) return FiledLibrary{};
 
   LibraryLock lock;
   records::ClipboardLibraryData library = take_clipboard_library(lock);
   auto& clips = library.clips;
   const auto same_text = [&](const records::ClipItem& clip) { return clip.content == trimmed; };
 
-  if (!clips.empty() && same_text(clips.front())) return nullptr;
+  if (!clips.empty() && same_text(clips.front())) return FiledLibrary{};
   const auto first_unpinned =
       std::find_if(clips.begin(), clips.end(), [](const auto& clip) { return !clip.pinned; });
-  if (first_unpinned != clips.end() && same_text(*first_unpinned)) return nullptr;
+  if (first_unpinned != clips.end() && same_text(*first_unpinned)) return FiledLibrary{};
 
   const auto existing = std::find_if(clips.begin(), clips.end(), same_text);
   records::ClipItem clip = new_clip(trimmed, existing == clips.end() ? nullptr : &*existing);
@@ -74,10 +74,13 @@ std::shared_ptr<const records::ClipboardLibraryData> capture_clipboard_text(std:
               std::make_move_iterator(history.end()));
   clips = std::move(kept);
 
-  // The store keeps the saved library as the one it wrote last; the caller shares it.
+  // The store keeps the saved library as the one it wrote last; the caller shares it. A library
+  // the store refuses (one past its limit) leaves the text unfiled, and the caller says why.
   auto saved = std::make_shared<records::ClipboardLibraryData>(std::move(library));
-  if (!write_clipboard_library(lock, saved)) return nullptr;
-  return saved;
+  if (Status written = write_clipboard_library(lock, saved); !written) {
+    return unexpected(std::move(written).error());
+  }
+  return FiledLibrary(std::move(saved));
 }
 
 }  // namespace qd::clipboard

@@ -18,7 +18,14 @@ void ClipboardWatcher::check_clipboard() {
   auto& text = *read;
   if (!text || *text == last_text_) return;
   last_text_ = std::move(*text);
-  if (auto library = capture_clipboard_text(last_text_)) emit_library_updated(emit_, *library);
+  // A text the library did not take (one that would pass its limit) is lost unless the windows
+  // say so; it is not tried again until another text was copied.
+  auto filed = capture_clipboard_text(last_text_);
+  if (!filed) {
+    emit_capture_refused(emit_, filed.error());
+  } else if (*filed) {
+    emit_library_updated(emit_, **filed);
+  }
 }
 
 void clipboard_watcher_loop(EventSink emit) {

@@ -14,6 +14,13 @@ using Capture = testing::ClipboardTest;
 using records::ClipboardLibraryData;
 using testing::clip;
 
+// The library a capture saved; none when it filed nothing. A refused save fails the test.
+FiledLibrary filed(std::string_view text) {
+  auto captured = capture_clipboard_text(text);
+  EXPECT_TRUE(captured) << captured.error();
+  return captured ? *captured : nullptr;
+}
+
 std::vector<std::string> contents(const ClipboardLibraryData& library) {
   std::vector<std::string> out;
   for (const auto& item : library.clips) out.push_back(item.content);
@@ -24,7 +31,7 @@ TEST_F(Capture, TrimsAndFilesANewClipFirstWithItsIdTypeAndMarks) {
   store({{clip("a", true), clip("b")}, {{"c", "C", "#000"}}});
   platform::sim::set_clock(std::chrono::system_clock::time_point(std::chrono::milliseconds(1234)));
 
-  const auto library = capture_clipboard_text("  \n https://example.org \t ");
+  const auto library = filed("  \n https://example.org \t ");
 
   ASSERT_TRUE(library);
   EXPECT_EQ(contents(*library), (std::vector<std::string>{"a", "https://example.org", "b"}));
@@ -41,22 +48,22 @@ TEST_F(Capture, TrimsAndFilesANewClipFirstWithItsIdTypeAndMarks) {
 
 TEST_F(Capture, TextsOutsideOneTo8000BytesAreNotFiled) {
   store({{clip("a")}, {}});
-  EXPECT_FALSE(capture_clipboard_text(" \n\t\u00a0"));
-  EXPECT_FALSE(capture_clipboard_text(std::string(8001, 'x')));
+  EXPECT_FALSE(filed(" \n\t\u00a0"));
+  EXPECT_FALSE(filed(std::string(8001, 'x')));
   EXPECT_EQ(contents(stored()), std::vector<std::string>{"a"});
 
   const std::string longest = std::string(7998, 'x') + "é";  // 8000 bytes
-  const auto library = capture_clipboard_text(" " + longest + " ");
+  const auto library = filed(" " + longest + " ");
   ASSERT_TRUE(library);
   EXPECT_EQ(library->clips[0].content, longest);
 }
 
 TEST_F(Capture, TheNewestClipAndTheNewestUnpinnedClipAreNotFiledAgain) {
   store({{clip("a", true), clip("b"), clip("c")}, {}});
-  EXPECT_FALSE(capture_clipboard_text("a"));
-  EXPECT_FALSE(capture_clipboard_text("b"));
+  EXPECT_FALSE(filed("a"));
+  EXPECT_FALSE(filed("b"));
 
-  const auto library = capture_clipboard_text("c");
+  const auto library = filed("c");
   ASSERT_TRUE(library);
   EXPECT_EQ(contents(*library), (std::vector<std::string>{"a", "c", "b"}));
   EXPECT_EQ(library->clips[1].id, "id-c");
@@ -72,7 +79,7 @@ TEST_F(Capture, ACopiedAgainClipKeepsItsFieldsButGetsAFreshSensitivityMark) {
   pinned.ocr_text = "note";
   store({{clip("a", true), pinned, clip("b"), clip("x")}, {}});
 
-  const auto library = capture_clipboard_text("x");
+  const auto library = filed("x");
 
   ASSERT_TRUE(library);
   EXPECT_EQ(contents(*library), (std::vector<std::string>{"x", "a", "b"}));
@@ -98,7 +105,7 @@ TEST_F(Capture, PinnedAndNamedClipsStayAndTheRestIsCutTo100) {
   library.clips.push_back(empty_name);
   store(library);
 
-  const auto captured = capture_clipboard_text("new");
+  const auto captured = filed("new");
 
   ASSERT_TRUE(captured);
   const auto order = contents(*captured);
@@ -112,10 +119,10 @@ TEST_F(Capture, PinnedAndNamedClipsStayAndTheRestIsCutTo100) {
 
 TEST_F(Capture, TheSameTextTwiceIsFiledOnceAndAgainAfterAnother) {
   store({{}, {}});
-  ASSERT_TRUE(capture_clipboard_text("one"));
-  EXPECT_FALSE(capture_clipboard_text("one"));
-  ASSERT_TRUE(capture_clipboard_text("two"));
-  const auto library = capture_clipboard_text("one");
+  ASSERT_TRUE(filed("one"));
+  EXPECT_FALSE(filed("one"));
+  ASSERT_TRUE(filed("two"));
+  const auto library = filed("one");
   ASSERT_TRUE(library);
   EXPECT_EQ(contents(*library), (std::vector<std::string>{"one", "two"}));
 }
@@ -125,35 +132,39 @@ TEST_F(Capture, TheSameTextTwiceIsFiledOnceAndAgainAfterAnother) {
 // files nothing leaves the next one to read the file.
 TEST_F(Capture, CapturesInARowFileIntoWhatTheFileHolds) {
   store({{clip("a")}, {}});
-  const auto first = capture_clipboard_text("one");
+  const auto first = filed("one");
   ASSERT_TRUE(first);
-  ASSERT_TRUE(capture_clipboard_text("two"));
+  ASSERT_TRUE(filed("two"));
   EXPECT_EQ(contents(*first), (std::vector<std::string>{"one", "a"}));
 
-  EXPECT_FALSE(capture_clipboard_text("two"));
-  const auto third = capture_clipboard_text("three");
+  EXPECT_FALSE(filed("two"));
+  const auto third = filed("three");
   ASSERT_TRUE(third);
   EXPECT_EQ(contents(*third), (std::vector<std::string>{"three", "two", "one", "a"}));
 
   const std::string their_text = records::to_json_pretty(ClipboardLibraryData{{clip("b")}, {}});
   std::ofstream(library_file(), std::ios::binary | std::ios::trunc) << their_text;
-  const auto fourth = capture_clipboard_text("four");
+  const auto fourth = filed("four");
   ASSERT_TRUE(fourth);
   EXPECT_EQ(contents(*fourth), (std::vector<std::string>{"four", "b"}));
   EXPECT_EQ(stored(), *fourth);
 }
 
 TEST_F(Capture, AMissingLibraryFilesIntoTheDefaults) {
-  const auto library = capture_clipboard_text("first");
+  const auto library = filed("first");
   ASSERT_TRUE(library);
   EXPECT_EQ(contents(*library)[0], default_clipboard_library().clips[0].content);  // pinned
   EXPECT_EQ(contents(*library)[3], "first");
 }
 
-TEST_F(Capture, AFailedSaveAnswersNothing) {
+// The text is then lost, so the caller must be able to say why.
+TEST_F(Capture, AFailedSaveAnswersItsErrorText) {
   std::ofstream(root_ / "not-a-folder") << "";
   ::setenv("APPDATA", (root_ / "not-a-folder").c_str(), 1);
-  EXPECT_FALSE(capture_clipboard_text("lost"));
+  const auto captured = capture_clipboard_text("lost");
+  ASSERT_FALSE(captured);
+  EXPECT_TRUE(captured.error().starts_with("Falha ao criar diretório da biblioteca de clipboard: "))
+      << captured.error();
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include "clipboard/watcher.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "clipboard_fixture.h"
 #include "event_recorder.h"
 
@@ -11,6 +16,7 @@ namespace {
 namespace sim = platform::sim;
 using ClipboardWatcherTest = testing::ClipboardTest;
 using testing::clip;
+using Events = std::vector<std::pair<std::string, std::string>>;
 
 TEST_F(ClipboardWatcherTest, EachNewTextIsFiledOnceAndAnnouncedWithTheSavedLibrary) {
   store({{clip("older")}, {}});
@@ -70,6 +76,49 @@ TEST_F(ClipboardWatcherTest, ATextThatIsAlreadyTheNewestClipIsNotAnnounced) {
   sim::set_clipboard_text("same");
   watcher.check_clipboard();
   EXPECT_TRUE(recorder.events().empty());
+}
+
+// A copied text that the library does not take is lost unless the windows are told: they get it
+// once, with the save's own error text (what a page shows for a refused save of its own), and
+// nothing is announced as filed. A library past its limit is one such refusal (the store's tests
+// pass the limit itself); here the save fails in ways that need no library of 128 MB.
+TEST_F(ClipboardWatcherTest, ATextTheLibraryDoesNotTakeIsSaidOnceWithTheSavesOwnText) {
+  using Path = std::filesystem::path;
+  const struct {
+    const char* name;
+    void (*refuse)(const Path& root, const Path& library_file);
+  } cases[] = {
+      {"a data folder that cannot be made",
+       [](const Path& root, const Path&) {
+         std::ofstream(root / "not-a-folder") << "";
+         ::setenv("APPDATA", (root / "not-a-folder").c_str(), 1);
+       }},
+      {"a folder in the library file's place",
+       [](const Path&, const Path& library_file) {
+         std::filesystem::remove(library_file);
+         std::filesystem::create_directories(library_file / "blocker");
+       }},
+  };
+  for (const auto& [name, refuse] : cases) {
+    SCOPED_TRACE(name);
+    ::setenv("APPDATA", root_.c_str(), 1);
+    std::filesystem::remove_all(data_folder());
+    store({{clip("older")}, {}});
+    refuse(root_, library_file());
+    testing::EventRecorder recorder;
+    ClipboardWatcher watcher(recorder.sink());
+
+    const std::string copied = std::string("copiado com ") + name;
+    sim::set_clipboard_text(copied);
+    watcher.check_clipboard();
+    sim::set_clipboard_text(copied);  // copied again: not tried, nor said, again
+    watcher.check_clipboard();
+
+    const Status save = write_clipboard_library(records::ClipboardLibraryData{{clip(copied)}, {}});
+    ASSERT_FALSE(save);
+    EXPECT_EQ(recorder.events(),
+              (Events{{"clipboard-capture-refused", records::json_quote(save.error())}}));
+  }
 }
 
 }  // namespace
