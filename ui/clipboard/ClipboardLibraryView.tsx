@@ -10,6 +10,7 @@ import { LibraryTimeline } from "./library/LibraryTimeline";
 import { SnippetDialog, type SnippetDraft } from "./library/SnippetDialog";
 import { offerUndo } from "./offerUndo";
 import { toTrigger } from "./toTrigger";
+import { useRefusalMessages } from "./useRefusalMessages";
 
 export interface ClipboardLibraryViewProps {
   isStandaloneWindow?: boolean;
@@ -23,14 +24,11 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
   const [searchText, setSearchText] = useState("");
   const [selectedClipId, setSelectedClipId] = useState<string | null>(null);
   const { toast, show: notify, clear: dismissToast } = useToast();
-  const saveProblem = useClipboardStore((state) => state.saveProblem);
   const [snippetDialogOpen, setSnippetDialogOpen] = useState(false);
   const [snippet, setSnippet] = useState<SnippetDraft>({ trigger: ";", collectionId: "", content: "" });
 
   useEffect(() => void useClipboardStore.getState().loadLibrary(), []);
-  useEffect(() => {
-    if (saveProblem) notify(saveProblem.text, "failed");
-  }, [saveProblem, notify]);
+  useRefusalMessages(notify);
 
   const undoable = (text: string, removal: Removing) => offerUndo(notify, dismissToast, text, removal);
   const listed = listClips(clips, searchText, activeFilter);

@@ -60,8 +60,8 @@ export interface ClipboardState {
 const LIBRARY_TOO_LARGE =
   "Falha ao salvar biblioteca de clipboard: a biblioteca passaria do limite de 128 MB. Exclua alguns prints ou itens grandes e tente de novo.";
 
-// The back end's sentence says why ("Falha ao salvar biblioteca de clipboard: ...").
-function saveFailureText(error: unknown): string {
+/** What a refused save says: the back end's sentence says why ("Falha ao salvar biblioteca de clipboard: ..."). */
+export function saveFailureText(error: unknown): string {
   const text = errorText(error);
   if (text.startsWith("HTTP 413")) return LIBRARY_TOO_LARGE;
   return text || "Falha ao salvar biblioteca de clipboard.";

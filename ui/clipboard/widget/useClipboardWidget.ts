@@ -1,5 +1,5 @@
 // The clipboard widget's state and actions, shared by its button, popover, rows and menu.
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { dockApi } from "../../bridge/dockApi";
 import type { ClipItem } from "../../bridge/records";
 import { useToast } from "../../bridge/useToast";
@@ -10,6 +10,7 @@ import { useLayer } from "../../bridge/floatingLayer";
 import { useTimedValue } from "../../bridge/useTimedValue";
 import { offerUndo } from "../offerUndo";
 import { toTrigger } from "../toTrigger";
+import { useRefusalMessages } from "../useRefusalMessages";
 import { useCopyMark, type CopyKind } from "./useCopyMark";
 
 /** The clip whose menu is open, and the pointer's position in page pixels when it was asked for. */
@@ -25,12 +26,9 @@ export function useClipboardWidget() {
   const [searchText, setSearchText] = useState("");
   const [activeFilter, setActiveFilter] = useState<ClipFilter>("all");
   const [captureStatus, showCaptureStatus] = useTimedValue<{ text: string; failed: boolean }>();
-  // The popover's message line: what a removal took, with its undo, or a save the back end refused.
+  // The popover's message line: what a removal took, with its undo, or what the dock did not store.
   const { toast: message, show: notify, clear: dismissMessage } = useToast();
-  const saveProblem = useClipboardStore((state) => state.saveProblem);
-  useEffect(() => {
-    if (saveProblem) notify(saveProblem.text, "failed");
-  }, [saveProblem, notify]);
+  useRefusalMessages(notify);
   const [ocrShown, setOcrShown] = useState<Record<string, boolean>>({});
   const [editor, setEditor] = useState<{ clipId: string; draft: string } | null>(null);
   const [clipMenu, setClipMenu] = useState<ClipMenu | null>(null);

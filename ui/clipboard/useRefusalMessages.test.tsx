@@ -1,0 +1,67 @@
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { dockApi } from "../bridge/dockApi";
+import { ClipboardLibraryView } from "./ClipboardLibraryView";
+import { ClipboardWidget } from "./ClipboardWidget";
+import { clip, stubPageClipboard } from "./testing";
+
+vi.mock("../bridge/isInShell", () => ({ isInShell: true }));
+
+// The shell's events, delivered by hand.
+type Handler = (event: { event: string; payload: unknown }) => void;
+const handlers = new Map<string, Set<Handler>>();
+vi.mock("../bridge/shellEvents", () => ({
+  listenToShell: vi.fn(async (event: string, handler: Handler) => {
+    if (!handlers.has(event)) handlers.set(event, new Set());
+    handlers.get(event)!.add(handler);
+    return () => handlers.get(event)!.delete(handler);
+  }),
+}));
+const emit = (event: string, payload: unknown) =>
+  act(() => handlers.get(event)?.forEach((handler) => handler({ event, payload })));
+
+const REFUSAL =
+  "Falha ao salvar biblioteca de clipboard: a biblioteca passaria do limite de 128 MB. Exclua alguns prints ou itens grandes e tente de novo.";
+const CLIPS = [clip({ content: "bom dia" }), clip({ content: "boa noite" })];
+
+beforeEach(() => {
+  handlers.clear();
+  vi.spyOn(dockApi, "loadClipboardLibrary").mockImplementation(async () => ({ clips: CLIPS, collections: [] }));
+  vi.spyOn(dockApi, "readSystemClipboardText").mockResolvedValue(null);
+  vi.spyOn(dockApi, "saveClipboardLibrary").mockResolvedValue();
+  stubPageClipboard();
+});
+afterEach(() => vi.restoreAllMocks());
+
+// The watcher's copied text that the dock could not file would be lost without a word: each view
+// that shows a refused save of its own says it the same way, as a failure.
+describe("a copied text the dock refused to file", () => {
+  const views: [string, () => Promise<void>][] = [
+    [
+      "the library window",
+      async () => {
+        render(<ClipboardLibraryView isStandaloneWindow />);
+        await screen.findByText("2 itens salvos");
+      },
+    ],
+    [
+      "the clipboard widget's popover",
+      async () => {
+        render(<ClipboardWidget />);
+        await act(async () => {});
+        fireEvent.click(screen.getByTitle(/^Clipboard Inteligente/));
+        await act(async () => {});
+      },
+    ],
+  ];
+
+  it.each(views)("is said in %s with the dock's text, and nothing is marked as saved or unsaved", async (_, show) => {
+    await show();
+    await vi.waitFor(() => expect(handlers.get("clipboard-capture-refused")?.size).toBe(1));
+    emit("clipboard-capture-refused", REFUSAL);
+    expect(screen.getByRole("alert")).toHaveTextContent(REFUSAL);
+    expect(screen.queryByRole("status")).toBeNull();
+    expect(screen.queryByText(/não salvos/)).toBeNull();
+    expect(dockApi.saveClipboardLibrary).not.toHaveBeenCalled();
+  });
+});
