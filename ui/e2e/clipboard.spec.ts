@@ -1,5 +1,5 @@
 import { expect, test } from "@playwright/test";
-import { readFileSync } from "node:fs";
+import { mkdirSync, readFileSync, rmSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { assetPath, DOCK, simAction, startDock, type RunningDock } from "./dock";
 
@@ -48,4 +48,24 @@ test("a text copied on the desktop is filed and reaches the pages within two wat
     readFileSync(join(dock.appData, "quorin-dock", "clipboard_library.json"), "utf8"),
   ) as Library;
   expect(stored).toEqual(announced);
+});
+
+// A copied text that the library does not take is said in the library window, as a failure, and
+// the file stays as it was. A library past its limit is refused this way too; here the file's
+// place is taken by a folder, which needs no library of 128 MB.
+test("a copied text the library does not take is said in the library window", async ({ page }) => {
+  const file = join(dock.appData, "quorin-dock", "clipboard_library.json");
+  rmSync(file, { force: true });
+  mkdirSync(join(file, "blocker"), { recursive: true });
+  const listening = page.waitForResponse(
+    (response) =>
+      decodeURIComponent(response.url()).endsWith("/ipc/plugin:event|listen") &&
+      (response.request().postData() ?? "").includes('"clipboard-capture-refused"'),
+  );
+  await page.goto(`${dock.origin}/index.html?view=clipboard-library#window=clipboard-library&token=${dock.token}`);
+  await listening;
+
+  expect((await simAction(dock, "set_clipboard_text", { text: "não coube na biblioteca" })).status).toBe(200);
+  await expect(page.getByRole("alert")).toHaveText(/^Falha ao salvar biblioteca de clipboard: /);
+  expect(statSync(join(file, "blocker")).isDirectory()).toBe(true);
 });
