@@ -136,6 +136,8 @@ describe("each window's view", () => {
   it("the clipboard-library window draws its root with the library view", async () => {
     await draw("clipboard-library");
     expect(screen.getByRole("heading", { name: "Biblioteca de Clipboard, OCR & Inline Shortcuts" })).toBeInTheDocument();
-    await vi.waitFor(() => expect(handlers.size).toBe(2));
+    await vi.waitFor(() =>
+      expect([...handlers.keys()].sort()).toEqual(["clipboard-capture-refused", "clipboard-library-opened", "clipboard-library-updated"]),
+    );
   });
 });
