@@ -2,7 +2,7 @@ import { Clipboard, Image, Plus, X } from "lucide-react";
 import { useEffect, useState } from "react";
 import { Toast } from "../bridge/Toast";
 import { useToast } from "../bridge/useToast";
-import { useClipboardStore, type Removing } from "./clipboardStore";
+import { RefusedSave, useClipboardStore, type Removing } from "./clipboardStore";
 import { listClips } from "./clipFilters";
 import { ClipInspector } from "./library/ClipInspector";
 import { LibrarySidebar } from "./library/LibrarySidebar";
@@ -41,8 +41,9 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
       setSelectedClipId(clip.id);
       setActiveFilter("image");
       notify("Print capturado e adicionado à biblioteca!");
-    } catch {
-      notify("Nenhuma imagem encontrada no Ctrl+V do Windows", "failed");
+    } catch (error) {
+      // A refused save is said by the refusal messages, with its reason; this is for a missing image.
+      if (!(error instanceof RefusedSave)) notify("Nenhuma imagem encontrada no Ctrl+V do Windows", "failed");
     }
   };
 

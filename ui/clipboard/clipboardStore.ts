@@ -67,6 +67,9 @@ export function saveFailureText(error: unknown): string {
   return text || "Falha ao salvar biblioteca de clipboard.";
 }
 
+/** A change the back end did not store; the store's `saveProblem` already says why, in the views. */
+export class RefusedSave extends Error {}
+
 /** Texts of 8,000 UTF-16 units and more are not filed. */
 const MAX_SYNCED_LENGTH = 7999;
 
@@ -180,7 +183,7 @@ export function createClipboardStore(api: DockApi) {
         };
         const others = get().clips.filter((c) => c.wsl_path !== image.wsl_path && c.content !== image.wsl_path);
         // A capture the back end does not store (a library past its limit) is no capture.
-        if (!(await saveClips([clip, ...others]))) throw new Error(get().saveProblem?.text ?? "");
+        if (!(await saveClips([clip, ...others]))) throw new RefusedSave(get().saveProblem?.text ?? "");
         return clip;
       }),
 

@@ -65,3 +65,44 @@ describe("a copied text the dock refused to file", () => {
     expect(dockApi.saveClipboardLibrary).not.toHaveBeenCalled();
   });
 });
+
+// A screenshot the back end would not store is a refused save, not a missing image: the view says why.
+describe("a screenshot capture the dock refused to store", () => {
+  const views: [string, () => Promise<void>, string][] = [
+    [
+      "the library window",
+      async () => {
+        render(<ClipboardLibraryView isStandaloneWindow />);
+        await screen.findByText("2 itens salvos");
+        await act(async () => fireEvent.click(screen.getByRole("button", { name: /Capturar Print/ })));
+      },
+      "Nenhuma imagem encontrada",
+    ],
+    [
+      "the clipboard widget's popover",
+      async () => {
+        render(<ClipboardWidget />);
+        await act(async () => {});
+        fireEvent.click(screen.getByTitle(/^Clipboard Inteligente/));
+        await act(async () => {});
+        await act(async () => fireEvent.click(screen.getByRole("button", { name: /\+ Print/ })));
+      },
+      "Sem imagem",
+    ],
+  ];
+
+  it.each(views)("is said in %s with the limit's text, never as a missing image", async (_, capture, noImage) => {
+    vi.spyOn(dockApi, "saveClipboardImageForWsl").mockResolvedValue({
+      windows_path: "C:\\t\\n.png",
+      wsl_path: "/mnt/c/t/n.png",
+      data_url: "",
+      dimensions: "800x600",
+    });
+    vi.mocked(dockApi.saveClipboardLibrary).mockRejectedValue("HTTP 413");
+    await capture();
+    await vi.waitFor(() => expect(screen.getByRole("alert")).toHaveTextContent(REFUSAL));
+    await act(async () => new Promise((resolve) => setTimeout(resolve, 50)));
+    expect(screen.getByRole("alert")).toHaveTextContent(REFUSAL);
+    expect(screen.queryByText(new RegExp(noImage))).toBeNull();
+  });
+});

@@ -3,7 +3,7 @@ import { useState } from "react";
 import { dockApi } from "../../bridge/dockApi";
 import type { ClipItem } from "../../bridge/records";
 import { useToast } from "../../bridge/useToast";
-import { useClipboardStore } from "../clipboardStore";
+import { RefusedSave, useClipboardStore } from "../clipboardStore";
 import { listClips, type ClipFilter } from "../clipFilters";
 import { copyText } from "../pageClipboard";
 import { useLayer } from "../../bridge/floatingLayer";
@@ -94,8 +94,9 @@ export function useClipboardWidget() {
         await store().captureImageFromClipboard();
         setActiveFilter("image");
         showCaptureStatus({ text: "Caminho WSL copiado!", failed: false }, 2500);
-      } catch {
-        showCaptureStatus({ text: "Sem imagem no Ctrl+V", failed: true }, 2500);
+      } catch (error) {
+        // A refused save is said by the refusal messages, with its reason; this is for a missing image.
+        showCaptureStatus(error instanceof RefusedSave ? null : { text: "Sem imagem no Ctrl+V", failed: true }, 2500);
       }
     },
 
