@@ -57,22 +57,40 @@ TEST(Win32Desktop, CreatesEachWindowWithTheStylesOfItsDefinition) {
   }
 }
 
+// The bar composes its page as a visual and stays layered: click-through moves only
+// WS_EX_TRANSPARENT. A window whose web view is a child window is layered only while it ignores
+// the cursor (a layered parent would paint the child's transparent pixels white).
 TEST(Win32Desktop, SwitchesClickThroughOnAndOff) {
   Win32Desktop desktop(std::make_shared<UiThread>(), std::nullopt);
-  const manifest::WindowDefinition dock = manifest::application_windows().front();
-  auto window = desktop.create_window(spec_of(dock));
-  ASSERT_TRUE(window) << window.error();
-  constexpr std::uint32_t kThrough = WS_EX_LAYERED | WS_EX_TRANSPARENT;
-  for (const bool ignore : {true, true, false, true, false}) {
-    ASSERT_TRUE(desktop.set_ignore_cursor(*window, ignore));
-    const std::uint32_t ex_style = style_of(*window, GWL_EXSTYLE);
-    EXPECT_EQ(ex_style & kThrough, ignore ? kThrough : 0u) << ignore;
-    EXPECT_EQ(ex_style & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW), WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
-    EXPECT_EQ(desktop.window_state(*window)->ignore_cursor, ignore);
+  struct Case {
+    const char* label;
+    Hosting hosting;
+    std::uint32_t layered_when_off;
+  };
+  const Case cases[] = {{"main", Hosting::visual, WS_EX_LAYERED}, {"settings", Hosting::windowed, 0u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    manifest::WindowDefinition definition;
+    for (const auto& known : manifest::application_windows()) {
+      if (known.label == c.label) definition = known;
+    }
+    auto window = desktop.create_window(spec_of(definition));
+    ASSERT_TRUE(window) << window.error();
+    EXPECT_EQ(host_window(to_hwnd(*window))->hosting, c.hosting);
+    const std::uint32_t kept = style_of(*window, GWL_EXSTYLE) & ~(WS_EX_LAYERED | WS_EX_TRANSPARENT);
+    EXPECT_EQ(style_of(*window, GWL_EXSTYLE) & WS_EX_LAYERED, c.layered_when_off);
+    for (const bool ignore : {true, true, false, true, false}) {
+      ASSERT_TRUE(desktop.set_ignore_cursor(*window, ignore));
+      const std::uint32_t ex_style = style_of(*window, GWL_EXSTYLE);
+      EXPECT_EQ(ex_style & WS_EX_TRANSPARENT, ignore ? WS_EX_TRANSPARENT : 0u) << ignore;
+      EXPECT_EQ(ex_style & WS_EX_LAYERED, ignore ? WS_EX_LAYERED : c.layered_when_off) << ignore;
+      EXPECT_EQ(ex_style & ~(WS_EX_LAYERED | WS_EX_TRANSPARENT), kept) << ignore;
+      EXPECT_EQ(desktop.window_state(*window)->ignore_cursor, ignore);
+    }
+    EXPECT_TRUE(desktop.destroy_window(*window));
+    EXPECT_FALSE(desktop.set_ignore_cursor(*window, true));
+    EXPECT_FALSE(desktop.destroy_window(*window));
   }
-  EXPECT_TRUE(desktop.destroy_window(*window));
-  EXPECT_FALSE(desktop.set_ignore_cursor(*window, true));
-  EXPECT_FALSE(desktop.destroy_window(*window));
 }
 
 // The shell calls from its event-loop thread; the windows live on the window thread. The
