@@ -12,7 +12,8 @@
 #include <dcomp.h>
 // clang-format on
 
-#include <atomic>
+#include "com_object.h"
+
 #include <map>
 #include <mutex>
 #include <string>
@@ -47,43 +48,19 @@ void write_report(const std::string& text) {
   ::CloseHandle(file);
 }
 
+void count_alive(const char* kind, int change) {
+  std::lock_guard held(lock());
+  alive()[kind] += change;
+}
+
 // COM interfaces have no virtual destructor by design: an object deletes itself in Release.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+// An object of the double implementing `Interface` alone.
 template <class Interface>
-class Counted : public Interface {
+class Counted : public qd::windows_tests::ComObject<Interface, count_alive> {
  public:
-  Counted(const char* kind, const IID& iid) : kind_(kind), iid_(iid) {
-    std::lock_guard held(lock());
-    ++alive()[kind_];
-  }
-  virtual ~Counted() {
-    std::lock_guard held(lock());
-    --alive()[kind_];
-  }
-  Counted(const Counted&) = delete;
-  Counted& operator=(const Counted&) = delete;
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, iid_)) {
-      *out = nullptr;
-      return E_NOINTERFACE;
-    }
-    *out = static_cast<Interface*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- private:
-  const char* kind_;
-  const IID& iid_;
-  std::atomic<ULONG> references_ = 1;
+  Counted(const char* kind, const IID& iid) : qd::windows_tests::ComObject<Interface, count_alive>(kind, {&iid}) {}
 };
 
 #define QD_NOT_DOUBLED(signature) \

@@ -186,30 +186,19 @@ struct WebView2Host::Environment : std::enable_shared_from_this<WebView2Host::En
     auto composition = WindowComposition::create(view->window);
     if (!composition) return hosted_in_a_window(*view, composition.error());
     view->visual = std::move(*composition);
-    std::weak_ptr<ViewState> weak = view;
-    std::weak_ptr<Environment> owner = weak_from_this();
-    Com<ICoreWebView2Environment> env = environment;
-    auto* handler = make_handler<ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler>(
-        IID_ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler,
-        [weak, owner, env](HRESULT result, ICoreWebView2CompositionController* made) -> HRESULT {
-          auto state = weak.lock();
-          auto self = owner.lock();
-          if (!state || state->closed || !self || self->environment.get() != env.get()) {
-            close_unwanted(made);
-            return S_OK;
-          }
+    auto* handler = completion<ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler>(
+        IID_ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler, view,
+        [](Environment& self, const std::shared_ptr<ViewState>& state, const Com<ICoreWebView2Environment>& env,
+           HRESULT result, ICoreWebView2CompositionController* made) {
           if (FAILED(result) || made == nullptr) {
-            self->hosted_in_a_window(*state, "the runtime made no composition controller: " + hresult_text(result));
-            self->make_window_controller(state);
-            return S_OK;
+            self.hosted_in_a_window(*state, "the runtime made no composition controller: " + hresult_text(result));
+            self.make_window_controller(state);
+          } else if (!adopt_composition(*state, made)) {
+            self.hosted_in_a_window(*state, "the web view cannot compose into the window's visual");
+            self.make_window_controller(state);
+          } else {
+            set_up(state, env);
           }
-          if (!adopt_composition(*state, made)) {
-            self->hosted_in_a_window(*state, "the web view cannot compose into the window's visual");
-            self->make_window_controller(state);
-            return S_OK;
-          }
-          set_up(state, env);
-          return S_OK;
         });
     const HRESULT result = visuals->CreateCoreWebView2CompositionController(view->window, handler);
     handler->Release();
@@ -219,6 +208,29 @@ struct WebView2Host::Environment : std::enable_shared_from_this<WebView2Host::En
     return true;
   }
 
+  // The completion handler of a controller asked for `view`: `arrived(environment, view, env,
+  // result, controller)` runs when the view is still open and this environment, `env`, is still
+  // the current one; otherwise a controller that arrives anyway is closed.
+  template <class Handler, class Arrived>
+  Handler* completion(const IID& iid, const std::shared_ptr<ViewState>& view, Arrived arrived) {
+    std::weak_ptr<ViewState> weak = view;
+    std::weak_ptr<Environment> owner = weak_from_this();
+    Com<ICoreWebView2Environment> env = environment;
+    return make_handler<Handler>(iid, [weak, owner, env, arrived](HRESULT result, auto* made) -> HRESULT {
+      auto state = weak.lock();
+      auto self = owner.lock();
+      if (state && !state->closed && self && self->environment.get() == env.get()) {
+        arrived(*self, state, env, result, made);
+      } else {
+        close_unwanted(made);
+      }
+      return S_OK;
+    });
+  }
+
+  static void close_unwanted(ICoreWebView2Controller* made) {
+    if (made) made->Close();
+  }
   static void close_unwanted(ICoreWebView2CompositionController* made) {
     Com<ICoreWebView2Controller> unwanted;
     if (made && SUCCEEDED(made->QueryInterface(IID_ICoreWebView2Controller,
@@ -256,26 +268,17 @@ struct WebView2Host::Environment : std::enable_shared_from_this<WebView2Host::En
   }
 
   void make_window_controller(const std::shared_ptr<ViewState>& view) {
-    std::weak_ptr<ViewState> weak = view;
-    std::weak_ptr<Environment> owner = weak_from_this();
-    Com<ICoreWebView2Environment> env = environment;
-    auto* handler = make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
-        IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
-        [weak, owner, env](HRESULT result, ICoreWebView2Controller* controller) -> HRESULT {
-          auto state = weak.lock();
-          auto self = owner.lock();
-          if (!state || state->closed || !self || self->environment.get() != env.get()) {
-            if (controller) controller->Close();
-            return S_OK;
-          }
+    auto* handler = completion<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+        IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, view,
+        [](Environment& self, const std::shared_ptr<ViewState>& state, const Com<ICoreWebView2Environment>& env,
+           HRESULT result, ICoreWebView2Controller* controller) {
           if (FAILED(result) || controller == nullptr) {
-            self->creation_failed(state, result);
-            return S_OK;
+            self.creation_failed(state, result);
+            return;
           }
           controller->AddRef();
           state->controller = Com<ICoreWebView2Controller>(controller);
           set_up(state, env);
-          return S_OK;
         });
     const HRESULT result = environment->CreateCoreWebView2Controller(view->window, handler);
     handler->Release();

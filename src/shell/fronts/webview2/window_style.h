@@ -17,8 +17,8 @@
 //                       A visual-hosted window stays layered and only this bit changes. A window
 //                       whose web view is a child window (framed windows, and the bar where the
 //                       system cannot compose a visual) is layered only while it ignores the
-//                       cursor: a layered parent paints the child's transparent pixels white, and
-//                       a click-through window shows nothing but its own surface anyway.
+//                       cursor, since a layered parent paints the child's transparent pixels
+//                       white: the best that hosting allows.
 
 #include <cstdint>
 
