@@ -36,8 +36,8 @@ struct HostWindow {
   std::function<HCURSOR()> cursor;
 };
 
-// Gives the window a new extended style (nothing when it has it already). A layered window shows
-// nothing until it has its attributes: it gets them fully opaque.
+// Gives the window a new extended style (nothing when it has it already). A window that becomes
+// layered shows nothing until it has its attributes: it gets them fully opaque.
 void apply_ex_style(HWND hwnd, std::uint32_t ex_style);
 
 // Whether the message is one of the mouse messages of the client area a web view takes.
