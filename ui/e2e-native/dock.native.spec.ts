@@ -1,7 +1,7 @@
-import { expect, test, type Page } from "@playwright/test";
-import { assetPath, collect, seen } from "../e2e/dock";
-import { helper, notepadInFront, xdotool } from "../e2e-wine/wineDock";
-import { startNativeDock, type NativeDock } from "./nativeDock";
+import { expect, test } from "@playwright/test";
+import { collect, seen } from "../e2e/dock";
+import { firstLine, helper, notepadInFront, startHelper, xdotool } from "../e2e-wine/wineDock";
+import { call, firstControlOnScreen, pointerLocation, startNativeDock, windowInfo, WS_EX_LAYERED, WS_EX_NOREDIRECTIONBITMAP, WS_EX_TRANSPARENT, type NativeDock } from "./nativeDock";
 import type { DoubleView } from "./runtimeDouble";
 
 // quorin-dock.exe under Wine as a user starts it, its native front hosting each window's page in
@@ -32,19 +32,6 @@ async function viewOf(query: string, view: string): Promise<DoubleView> {
   return found!;
 }
 
-function call(page: Page, command: string, args: Record<string, unknown> = {}) {
-  return page.evaluate(
-    async ({ module, command, args }) => {
-      const { invoke } = await import(module);
-      return invoke(command, args).then(
-        (value: unknown) => ({ value }),
-        (error: unknown) => ({ error: String(error) }),
-      );
-    },
-    { module: assetPath("core"), command, args },
-  );
-}
-
 test("the bar loads from the private origin, shown, under a policy chromium enforces", async () => {
   const bar = await viewOf("", "main");
   expect(dock.double.faults).toEqual([]);
@@ -64,6 +51,85 @@ test("the bar loads from the private origin, shown, under a policy chromium enfo
   dock.double.faults.length = 0;
 });
 
+function ignoresTheCursor(hwnd: number): boolean {
+  return (windowInfo(hwnd).exStyle & WS_EX_TRANSPARENT) !== 0;
+}
+
+test("the bar composes its page as a visual of a layered window; click-through switches only WS_EX_TRANSPARENT", async () => {
+  const bar = await viewOf("", "main");
+  expect(bar.hosting).toBe("visual");
+  await expect.poll(() => bar.rootVisual).toBe(true);
+  // The visual is the root of the window's topmost composition target, committed.
+  await expect.poll(() => dock.compositionReport()).toContain(`target ${bar.parent} topmost 1 root 1\n`);
+  const composed = WS_EX_LAYERED | WS_EX_NOREDIRECTIONBITMAP;
+  expect(windowInfo(bar.parent).exStyle & composed).toBe(composed);
+  // The cursor rests: the page, which asks only when its own decision changes, stays silent. The
+  // window ends as the page left it (under Wine the keys go to the window under the pointer).
+  const before = ignoresTheCursor(bar.parent);
+  for (const ignore of [!before, before, !before, before]) {
+    expect(await call(bar.page, "set_ignore_cursor_events", { ignore })).toEqual({ value: null });
+    const { exStyle } = windowInfo(bar.parent);
+    expect(exStyle & (composed | WS_EX_TRANSPARENT)).toBe(composed | (ignore ? WS_EX_TRANSPARENT : 0));
+  }
+});
+
+test("a click on a control of the bar reaches its page; a click where the bar paints nothing reaches the window beneath", async () => {
+  const bar = await viewOf("", "main");
+  const origin = windowInfo(bar.parent);
+  const [left, top, right, bottom] = bar.bounds!;
+  // A window of another program under the whole bar (the bar stays on top).
+  const beneath = startHelper("click-target", String(origin.x), String(origin.y), String(right - left), String(bottom - top), String(bar.parent));
+  const clicksBeneath: string[] = [];
+  const pointer = pointerLocation();
+  try {
+    expect(await firstLine(beneath)).toBe("ready");
+    beneath.stdout!.on("data", (chunk: Buffer) => clicksBeneath.push(...chunk.toString().split("\n").filter((line) => line.startsWith("click"))));
+    // The page notes what its controls receive and lets nothing act on it.
+    await bar.page.evaluate(() => {
+      const seen: string[] = [];
+      (window as unknown as { __qdClicks: string[] }).__qdClicks = seen;
+      for (const type of ["pointerdown", "mousedown", "mouseup", "click"]) {
+        document.addEventListener(type, (event) => {
+          if (type === "click") seen.push((event.target as Element).closest("button")?.outerHTML.slice(0, 80) ?? "none");
+          event.stopPropagation();
+          event.preventDefault();
+        }, true);
+      }
+    });
+    const at = await firstControlOnScreen(bar.page, origin);
+    xdotool("mousemove", String(at.x), String(at.y));
+    // The page's poll of the cursor takes the clicks back over its control.
+    await expect.poll(() => ignoresTheCursor(bar.parent)).toBe(false);
+    xdotool("click", "1");
+    await expect.poll(() => bar.page.evaluate(() => (window as unknown as { __qdClicks: string[] }).__qdClicks.length)).toBe(1);
+    expect(bar.mouse).toEqual(expect.arrayContaining([512, 513, 514]));
+    expect(clicksBeneath).toEqual([]);
+
+    // A point of the bar, on the screen, where the page draws nothing.
+    const empty = await bar.page.evaluate((first) => {
+      for (let y = first.y; y < innerHeight; y += 8) {
+        for (let x = first.x; x < innerWidth; x += 8) {
+          const element = document.elementFromPoint(x, y);
+          if (!element || element === document.documentElement || element === document.body || element.id === "root") return { x, y };
+        }
+      }
+      return null;
+    }, { x: Math.max(2, 2 - origin.x), y: Math.max(2, 2 - origin.y) });
+    expect(empty).not.toBeNull();
+    const through = { x: origin.x + empty!.x, y: origin.y + empty!.y };
+    xdotool("mousemove", String(through.x), String(through.y));
+    await expect.poll(() => ignoresTheCursor(bar.parent)).toBe(true);
+    const pressed = bar.mouse.filter((kind) => kind === 513).length;
+    xdotool("click", "1");
+    await expect.poll(() => clicksBeneath).toEqual([`click ${through.x} ${through.y}`]);
+    expect(bar.mouse.filter((kind) => kind === 513).length).toBe(pressed);
+  } finally {
+    beneath.kill();
+    // Under Wine the keys go to the window under the pointer: it goes back where it was.
+    xdotool("mousemove", pointer.x, pointer.y);
+  }
+});
+
 test("commands cross chrome.webview with the rights of the view that sent them", async () => {
   const bar = await viewOf("", "main");
   const config = (await call(bar.page, "load_config")) as { value?: { bar_position?: string } };
@@ -75,6 +141,7 @@ test("commands cross chrome.webview with the rights of the view that sent them",
 test("the tray's items show the settings and library windows; closing hides them", async () => {
   expect(helper("post-command", "QuorinDockTray", TRAY.settings).status).toBe(0);
   const settings = await viewOf("?view=settings", "settings");
+  expect(settings.hosting).toBe("windowed"); // framed windows keep the runtime's child window
   await expect(settings.page.getByRole("heading", { name: "Ajustes do Quorin Dock" })).toBeVisible();
   await expect.poll(() => dock.double.shown().includes(settings)).toBe(true);
   // The settings page calls as the settings window, whatever it may claim.
@@ -82,6 +149,7 @@ test("the tray's items show the settings and library windows; closing hides them
 
   expect(helper("post-command", "QuorinDockTray", TRAY.library).status).toBe(0);
   const library = await viewOf("?view=clipboard-library", "clipboard-library");
+  expect(library.hosting).toBe("windowed");
   await expect.poll(() => dock.double.shown().includes(library)).toBe(true);
 
   // The user closes the window in front (the library, which the tray focused).
@@ -118,5 +186,6 @@ test("the tray's quit ends the process with exit code 0 and leaves no web view o
   expect(helper("post-command", "QuorinDockTray", TRAY.quit).status).toBe(0);
   expect(await dock.exited).toBe(0);
   expect(dock.report()).toBe("exited\n");
+  expect(dock.compositionReport()).toBe("exited\n");
   expect(dock.double.faults).toEqual([]);
 });

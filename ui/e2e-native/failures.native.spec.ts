@@ -1,6 +1,6 @@
 import { expect, test } from "@playwright/test";
-import { helper } from "../e2e-wine/wineDock";
-import { startNativeDock, type NativeDock } from "./nativeDock";
+import { helper, xdotool } from "../e2e-wine/wineDock";
+import { firstControlOnScreen, pointerLocation, startNativeDock, windowInfo, WS_EX_LAYERED, WS_EX_NOREDIRECTIONBITMAP, WS_EX_TRANSPARENT, type NativeDock } from "./nativeDock";
 
 // The native front when the runtime fails: each test starts its own dock with the runtime double
 // told what to refuse, and ends it through the tray.
@@ -50,6 +50,36 @@ test("a web view or page that fails is asked for once more, and comes back after
     await expect(bar()!.page.locator("[data-view]")).toHaveAttribute("data-view", "main");
     expect(first.closed).toBe(true);
     await expect.poll(() => dock.double.shown().map((view) => view.id)).toEqual([bar()!.id]);
+    expect(dock.double.faults).toEqual([]);
+    await quit(dock);
+  } finally {
+    await dock.stop();
+  }
+});
+
+test("where DirectComposition makes no device (Wine's own dcomp.dll) the bar's web view is a child window, layered only while clicking through", async () => {
+  const dock = await startNativeDock("", 0, false);
+  try {
+    const bar = () => dock.double.viewAt("/index.html", "");
+    await expect.poll(() => bar() !== undefined).toBe(true);
+    await expect(bar()!.page.locator("[data-view]")).toHaveAttribute("data-view", "main");
+    expect(bar()!.hosting).toBe("windowed");
+    expect(bar()!.rootVisual).toBe(false);
+    const hwnd = bar()!.parent;
+    // A layered parent would paint the child's transparent pixels white.
+    const styled = (ex: number) => ex & (WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOREDIRECTIONBITMAP);
+    // The page lets clicks through away from its controls and takes them over one.
+    const through = WS_EX_NOREDIRECTIONBITMAP | WS_EX_LAYERED | WS_EX_TRANSPARENT;
+    const pointer = pointerLocation();
+    const control = await firstControlOnScreen(bar()!.page, windowInfo(hwnd));
+    try {
+      xdotool("mousemove", String(control.x), String(control.y));
+      await expect.poll(() => styled(windowInfo(hwnd).exStyle)).toBe(WS_EX_NOREDIRECTIONBITMAP);
+      xdotool("mousemove", "0", "0");
+      await expect.poll(() => styled(windowInfo(hwnd).exStyle)).toBe(through);
+    } finally {
+      xdotool("mousemove", pointer.x, pointer.y);
+    }
     expect(dock.double.faults).toEqual([]);
     await quit(dock);
   } finally {

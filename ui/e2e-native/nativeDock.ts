@@ -2,14 +2,17 @@
 // --port), with the WebView2 runtime double beside a copy of it: the native front's windows and
 // web views run for real, their pages are pages of chromium driven by the double's driver
 // (runtimeDouble.ts). Inside the Wine session of scripts/wine-session.sh.
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { chmodSync, copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { randomBytes } from "node:crypto";
 import { join } from "node:path";
-import { windowsPath, WINDOWS_BUILD } from "../e2e-wine/wineDock";
+import { expect, type Page } from "@playwright/test";
+import { assetPath } from "../e2e/dock";
+import { helper, windowsPath, WINDOWS_BUILD } from "../e2e-wine/wineDock";
 import { RuntimeDouble } from "./runtimeDouble";
 
 const DOUBLE_DLL = join(WINDOWS_BUILD, "tests", "windows", "webview2_runtime", "bin", "WebView2Loader.dll");
+const DCOMP_DOUBLE_DLL = join(WINDOWS_BUILD, "tests", "windows", "dcomp_double", "bin", "dcomp.dll");
 const POWERSHELL_DOUBLE = join(WINDOWS_BUILD, "tests", "windows", "powershell_double", "bin");
 
 export interface NativeDock {
@@ -22,6 +25,11 @@ export interface NativeDock {
   exited: Promise<number | null>;
   /** What the double wrote at the process's exit: "exited" and the objects left alive. */
   report(): string;
+  /**
+   * What the DirectComposition double wrote: "target <hwnd> topmost <0|1> root <0|1>" lines at
+   * each commit, "exited" and the objects left alive at exit; empty without the double.
+   */
+  compositionReport(): string;
   /** What the dock wrote on its standard output. */
   output(): string;
   /** The addresses the stand-in default browser was asked to open. */
@@ -31,9 +39,10 @@ export interface NativeDock {
 
 /**
  * `failures`: what the double's loader refuses (QD_WEBVIEW2_DOUBLE_FAIL); `failNavigations`: how
- * many of each web view's first navigations fail.
+ * many of each web view's first navigations fail; `composition`: the DirectComposition double
+ * beside the dock (without it the dock meets Wine's own dcomp.dll, which makes no device).
  */
-export async function startNativeDock(failures = "", failNavigations = 0): Promise<NativeDock> {
+export async function startNativeDock(failures = "", failNavigations = 0, composition = true): Promise<NativeDock> {
   const { WINEPREFIX, WINELOADER, QD_WINE_SESSION } = process.env;
   if (QD_WINE_SESSION !== "1" || !WINEPREFIX || !WINELOADER) {
     throw new Error("run the native end-to-end tests inside scripts/wine-session.sh");
@@ -46,6 +55,9 @@ export async function startNativeDock(failures = "", failNavigations = 0): Promi
   // The double's loader beside a copy of the dock, as the real one is beside the installed dock.
   copyFileSync(join(WINDOWS_BUILD, "quorin-dock.exe"), join(run, "quorin-dock.exe"));
   copyFileSync(DOUBLE_DLL, join(run, "WebView2Loader.dll"));
+  // Wine prefers its own dcomp.dll unless told to take the one beside the program.
+  if (composition) copyFileSync(DCOMP_DOUBLE_DLL, join(run, "dcomp.dll"));
+  const compositionFile = join(run, "dcomp-report.txt");
   // The default browser: Wine hands http(s) addresses to xdg-open, here a stand-in that notes them.
   const browsedFile = join(run, "browsed.txt");
   writeFileSync(join(run, "xdg-open"), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${browsedFile}'\n`);
@@ -62,6 +74,7 @@ export async function startNativeDock(failures = "", failNavigations = 0): Promi
       APPDATA: `C:\\quorin-native\\${name}`,
       WINEPATH: windowsPath(POWERSHELL_DOUBLE),
       QD_WEBVIEW2_DOUBLE_FAIL: failures,
+      ...(composition ? { WINEDLLOVERRIDES: "dcomp=n,b", QD_DCOMP_DOUBLE_REPORT: windowsPath(compositionFile) } : {}),
       ...double.environment(windowsPath(reportFile)),
     },
     stdio: ["ignore", "pipe", "inherit"],
@@ -76,11 +89,56 @@ export async function startNativeDock(failures = "", failNavigations = 0): Promi
     exited,
     output: () => output,
     report: () => (existsSync(reportFile) ? readFileSync(reportFile, "utf8") : ""),
+    compositionReport: () => (existsSync(compositionFile) ? readFileSync(compositionFile, "utf8") : ""),
     browsed: () => (existsSync(browsedFile) ? readFileSync(browsedFile, "utf8").trim().split("\n").filter(Boolean) : []),
     stop: async () => {
       if (child.exitCode === null) child.kill();
       await Promise.race([exited, new Promise((done) => setTimeout(done, 5_000))]);
       await double.stop();
     },
+  };
+}
+
+// Extended window styles (Windows' numbers).
+export const WS_EX_TRANSPARENT = 0x20;
+export const WS_EX_LAYERED = 0x80000;
+export const WS_EX_NOREDIRECTIONBITMAP = 0x200000;
+
+/** The window's extended style and its client area's origin on the screen. */
+export function windowInfo(hwnd: number): { exStyle: number; x: number; y: number } {
+  const info = helper("window-info", String(hwnd));
+  expect(info.status).toBe(0);
+  const [exStyle, x, y] = info.output.trim().split(" ");
+  return { exStyle: parseInt(exStyle, 16), x: Number(x), y: Number(y) };
+}
+
+/** A command called by a page as the page itself calls it; its value or its error text. */
+export function call(page: Page, command: string, args: Record<string, unknown> = {}) {
+  return page.evaluate(
+    async ({ module, command, args }) => {
+      const { invoke } = await import(module);
+      return invoke(command, args).then(
+        (value: unknown) => ({ value }),
+        (error: unknown) => ({ error: String(error) }),
+      );
+    },
+    { module: assetPath("core"), command, args },
+  );
+}
+
+/** Where the pointer is on the X screen (Wine's virtual desktop covers it from 0, 0). */
+export function pointerLocation(): { x: string; y: string } {
+  const shell = execFileSync("xdotool", ["getmouselocation", "--shell"], { encoding: "utf8" });
+  const values = Object.fromEntries(shell.trim().split("\n").map((line) => line.split("=")));
+  return { x: values.X, y: values.Y };
+}
+
+/** The middle of the page's first button on the screen, for a window whose client area is at `origin`. */
+export async function firstControlOnScreen(page: Page, origin: { x: number; y: number }) {
+  const control = await page.locator("button").first().boundingBox();
+  expect(control).not.toBeNull();
+  return {
+    x: Math.round(origin.x + control!.x + control!.width / 2),
+    y: Math.round(origin.y + control!.y + control!.height / 2),
   };
 }

@@ -5,15 +5,40 @@
 // host's NavigationStarting; `window.chrome.webview` carries messages both ways; bounds,
 // visibility, focus and settings are recorded so that a test can ask what the dock shows. Faults
 // a test must see (a private-origin request left without a response, a security policy
-// violation, a window the host let the browser open) are collected in `faults`.
+// violation, a window the host let the browser open) are collected in `faults`. A view made for
+// visual hosting (a composition controller) records its root visual, and the mouse input the
+// host sends it is played on its page as real input.
 import { chromium, type Browser, type BrowserContext, type Page, type Route } from "@playwright/test";
 import { createServer, type Server, type Socket } from "node:net";
 
 const ORIGIN = "https://quorin.localhost/";
 
+// The mouse input kinds (COREWEBVIEW2_MOUSE_EVENT_KIND, the mouse messages' numbers) that press or
+// release a button; double clicks press it a second time.
+const BUTTONS: Record<number, { button: "left" | "right" | "middle"; down: boolean; clickCount?: number }> = {
+  513: { button: "left", down: true },
+  514: { button: "left", down: false },
+  515: { button: "left", down: true, clickCount: 2 },
+  516: { button: "right", down: true },
+  517: { button: "right", down: false },
+  518: { button: "right", down: true, clickCount: 2 },
+  519: { button: "middle", down: true },
+  520: { button: "middle", down: false },
+  521: { button: "middle", down: true, clickCount: 2 },
+};
+const MOVE = 512;
+const WHEEL = 522;
+const HORIZONTAL_WHEEL = 526;
+
 export interface DoubleView {
   id: number;
   parent: number;
+  /** How the host asked for it: a child window of the runtime's, or a visual it composes. */
+  hosting: "windowed" | "visual";
+  /** The host gave the (visual) view its root visual. */
+  rootVisual: boolean;
+  /** The kinds (mouse message numbers) of the mouse input the host sent, in order. */
+  mouse: number[];
   page: Page;
   bounds: [number, number, number, number] | null;
   visible: boolean;
@@ -223,6 +248,9 @@ export class RuntimeDouble {
     const view = {
       id,
       parent: message.parent as number,
+      hosting: message.hosting === "visual" ? "visual" : "windowed",
+      rootVisual: false,
+      mouse: [],
       bounds: null,
       visible: true,
       closed: false,
@@ -292,11 +320,37 @@ export class RuntimeDouble {
       case "setting":
         view.settings[message.name as string] = message.value as boolean;
         break;
+      case "root-visual":
+        view.rootVisual = message.set as boolean;
+        break;
+      case "mouse":
+        await this.playMouse(view, message);
+        break;
       case "close":
         view.closed = true;
         await view.page.close();
         break;
     }
+  }
+
+  /** SendMouseInput: the pointer in the view's coordinates, the wheel's turn in mouseData. */
+  private async playMouse(view: DoubleView, message: Message) {
+    const kind = message.kind as number;
+    const [x, y, data] = [message.x as number, message.y as number, message.data as number];
+    view.mouse.push(kind);
+    const mouse = view.page.mouse;
+    const button = BUTTONS[kind];
+    if (kind === MOVE) {
+      await mouse.move(x, y);
+    } else if (button) {
+      await mouse.move(x, y);
+      await (button.down ? mouse.down(button) : mouse.up(button));
+    } else if (kind === WHEEL) {
+      await mouse.wheel(0, -data); // forward, away from the user, scrolls up
+    } else if (kind === HORIZONTAL_WHEEL) {
+      await mouse.wheel(data, 0);
+    }
+    // The pointer leaving and the X buttons have no counterpart here: they are only recorded.
   }
 
   private async load(view: DoubleView, navigation: () => Promise<unknown>) {

@@ -35,7 +35,7 @@ TEST(WindowStyle, FollowsEachDefinition) {
   };
   const Case cases[] = {
       {"dock bar", window("main"), false,
-       {kPopup | kClipChildren, kExTopmost | kExToolWindow | kExNoRedirectionBitmap}},
+       {kPopup | kClipChildren, kExTopmost | kExToolWindow | kExNoRedirectionBitmap | kExLayered}},
       {"dock bar made click-through", window("main"), true,
        {kPopup | kClipChildren,
         kExTopmost | kExToolWindow | kExNoRedirectionBitmap | kExLayered | kExTransparent}},
@@ -56,22 +56,40 @@ TEST(WindowStyle, FollowsEachDefinition) {
 TEST(WindowStyle, ClickThroughSwitchesOnlyItsOwnBits) {
   constexpr std::uint32_t kDock = kExTopmost | kExToolWindow | kExNoRedirectionBitmap;
   constexpr std::uint32_t kThrough = kExLayered | kExTransparent;
+  constexpr auto kVisual = Hosting::visual;
+  constexpr auto kWindowed = Hosting::windowed;
   struct Case {
     std::uint32_t before;
     bool ignore;
+    Hosting hosting;
     std::uint32_t after;
   };
   const Case cases[] = {
-      {kDock, true, kDock | kThrough},
-      {kDock | kThrough, true, kDock | kThrough},  // twice on stays on
-      {kDock | kThrough, false, kDock},
-      {kDock | kExLayered, false, kDock},  // off leaves no layering behind
-      {kDock, false, kDock},
+      // A visual stays layered: only WS_EX_TRANSPARENT moves.
+      {kDock | kExLayered, true, kVisual, kDock | kThrough},
+      {kDock | kThrough, true, kVisual, kDock | kThrough},  // twice on stays on
+      {kDock | kThrough, false, kVisual, kDock | kExLayered},
+      {kDock, false, kVisual, kDock | kExLayered},  // a visual is always layered
+      // A child-window web view is layered only while ignoring the cursor.
+      {kDock, true, kWindowed, kDock | kThrough},
+      {kDock | kThrough, false, kWindowed, kDock},
+      {kDock | kExLayered, false, kWindowed, kDock},  // off leaves no layering behind
+      {kDock, false, kWindowed, kDock},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ex_style_ignoring_cursor(c.before, c.ignore), c.after) << c.before << " " << c.ignore;
+    EXPECT_EQ(ex_style_ignoring_cursor(c.before, c.ignore, c.hosting), c.after) << c.before << " " << c.ignore;
     EXPECT_EQ(ignores_cursor(c.after), c.ignore);
   }
+}
+
+TEST(WindowStyle, FallingBackToAChildWindowDropsTheLayeringUnlessClickingThrough) {
+  constexpr std::uint32_t kDock = kExTopmost | kExToolWindow | kExNoRedirectionBitmap;
+  EXPECT_EQ(hosting_for(window("main")), Hosting::visual);
+  EXPECT_EQ(hosting_for(window("settings")), Hosting::windowed);
+  EXPECT_EQ(ex_style_for_hosting(kDock | kExLayered, Hosting::windowed), kDock);
+  EXPECT_EQ(ex_style_for_hosting(kDock | kExLayered | kExTransparent, Hosting::windowed),
+            kDock | kExLayered | kExTransparent);
+  EXPECT_EQ(ex_style_for_hosting(kDock, Hosting::visual), kDock | kExLayered);
 }
 
 TEST(MessageFraming, ReadsCallsAndTellsWhatIsWrongWithTheRest) {

@@ -20,10 +20,16 @@
 //   sleep-with-child FILE  starts itself as "sleep", writes that child's process id (decimal)
 //                          into FILE, then sleeps a minute; "sleep" alone sleeps a minute
 //   hold-clipboard MS      opens the clipboard, writes "held" and keeps it open MS milliseconds
+//   window-info HWND       writes the window's extended style (hex) and its client area's origin
+//                          on the screen: "<exstyle> <x> <y>" (exit 3 when there is no window)
+//   click-target X Y W H ABOVE  shows a window at that place under the topmost window ABOVE (a
+//                          window handle, decimal), writes "ready", then "click X Y" (screen
+//                          coordinates) for each left button press it receives, until ended
 // Anything else exits 2.
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -186,6 +192,53 @@ int hold_clipboard(const wchar_t* milliseconds) {
   return 0;
 }
 
+HWND window_of(const wchar_t* handle);
+
+int window_info(const wchar_t* handle) {
+  const HWND window = window_of(handle);
+  if (!::IsWindow(window)) return 3;
+  POINT origin{};
+  ::ClientToScreen(window, &origin);
+  char line[64];
+  std::snprintf(line, sizeof line, "%lx %ld %ld", static_cast<unsigned long>(::GetWindowLongPtrW(window, GWL_EXSTYLE)),
+                origin.x, origin.y);
+  write_out(line);
+  return 0;
+}
+
+HWND window_of(const wchar_t* handle) {
+  return reinterpret_cast<HWND>(static_cast<INT_PTR>(_wtoi64(handle)));
+}
+
+int click_target(const wchar_t* x, const wchar_t* y, const wchar_t* width, const wchar_t* height,
+                 const wchar_t* above) {
+  WNDCLASSW kind{};
+  kind.lpfnWndProc = [](HWND window, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+    if (message == WM_LBUTTONDOWN) {
+      POINT point{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+      ::ClientToScreen(window, &point);
+      write_out("click " + std::to_string(point.x) + " " + std::to_string(point.y) + "\n");
+      return 0;
+    }
+    return ::DefWindowProcW(window, message, wparam, lparam);
+  };
+  kind.hInstance = ::GetModuleHandleW(nullptr);
+  kind.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  kind.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  kind.lpszClassName = L"QuorinClickTarget";
+  ::RegisterClassW(&kind);
+  const HWND window = ::CreateWindowExW(0, kind.lpszClassName, L"Click target", WS_POPUP | WS_VISIBLE,
+                                        _wtoi(x), _wtoi(y), _wtoi(width), _wtoi(height), nullptr, nullptr,
+                                        kind.hInstance, nullptr);
+  if (!window) return 1;
+  // Wine stacks a new window's X window above every other; the window above is put back on top.
+  ::SetWindowPos(window_of(above), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  write_out("ready\n");
+  MSG msg;
+  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -227,5 +280,7 @@ int wmain(int argc, wchar_t** argv) {
   if (action == L"sleep-with-child" && argc == 3) return sleep_with_child(argv[2]);
   if (action == L"sleep" && argc == 2) return ::Sleep(60000), 0;
   if (action == L"hold-clipboard" && argc == 3) return hold_clipboard(argv[2]);
+  if (action == L"window-info" && argc == 3) return window_info(argv[2]);
+  if (action == L"click-target" && argc == 7) return click_target(argv[2], argv[3], argv[4], argv[5], argv[6]);
   return 2;
 }

@@ -1,16 +1,19 @@
 // The Win32 side of the native front, against Windows as Wine provides it: the host windows'
 // styles per definition, click-through, close requests, the tray window's registration and its
-// command routing, and the loader's answer where no WebView2 runtime is installed.
+// command routing, the mouse input a visual-hosted web view is handed, and the loader's answer
+// where no WebView2 runtime is installed.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "manifest/window_definition.h"
 #include "shell/fronts/webview2/host_window.h"
 #include "shell/fronts/webview2/tray_window.h"
+#include "shell/fronts/webview2/visual_hosting.h"
 #include "shell/fronts/webview2/webview2_loader.h"
 #include "shell/fronts/webview2/win32.h"
 #include "shell/fronts/webview2/win32_desktop.h"
@@ -57,22 +60,40 @@ TEST(Win32Desktop, CreatesEachWindowWithTheStylesOfItsDefinition) {
   }
 }
 
+// The bar composes its page as a visual and stays layered: click-through moves only
+// WS_EX_TRANSPARENT. A window whose web view is a child window is layered only while it ignores
+// the cursor (a layered parent would paint the child's transparent pixels white).
 TEST(Win32Desktop, SwitchesClickThroughOnAndOff) {
   Win32Desktop desktop(std::make_shared<UiThread>(), std::nullopt);
-  const manifest::WindowDefinition dock = manifest::application_windows().front();
-  auto window = desktop.create_window(spec_of(dock));
-  ASSERT_TRUE(window) << window.error();
-  constexpr std::uint32_t kThrough = WS_EX_LAYERED | WS_EX_TRANSPARENT;
-  for (const bool ignore : {true, true, false, true, false}) {
-    ASSERT_TRUE(desktop.set_ignore_cursor(*window, ignore));
-    const std::uint32_t ex_style = style_of(*window, GWL_EXSTYLE);
-    EXPECT_EQ(ex_style & kThrough, ignore ? kThrough : 0u) << ignore;
-    EXPECT_EQ(ex_style & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW), WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
-    EXPECT_EQ(desktop.window_state(*window)->ignore_cursor, ignore);
+  struct Case {
+    const char* label;
+    Hosting hosting;
+    std::uint32_t layered_when_off;
+  };
+  const Case cases[] = {{"main", Hosting::visual, WS_EX_LAYERED}, {"settings", Hosting::windowed, 0u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    manifest::WindowDefinition definition;
+    for (const auto& known : manifest::application_windows()) {
+      if (known.label == c.label) definition = known;
+    }
+    auto window = desktop.create_window(spec_of(definition));
+    ASSERT_TRUE(window) << window.error();
+    EXPECT_EQ(host_window(to_hwnd(*window))->hosting, c.hosting);
+    const std::uint32_t kept = style_of(*window, GWL_EXSTYLE) & ~(WS_EX_LAYERED | WS_EX_TRANSPARENT);
+    EXPECT_EQ(style_of(*window, GWL_EXSTYLE) & WS_EX_LAYERED, c.layered_when_off);
+    for (const bool ignore : {true, true, false, true, false}) {
+      ASSERT_TRUE(desktop.set_ignore_cursor(*window, ignore));
+      const std::uint32_t ex_style = style_of(*window, GWL_EXSTYLE);
+      EXPECT_EQ(ex_style & WS_EX_TRANSPARENT, ignore ? WS_EX_TRANSPARENT : 0u) << ignore;
+      EXPECT_EQ(ex_style & WS_EX_LAYERED, ignore ? WS_EX_LAYERED : c.layered_when_off) << ignore;
+      EXPECT_EQ(ex_style & ~(WS_EX_LAYERED | WS_EX_TRANSPARENT), kept) << ignore;
+      EXPECT_EQ(desktop.window_state(*window)->ignore_cursor, ignore);
+    }
+    EXPECT_TRUE(desktop.destroy_window(*window));
+    EXPECT_FALSE(desktop.set_ignore_cursor(*window, true));
+    EXPECT_FALSE(desktop.destroy_window(*window));
   }
-  EXPECT_TRUE(desktop.destroy_window(*window));
-  EXPECT_FALSE(desktop.set_ignore_cursor(*window, true));
-  EXPECT_FALSE(desktop.destroy_window(*window));
 }
 
 // The shell calls from its event-loop thread; the windows live on the window thread. The
@@ -209,6 +230,94 @@ TEST(TrayWindow, RegistersTheIconInTheNotificationArea) {
   EXPECT_TRUE(::Shell_NotifyIconW(NIM_MODIFY, &data));
   tray.reset();
   EXPECT_FALSE(::Shell_NotifyIconW(NIM_MODIFY, &data));  // gone with the tray
+}
+
+// A composition controller that notes the mouse input it is handed (a stack object: its
+// references are not counted).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class NotedMouse final : public ICoreWebView2CompositionController {
+ public:
+  struct Input {
+    COREWEBVIEW2_MOUSE_EVENT_KIND kind;
+    COREWEBVIEW2_MOUSE_EVENT_VIRTUAL_KEYS keys;
+    UINT32 data;
+    POINT point;
+  };
+  std::vector<Input> noted;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE SendMouseInput(COREWEBVIEW2_MOUSE_EVENT_KIND kind, COREWEBVIEW2_MOUSE_EVENT_VIRTUAL_KEYS keys,
+                                           UINT32 data, POINT point) override {
+    noted.push_back({kind, keys, data, point});
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_RootVisualTarget(IUnknown**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_RootVisualTarget(IUnknown*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SendPointerInput(COREWEBVIEW2_POINTER_EVENT_KIND, ICoreWebView2PointerInfo*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_Cursor(HCURSOR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_SystemCursorId(UINT32*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_CursorChanged(ICoreWebView2CursorChangedEventHandler*, EventRegistrationToken*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_CursorChanged(EventRegistrationToken) override { return E_NOTIMPL; }
+};
+#pragma GCC diagnostic pop
+
+// The window's mouse messages reach the web view with the pointer in client coordinates (the
+// wheel's come in screen coordinates), the buttons and keys held and the wheel's turn; a pressed
+// button holds the capture until every button is up.
+TEST(VisualHosting, HandsTheWindowsMouseMessagesToTheWebView) {
+  const HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 100, 50, 300, 200,
+                                        nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(window, nullptr);
+  const LPARAM at = MAKELPARAM(10, 20);
+  const auto wheel = [](short delta, WORD keys) { return MAKEWPARAM(keys, static_cast<WORD>(delta)); };
+  struct Case {
+    const char* name;
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+    UINT32 keys;
+    UINT32 data;
+    bool captured;
+  };
+  const Case cases[] = {
+      {"move", WM_MOUSEMOVE, MK_SHIFT, at, MK_SHIFT, 0, false},
+      {"left down", WM_LBUTTONDOWN, MK_LBUTTON, at, MK_LBUTTON, 0, true},
+      {"right down, left held", WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, at, MK_LBUTTON | MK_RBUTTON, 0, true},
+      {"left up, right held", WM_LBUTTONUP, MK_RBUTTON, at, MK_RBUTTON, 0, true},
+      {"right up", WM_RBUTTONUP, 0, at, 0, 0, false},
+      {"second X button down", WM_XBUTTONDOWN, MAKEWPARAM(MK_XBUTTON2, XBUTTON2), at, MK_XBUTTON2, XBUTTON2, true},
+      {"second X button up", WM_XBUTTONUP, MAKEWPARAM(0, XBUTTON2), at, 0, XBUTTON2, false},
+      {"wheel towards the user", WM_MOUSEWHEEL, wheel(-WHEEL_DELTA, MK_CONTROL), MAKELPARAM(110, 70), MK_CONTROL,
+       static_cast<UINT32>(-WHEEL_DELTA), false},
+      {"wheel tilted right", WM_MOUSEHWHEEL, wheel(2 * WHEEL_DELTA, 0), MAKELPARAM(110, 70), 0, 2 * WHEEL_DELTA, false},
+  };
+  NotedMouse mouse;
+  bool leave_tracked = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(forward_mouse_input(&mouse, window, c.message, c.wparam, c.lparam, leave_tracked));
+    const NotedMouse::Input& input = mouse.noted.back();
+    EXPECT_EQ(static_cast<UINT>(input.kind), c.message);
+    EXPECT_EQ(static_cast<UINT32>(input.keys), c.keys);
+    EXPECT_EQ(input.data, c.data);
+    EXPECT_EQ(input.point.x, 10);
+    EXPECT_EQ(input.point.y, 20);
+    EXPECT_EQ(::GetCapture() == window, c.captured);
+  }
+  EXPECT_TRUE(leave_tracked);  // the first move asked for WM_MOUSELEAVE
+  ASSERT_TRUE(forward_mouse_input(&mouse, window, WM_MOUSELEAVE, 0, 0, leave_tracked));
+  EXPECT_EQ(mouse.noted.back().kind, COREWEBVIEW2_MOUSE_EVENT_KIND_LEAVE);
+  EXPECT_FALSE(leave_tracked);
+  // Not the client area's: the window handles it itself.
+  EXPECT_FALSE(forward_mouse_input(&mouse, window, WM_NCMOUSEMOVE, 0, at, leave_tracked));
+  EXPECT_EQ(mouse.noted.size(), std::size(cases) + 1);
+  ::DestroyWindow(window);
 }
 
 TEST(WebView2Loader, SaysWhatIsMissingWhereNoRuntimeIsInstalled) {

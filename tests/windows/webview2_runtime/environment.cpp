@@ -1,11 +1,12 @@
 // The environment of the double and the loader's two entry points. Failures are asked for with
-// QD_WEBVIEW2_DOUBLE_FAIL, a comma list of `environment=<hresult>` (the completion reports it)
-// and `controller=<hresult>[:<times>]` (that many controller creations fail; every one without a
-// count). At exit the double writes the objects the host left alive to
+// QD_WEBVIEW2_DOUBLE_FAIL, a comma list of `environment=<hresult>` (the completion reports it),
+// `controller=<hresult>[:<times>]` (that many controller creations fail; every one without a
+// count) and `composition-controller=<hresult>[:<times>]` (the same for visual hosting). At exit the double writes the objects the host left alive to
 // QD_WEBVIEW2_DOUBLE_REPORT: "exited" and one "<kind> <count>" line per kind left.
 
 #include <cstdlib>
 #include <map>
+#include <type_traits>
 
 #include "web_view.h"
 
@@ -67,23 +68,7 @@ class Environment final : public Object<ICoreWebView2Environment5> {
 
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
-    WV2_ON_OWNER;
-    if (handler == nullptr) return E_POINTER;
-    if (gone_) return kGone;
-    Ref<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> done(handler);
-    Ref<Environment> self(this);
-    later([done, self, parent] {
-      HRESULT result = take_failure("controller");
-      if (SUCCEEDED(result) && !::IsWindow(parent)) result = HRESULT_FROM_WIN32(ERROR_INVALID_WINDOW_HANDLE);
-      if (SUCCEEDED(result) && self->gone_) result = kGone;
-      if (FAILED(result)) {
-        done->Invoke(result, nullptr);
-        return;
-      }
-      Ref<Controller> controller(new Controller(next_view++, parent), false);
-      done->Invoke(S_OK, controller.get());
-    });
-    return S_OK;
+    return make_controller(parent, handler);
   }
   HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
                                                       LPCWSTR headers,
@@ -107,8 +92,10 @@ class Environment final : public Object<ICoreWebView2Environment5> {
     return give(new Request(narrow(uri), narrow(method)), request);
   }
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2CompositionController(
-      HWND, ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler*) override {
-    return E_NOTIMPL;
+      HWND parent, ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler* handler) override {
+    // The window receives the input and composes the visual: a message-only window cannot.
+    if (parent == HWND_MESSAGE) return E_INVALIDARG;
+    return make_controller(parent, handler);
   }
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2PointerInfo(ICoreWebView2PointerInfo**) override {
     return E_NOTIMPL;
@@ -139,6 +126,34 @@ class Environment final : public Object<ICoreWebView2Environment5> {
   }
 
  private:
+  // A controller made later on this thread's loop, or the failure asked for ("controller", or
+  // "composition-controller" for visual hosting), handed to the completion handler.
+  template <class Handler>
+  HRESULT make_controller(HWND parent, Handler* handler) {
+    constexpr bool visual = std::is_same_v<Handler, ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler>;
+    WV2_ON_OWNER;
+    if (handler == nullptr) return E_POINTER;
+    if (gone_) return kGone;
+    Ref<Handler> done(handler);
+    Ref<Environment> self(this);
+    later([done, self, parent] {
+      HRESULT result = take_failure(visual ? "composition-controller" : "controller");
+      if (SUCCEEDED(result) && !::IsWindow(parent)) result = HRESULT_FROM_WIN32(ERROR_INVALID_WINDOW_HANDLE);
+      if (SUCCEEDED(result) && self->gone_) result = kGone;
+      if (FAILED(result)) {
+        done->Invoke(result, nullptr);
+        return;
+      }
+      Ref<Controller> controller(new Controller(next_view++, parent, visual), false);
+      if constexpr (visual) {
+        done->Invoke(S_OK, controller->composition());
+      } else {
+        done->Invoke(S_OK, controller.get());
+      }
+    });
+    return S_OK;
+  }
+
   bool gone_ = false;
   Handlers<ICoreWebView2NewBrowserVersionAvailableEventHandler> new_version_;
   Handlers<ICoreWebView2BrowserProcessExitedEventHandler> browser_exited_;

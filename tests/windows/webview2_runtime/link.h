@@ -5,13 +5,17 @@
 // Chromium. The driver listens on 127.0.0.1:$QD_WEBVIEW2_DOUBLE_PORT; the double connects once
 // and both sides write one JSON object per line:
 //
-//   double -> driver  {"op":"create","view":n,"parent":hwnd}        a controller was made
+//   double -> driver  {"op":"create","view":n,"parent":hwnd,"hosting":"windowed"|"visual"}
+//                                                                     a controller was made
 //                     {"op":"navigate","view":n,"uri":...}          Navigate
 //                     {"op":"post","view":n,"json":...}             PostWebMessageAsJson
 //                     {"op":"bounds","view":n,"rect":[l,t,r,b]}, {"op":"visible",...,"value":b},
 //                     {"op":"focus","view":n}, {"op":"background",...,"value":argb},
 //                     {"op":"setting","view":n,"name":...,"value":b}, {"op":"reload",...},
 //                     {"op":"close","view":n}
+//                     {"op":"root-visual","view":n,"set":b}         put_RootVisualTarget
+//                     {"op":"mouse","view":n,"kind":k,"keys":k,"data":d,"x":x,"y":y}
+//                                                                     SendMouseInput
 //                     {"op":"reply","id":n,...}                     the answer to a driver ask
 //   driver -> double  {"op":"request","id":n,"view":n,"uri":...,"method":...,"context":...}
 //                       reply: status, reason, headers (CR LF block), body (base64); no status:

@@ -10,9 +10,9 @@
 #include "WebView2.h"
 // clang-format on
 
-#include <atomic>
+#include "com_object.h"
+
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -70,46 +70,12 @@ class Ref {
   T* p_ = nullptr;
 };
 
-// COM interfaces have no virtual destructor by design: an object deletes itself in Release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-// An object implementing `Top` and the interfaces it derives from (one chain, one vtable).
+// An object implementing `Top` and the interfaces it derives from, counted by kind.
 template <class Top>
-class Object : public Top {
+class Object : public qd::windows_tests::ComObject<Top, count_alive> {
  public:
-  Object(const char* kind, std::initializer_list<const IID*> ids) : kind_(kind), ids_(ids) {
-    count_alive(kind_, 1);
-  }
-  virtual ~Object() { count_alive(kind_, -1); }
-  Object(const Object&) = delete;
-  Object& operator=(const Object&) = delete;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    bool known = IsEqualIID(riid, IID_IUnknown);
-    for (const IID* id : ids_) known = known || IsEqualIID(riid, *id);
-    if (!known) {
-      *out = nullptr;
-      return E_NOINTERFACE;
-    }
-    *out = static_cast<Top*>(this);
-    this->AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- private:
-  const char* kind_;
-  std::vector<const IID*> ids_;
-  std::atomic<ULONG> references_ = 1;
+  using qd::windows_tests::ComObject<Top, count_alive>::ComObject;
 };
-
-#pragma GCC diagnostic pop
 
 // The handlers of one event, each held by a reference until removed or cleared.
 template <class Handler>

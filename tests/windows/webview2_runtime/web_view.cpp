@@ -51,6 +51,9 @@ COREWEBVIEW2_COLOR start_background() {
           static_cast<BYTE>(argb)};
 }
 
+// IDCompositionVisual's id.
+const IID kDirectCompositionVisual = {0x4d93059d, 0x097b, 0x4651, {0x9a, 0x60, 0xf0, 0xf2, 0x51, 0x16, 0xe2, 0xf3}};
+
 std::int64_t argb(COREWEBVIEW2_COLOR color) {
   return (std::int64_t{color.A} << 24) | (std::int64_t{color.R} << 16) | (std::int64_t{color.G} << 8) | color.B;
 }
@@ -232,15 +235,87 @@ HRESULT WebView::RemoveWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_
   return filters_.size() == before ? E_INVALIDARG : S_OK;
 }
 
-Controller::Controller(std::int64_t id, HWND parent)
+Controller::Controller(std::int64_t id, HWND parent, bool visual)
     : Object("Controller", {&IID_ICoreWebView2Controller, &IID_ICoreWebView2Controller2}),
-      view_(new WebView(id), false), parent_(parent), background_(start_background()) {
+      view_(new WebView(id), false), parent_(parent), visual_(visual), background_(start_background()) {
   ::GetClientRect(parent, &bounds_);
   Message("create")
       .add("view", id)
       .add("parent", static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(parent)))
       .add("background", argb(background_))
+      .add("hosting", visual ? "visual" : "windowed")
       .send();
+}
+
+HRESULT Controller::QueryInterface(REFIID riid, void** out) {
+  if (out != nullptr && visual_ && IsEqualIID(riid, IID_ICoreWebView2CompositionController)) {
+    *out = static_cast<ICoreWebView2CompositionController*>(&composition_);
+    AddRef();
+    return S_OK;
+  }
+  return Object::QueryInterface(riid, out);
+}
+
+HRESULT CompositionFace::QueryInterface(REFIID riid, void** out) { return owner_.QueryInterface(riid, out); }
+ULONG CompositionFace::AddRef() { return owner_.AddRef(); }
+ULONG CompositionFace::Release() { return owner_.Release(); }
+
+HRESULT CompositionFace::get_RootVisualTarget(IUnknown** target) {
+  WV2_ON_OWNER;
+  if (!target) return E_POINTER;
+  *target = root_.get();
+  if (*target) (*target)->AddRef();
+  return S_OK;
+}
+
+HRESULT CompositionFace::put_RootVisualTarget(IUnknown* target) {
+  if (HRESULT state = owner_.usable(); FAILED(state)) return state;
+  // The runtime composes into a DirectComposition (or Windows.UI.Composition) visual only.
+  if (target) {
+    IUnknown* visual = nullptr;
+    if (FAILED(target->QueryInterface(kDirectCompositionVisual, reinterpret_cast<void**>(&visual)))) return E_INVALIDARG;
+    visual->Release();
+  }
+  root_ = Ref<IUnknown>(target);
+  Message("root-visual").add("view", owner_.id()).add("set", target != nullptr).send();
+  return S_OK;
+}
+
+HRESULT CompositionFace::SendMouseInput(COREWEBVIEW2_MOUSE_EVENT_KIND kind, COREWEBVIEW2_MOUSE_EVENT_VIRTUAL_KEYS keys,
+                                        UINT32 data, POINT point) {
+  if (HRESULT state = owner_.usable(); FAILED(state)) return state;
+  const bool known = (kind >= COREWEBVIEW2_MOUSE_EVENT_KIND_MOVE && kind <= COREWEBVIEW2_MOUSE_EVENT_KIND_HORIZONTAL_WHEEL) ||
+                     kind == COREWEBVIEW2_MOUSE_EVENT_KIND_LEAVE;
+  if (!known) return E_INVALIDARG;
+  Message("mouse")
+      .add("view", owner_.id())
+      .add("kind", std::int64_t{kind})
+      .add("keys", std::int64_t{keys})
+      .add("data", std::int64_t{static_cast<INT32>(data)})
+      .add("x", std::int64_t{point.x})
+      .add("y", std::int64_t{point.y})
+      .send();
+  return S_OK;
+}
+
+HRESULT CompositionFace::get_Cursor(HCURSOR* cursor) {
+  return give(::LoadCursorW(nullptr, IDC_ARROW), cursor);  // a shared cursor: never destroyed
+}
+
+HRESULT CompositionFace::get_SystemCursorId(UINT32* id) {
+  return give(static_cast<UINT32>(reinterpret_cast<std::uintptr_t>(IDC_ARROW)), id);
+}
+
+HRESULT CompositionFace::add_CursorChanged(ICoreWebView2CursorChangedEventHandler* h, EventRegistrationToken* t) {
+  WV2_ON_OWNER;
+  return cursor_changed_.add(h, t);
+}
+
+HRESULT CompositionFace::remove_CursorChanged(EventRegistrationToken t) { return cursor_changed_.remove(t); }
+
+void CompositionFace::close() {
+  root_.reset();
+  cursor_changed_.clear();
 }
 
 Controller::~Controller() { view_->close(); }
@@ -315,6 +390,7 @@ HRESULT Controller::Close() {
   if (closed_) return S_OK;
   closed_ = true;
   view_->close();
+  composition_.close();
   zoom_changed_.clear();
   move_focus_.clear();
   got_focus_.clear();

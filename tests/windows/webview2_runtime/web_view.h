@@ -190,10 +190,49 @@ class WebView final : public Object<ICoreWebView2> {
 WebView* find_view(std::int64_t id);
 std::vector<WebView*> open_views();
 
+class Controller;
+
+// The visual-hosting face of a controller made by CreateCoreWebView2CompositionController: the
+// same object (its references and interfaces are the controller's). The root visual must be a
+// DirectComposition visual; mouse input goes to the driver's page as real input.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class CompositionFace final : public ICoreWebView2CompositionController {
+ public:
+  explicit CompositionFace(Controller& owner) : owner_(owner) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
+  HRESULT STDMETHODCALLTYPE get_RootVisualTarget(IUnknown** target) override;
+  HRESULT STDMETHODCALLTYPE put_RootVisualTarget(IUnknown* target) override;
+  HRESULT STDMETHODCALLTYPE SendMouseInput(COREWEBVIEW2_MOUSE_EVENT_KIND kind, COREWEBVIEW2_MOUSE_EVENT_VIRTUAL_KEYS keys,
+                                           UINT32 data, POINT point) override;
+  HRESULT STDMETHODCALLTYPE SendPointerInput(COREWEBVIEW2_POINTER_EVENT_KIND, ICoreWebView2PointerInfo*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_Cursor(HCURSOR* cursor) override;
+  HRESULT STDMETHODCALLTYPE get_SystemCursorId(UINT32* id) override;
+  HRESULT STDMETHODCALLTYPE add_CursorChanged(ICoreWebView2CursorChangedEventHandler* h, EventRegistrationToken* t) override;
+  HRESULT STDMETHODCALLTYPE remove_CursorChanged(EventRegistrationToken t) override;
+
+  // Lets go of the visual and the handlers (the controller closed).
+  void close();
+
+ private:
+  Controller& owner_;
+  Ref<IUnknown> root_;
+  Handlers<ICoreWebView2CursorChangedEventHandler> cursor_changed_;
+};
+#pragma GCC diagnostic pop
+
 class Controller final : public Object<ICoreWebView2Controller2> {
  public:
-  Controller(std::int64_t id, HWND parent);
+  // `visual`: made for visual hosting, with a composition face.
+  Controller(std::int64_t id, HWND parent, bool visual = false);
   ~Controller() override;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+  CompositionFace* composition() { return visual_ ? &composition_ : nullptr; }
+  std::int64_t id() const { return view_->id(); }
+  HRESULT usable() const;
 
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* visible) override;
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override;
@@ -222,10 +261,10 @@ class Controller final : public Object<ICoreWebView2Controller2> {
   HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR color) override;
 
  private:
-  HRESULT usable() const;
-
   Ref<WebView> view_;
   HWND parent_;
+  bool visual_;
+  CompositionFace composition_{*this};
   bool closed_ = false;
   bool visible_ = true;
   RECT bounds_{};

@@ -38,7 +38,18 @@ void limit_tracking(HWND hwnd, const manifest::WindowDefinition& definition, MIN
 LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* host = reinterpret_cast<HostWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (host == nullptr) return ::DefWindowProcW(hwnd, message, wparam, lparam);
+  if (is_client_mouse_message(message) && host->on_mouse && host->on_mouse(message, wparam, lparam)) {
+    return 0;
+  }
   switch (message) {
+    case WM_SETCURSOR:
+      if (LOWORD(lparam) == HTCLIENT && host->cursor) {
+        if (const HCURSOR cursor = host->cursor()) {
+          ::SetCursor(cursor);
+          return TRUE;
+        }
+      }
+      break;
     case WM_CLOSE:
       if (host->on_close_requested) {
         host->on_close_requested();
@@ -88,6 +99,19 @@ LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
 
 }  // namespace
 
+void apply_ex_style(HWND hwnd, std::uint32_t ex_style) {
+  const auto before = static_cast<std::uint32_t>(::GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
+  if (ex_style == before) return;
+  ::SetWindowLongPtrW(hwnd, GWL_EXSTYLE, static_cast<LONG_PTR>(ex_style));
+  if ((ex_style & ~before) & WS_EX_LAYERED) ::SetLayeredWindowAttributes(hwnd, 0, 255, LWA_ALPHA);
+  ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+bool is_client_mouse_message(UINT message) {
+  return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE;
+}
+
 HostWindow* host_window(HWND hwnd) {
   wchar_t name[32] = {};
   if (::GetClassNameW(hwnd, name, 32) == 0 || std::wstring_view(name) != kHostWindowClass) {
@@ -111,7 +135,10 @@ Expected<HWND> create_host_window(const NativeWindowSpec& spec, HICON icon) {
       static_cast<int>(spec.outer.size.height), nullptr, nullptr, ::GetModuleHandleW(nullptr),
       nullptr);
   if (!hwnd) return unexpected(last_error_text("the window cannot be created"));
-  auto* host = new HostWindow{spec.definition, spec.on_close_requested, {}, {}, {}, {}, {}};
+  auto* host = new HostWindow{};
+  host->definition = spec.definition;
+  host->on_close_requested = spec.on_close_requested;
+  host->hosting = hosting_for(spec.definition);
   ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(host));
   if (ex_style & WS_EX_LAYERED) ::SetLayeredWindowAttributes(hwnd, 0, 255, LWA_ALPHA);
   if (icon) {

@@ -7,6 +7,7 @@
 
 #include "shell/fronts/webview2/com_handler.h"
 #include "shell/fronts/webview2/host_window.h"
+#include "shell/fronts/webview2/visual_hosting.h"
 #include "shell/fronts/webview2/win32.h"
 
 #ifdef QD_WEBVIEW2_COVERAGE
@@ -40,6 +41,9 @@ struct WebView2Host::ViewState {
   WebViewEvents events;
   Com<ICoreWebView2Controller> controller;
   Com<ICoreWebView2> view;
+  // Visual hosting: the same controller as a composition controller, and the window's visual.
+  Com<ICoreWebView2CompositionController> composition;
+  std::unique_ptr<WindowComposition> visual;
   int failed_creations = 0;
   int failed_navigations = 0;
   bool closed = false;
@@ -52,10 +56,14 @@ struct WebView2Host::ViewState {
       host->on_visibility = nullptr;
       host->on_focus = nullptr;
       host->on_destroy = nullptr;
+      host->on_mouse = nullptr;
+      host->cursor = nullptr;
     }
     view.reset();
     if (controller) succeeded(controller->Close(), "closing a web view");
     controller.reset();
+    composition.reset();
+    visual.reset();  // after the web view let go of it
   }
   void close() {
     if (closed) return;
@@ -162,26 +170,115 @@ struct WebView2Host::Environment : std::enable_shared_from_this<WebView2Host::En
   }
 
   void make_controller(const std::shared_ptr<ViewState>& view) {
+    const HostWindow* host = host_window(view->window);
+    if (host && host->hosting == Hosting::visual && make_composition_controller(view)) return;
+    make_window_controller(view);
+  }
+
+  // A web view whose page the window composes as a visual; false (the window falls back to a
+  // child-window web view) when this system cannot make one.
+  bool make_composition_controller(const std::shared_ptr<ViewState>& view) {
+    Com<ICoreWebView2Environment3> visuals;
+    if (FAILED(environment->QueryInterface(IID_ICoreWebView2Environment3,
+                                           reinterpret_cast<void**>(visuals.put())))) {
+      return hosted_in_a_window(*view, "the runtime hosts no web view as a visual");
+    }
+    auto composition = WindowComposition::create(view->window);
+    if (!composition) return hosted_in_a_window(*view, composition.error());
+    view->visual = std::move(*composition);
+    auto* handler = completion<ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler>(
+        IID_ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler, view,
+        [](Environment& self, const std::shared_ptr<ViewState>& state, const Com<ICoreWebView2Environment>& env,
+           HRESULT result, ICoreWebView2CompositionController* made) {
+          if (FAILED(result) || made == nullptr) {
+            self.hosted_in_a_window(*state, "the runtime made no composition controller: " + hresult_text(result));
+            self.make_window_controller(state);
+          } else if (!adopt_composition(*state, made)) {
+            self.hosted_in_a_window(*state, "the web view cannot compose into the window's visual");
+            self.make_window_controller(state);
+          } else {
+            set_up(state, env);
+          }
+        });
+    const HRESULT result = visuals->CreateCoreWebView2CompositionController(view->window, handler);
+    handler->Release();
+    if (FAILED(result)) {
+      return hosted_in_a_window(*view, "the runtime made no composition controller: " + hresult_text(result));
+    }
+    return true;
+  }
+
+  // The completion handler of a controller asked for `view`: `arrived(environment, view, env,
+  // result, controller)` runs when the view is still open and this environment, `env`, is still
+  // the current one; otherwise a controller that arrives anyway is closed.
+  template <class Handler, class Arrived>
+  Handler* completion(const IID& iid, const std::shared_ptr<ViewState>& view, Arrived arrived) {
     std::weak_ptr<ViewState> weak = view;
     std::weak_ptr<Environment> owner = weak_from_this();
     Com<ICoreWebView2Environment> env = environment;
-    auto* handler = make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
-        IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
-        [weak, owner, env](HRESULT result, ICoreWebView2Controller* controller) -> HRESULT {
-          auto state = weak.lock();
-          auto self = owner.lock();
-          if (!state || state->closed || !self || self->environment.get() != env.get()) {
-            if (controller) controller->Close();
-            return S_OK;
-          }
+    return make_handler<Handler>(iid, [weak, owner, env, arrived](HRESULT result, auto* made) -> HRESULT {
+      auto state = weak.lock();
+      auto self = owner.lock();
+      if (state && !state->closed && self && self->environment.get() == env.get()) {
+        arrived(*self, state, env, result, made);
+      } else {
+        close_unwanted(made);
+      }
+      return S_OK;
+    });
+  }
+
+  static void close_unwanted(ICoreWebView2Controller* made) {
+    if (made) made->Close();
+  }
+  static void close_unwanted(ICoreWebView2CompositionController* made) {
+    Com<ICoreWebView2Controller> unwanted;
+    if (made && SUCCEEDED(made->QueryInterface(IID_ICoreWebView2Controller,
+                                               reinterpret_cast<void**>(unwanted.put())))) {
+      unwanted->Close();
+    }
+  }
+
+  // Takes the composition controller as the view's controller and gives it the window's visual.
+  static bool adopt_composition(ViewState& state, ICoreWebView2CompositionController* made) {
+    made->AddRef();
+    state.composition = Com<ICoreWebView2CompositionController>(made);
+    if (succeeded(made->QueryInterface(IID_ICoreWebView2Controller,
+                                       reinterpret_cast<void**>(state.controller.put())),
+                  "reading a composition controller") &&
+        succeeded(made->put_RootVisualTarget(state.visual->root_visual()), "giving a web view its visual") &&
+        succeeded(state.visual->commit(), "composing a window's visual")) {
+      return true;
+    }
+    state.release_controller();
+    return false;
+  }
+
+  // The window's web view becomes a child window, with the styles that go with it: said once
+  // for the window, which asks for no visual again.
+  static bool hosted_in_a_window(ViewState& view, const std::string& why) {
+    view.visual.reset();
+    HostWindow* host = host_window(view.window);
+    if (!host || host->hosting == Hosting::windowed) return false;
+    spdlog::warn("the web view of {} is a child window instead of a visual: {}", host->definition.label, why);
+    host->hosting = Hosting::windowed;
+    const auto ex_style = static_cast<std::uint32_t>(::GetWindowLongPtrW(view.window, GWL_EXSTYLE));
+    apply_ex_style(view.window, ex_style_for_hosting(ex_style, Hosting::windowed));
+    return false;
+  }
+
+  void make_window_controller(const std::shared_ptr<ViewState>& view) {
+    auto* handler = completion<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+        IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, view,
+        [](Environment& self, const std::shared_ptr<ViewState>& state, const Com<ICoreWebView2Environment>& env,
+           HRESULT result, ICoreWebView2Controller* controller) {
           if (FAILED(result) || controller == nullptr) {
-            self->creation_failed(state, result);
-            return S_OK;
+            self.creation_failed(state, result);
+            return;
           }
           controller->AddRef();
           state->controller = Com<ICoreWebView2Controller>(controller);
           set_up(state, env);
-          return S_OK;
         });
     const HRESULT result = environment->CreateCoreWebView2Controller(view->window, handler);
     handler->Release();
@@ -229,6 +326,33 @@ BOOL shows_in(HWND window, bool window_visible) {
   return window_visible && !::IsIconic(window) ? TRUE : FALSE;
 }
 
+// A visual-hosted web view has no window of its own: the host window's mouse messages and the
+// cursor over its client area are the page's.
+void take_the_mouse(HostWindow& host, ICoreWebView2CompositionController* composition, HWND window) {
+  host.on_mouse = [composition, window, leave_tracked = false](UINT message, WPARAM wparam,
+                                                                LPARAM lparam) mutable {
+    return forward_mouse_input(composition, window, message, wparam, lparam, leave_tracked);
+  };
+  host.cursor = [composition]() -> HCURSOR {
+    HCURSOR cursor = nullptr;
+    return SUCCEEDED(composition->get_Cursor(&cursor)) ? cursor : nullptr;
+  };
+  auto* changed = make_handler<ICoreWebView2CursorChangedEventHandler>(
+      IID_ICoreWebView2CursorChangedEventHandler,
+      [window](ICoreWebView2CompositionController* sender, IUnknown*) -> HRESULT {
+        HCURSOR cursor = nullptr;
+        POINT pointer{};
+        if (succeeded(sender->get_Cursor(&cursor), "reading a web view's cursor") && cursor &&
+            ::GetCursorPos(&pointer) && ::WindowFromPoint(pointer) == window) {
+          ::SetCursor(cursor);
+        }
+        return S_OK;
+      });
+  EventRegistrationToken token{};
+  succeeded(composition->add_CursorChanged(changed, &token), "following a web view's cursor");
+  changed->Release();
+}
+
 void follow_the_window(WebView2Host::ViewState& state) {
   HostWindow* host = host_window(state.window);
   if (!host) return;
@@ -250,6 +374,7 @@ void follow_the_window(WebView2Host::ViewState& state) {
   };
   WebView2Host::ViewState* owner = &state;
   host->on_destroy = [owner] { owner->close(); };  // before the window it lives in goes
+  if (state.composition) take_the_mouse(*host, state.composition.get(), window);
   RECT client{};
   ::GetClientRect(state.window, &client);
   succeeded(controller->put_Bounds(client), "placing a web view");

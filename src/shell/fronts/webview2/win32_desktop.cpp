@@ -51,18 +51,13 @@ Status Win32Desktop::set_ignore_cursor(NativeWindow window, bool ignore) {
   Status changed;
   Status ran = ui_->run([&] {
     const HWND hwnd = to_hwnd(window);
-    if (!host_window(hwnd)) {
+    const HostWindow* host = host_window(hwnd);
+    if (!host) {
       changed = not_ours(window);
       return;
     }
     const auto before = static_cast<std::uint32_t>(::GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
-    const std::uint32_t after = ex_style_ignoring_cursor(before, ignore);
-    if (after == before) return;
-    ::SetWindowLongPtrW(hwnd, GWL_EXSTYLE, static_cast<LONG_PTR>(after));
-    // A layered window shows nothing until it has its attributes: fully opaque, as before.
-    if (after & WS_EX_LAYERED) ::SetLayeredWindowAttributes(hwnd, 0, 255, LWA_ALPHA);
-    ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    apply_ex_style(hwnd, ex_style_ignoring_cursor(before, ignore, host->hosting));
   });
   if (!ran) return ran;
   return changed;

@@ -8,11 +8,17 @@
 //                       which has neither frame nor shadow of its own.
 //   always_on_top       WS_EX_TOPMOST
 //   skip_taskbar        WS_EX_TOOLWINDOW (no taskbar button, not in Alt+Tab)
-//   transparent         WS_EX_NOREDIRECTIONBITMAP: the window has no surface of its own, so
-//                       where the page (composed above it with its alpha) paints nothing the
-//                       desktop shows through
+//   transparent         WS_EX_NOREDIRECTIONBITMAP | WS_EX_LAYERED, its web view hosted as a
+//                       DirectComposition visual: the window has no surface of its own (so no
+//                       layered bitmap to paint white), the page's visual is composed with its
+//                       alpha, and the desktop shows where it paints nothing
 //   focusable false     WS_EX_NOACTIVATE
-//   ignoring the cursor WS_EX_LAYERED | WS_EX_TRANSPARENT: clicks go to the windows below
+//   ignoring the cursor WS_EX_TRANSPARENT on a layered window: clicks go to the windows below.
+//                       A visual-hosted window stays layered and only this bit changes. A window
+//                       whose web view is a child window (framed windows, and the bar where the
+//                       system cannot compose a visual) is layered only while it ignores the
+//                       cursor, since a layered parent paints the child's transparent pixels
+//                       white: the best that hosting allows.
 
 #include <cstdint>
 
@@ -43,11 +49,21 @@ struct WindowStyle {
   friend bool operator==(const WindowStyle&, const WindowStyle&) = default;
 };
 
+// How a window's web view is hosted: a child window of the runtime's own, or a visual the window
+// composes (its mouse input forwarded by the window).
+enum class Hosting { windowed, visual };
+
+// Transparent windows ask for visual hosting; the others are windowed.
+Hosting hosting_for(const manifest::WindowDefinition& definition);
+
 WindowStyle window_style_for(const manifest::WindowDefinition& definition, bool ignore_cursor);
 
-// The extended style after click-through is switched on or off; the other bits are kept. Off
-// removes the layering too, so a transparent window goes back to being composed with its alpha.
-std::uint32_t ex_style_ignoring_cursor(std::uint32_t ex_style, bool ignore);
+// The extended style after click-through is switched on or off; the other bits are kept.
+std::uint32_t ex_style_ignoring_cursor(std::uint32_t ex_style, bool ignore, Hosting hosting);
+
+// The extended style of a window whose web view takes `hosting` (a transparent window whose
+// visual cannot be made falls back to a child window); click-through stays as it was.
+std::uint32_t ex_style_for_hosting(std::uint32_t ex_style, Hosting hosting);
 
 // Whether the extended style lets clicks through.
 inline bool ignores_cursor(std::uint32_t ex_style) {
