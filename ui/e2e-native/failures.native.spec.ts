@@ -4,6 +4,7 @@ import { firstControlOnScreen, pointerLocation, startNativeDock, windowInfo, WS_
 
 // The native front when the runtime fails: each test starts its own dock with the runtime double
 // told what to refuse, and ends it through the tray.
+const SETTINGS = "1004";
 const QUIT = "1005";
 
 async function quit(dock: NativeDock) {
@@ -50,6 +51,24 @@ test("a web view or page that fails is asked for once more, and comes back after
     await expect(bar()!.page.locator("[data-view]")).toHaveAttribute("data-view", "main");
     expect(first.closed).toBe(true);
     await expect.poll(() => dock.double.shown().map((view) => view.id)).toEqual([bar()!.id]);
+    expect(dock.double.faults).toEqual([]);
+    await quit(dock);
+  } finally {
+    await dock.stop();
+  }
+});
+
+test("a window whose web view cannot be made even the second time is not shown empty, and showing it asks again", async () => {
+  // The settings and library windows (hidden at start) each ask twice and are refused twice.
+  const dock = await startNativeDock("controller=0x80004005:4");
+  try {
+    await expect.poll(() => dock.log().match(/cannot be created: .*stays hidden/g)?.length ?? 0).toBe(2);
+    expect(dock.double.viewAt("/index.html", "?view=settings")).toBeUndefined();
+    expect(helper("post-command", "QuorinDockTray", SETTINGS).status).toBe(0);
+    await expect.poll(() => dock.double.viewAt("/index.html", "?view=settings") !== undefined).toBe(true);
+    const settings = dock.double.viewAt("/index.html", "?view=settings")!;
+    await expect(settings.page.getByRole("heading", { name: "Ajustes do Quorin Dock" })).toBeVisible();
+    await expect.poll(() => dock.double.shown().includes(settings)).toBe(true);
     expect(dock.double.faults).toEqual([]);
     await quit(dock);
   } finally {

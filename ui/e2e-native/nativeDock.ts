@@ -3,8 +3,9 @@
 // web views run for real, their pages are pages of chromium driven by the double's driver
 // (runtimeDouble.ts). Inside the Wine session of scripts/wine-session.sh.
 import { execFileSync, spawn } from "node:child_process";
-import { chmodSync, copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { chmodSync, copyFileSync, existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { randomBytes } from "node:crypto";
+import { userInfo } from "node:os";
 import { join } from "node:path";
 import { expect, type Page } from "@playwright/test";
 import { assetPath } from "../e2e/dock";
@@ -32,6 +33,8 @@ export interface NativeDock {
   compositionReport(): string;
   /** What the dock wrote on its standard output. */
   output(): string;
+  /** What the dock wrote to its log since this start (the log is the prefix user's, shared by runs). */
+  log(): string;
   /** The addresses the stand-in default browser was asked to open. */
   browsed(): string[];
   stop(): Promise<void>;
@@ -65,6 +68,8 @@ export async function startNativeDock(failures = "", failNavigations = 0, compos
 
   const double = await RuntimeDouble.start();
   double.failNavigations = failNavigations;
+  const logFile = join(WINEPREFIX, "drive_c", "users", userInfo().username, "AppData", "Local", "com.quorin.dock", "logs", "quorin-dock.log");
+  const logStart = existsSync(logFile) ? statSync(logFile).size : 0;
   const reportFile = join(run, "double-report.txt");
   const startedAt = Date.now();
   const child = spawn(WINELOADER, [join(run, "quorin-dock.exe")], {
@@ -88,6 +93,11 @@ export async function startNativeDock(failures = "", failNavigations = 0, compos
     startedAt,
     exited,
     output: () => output,
+    log: () => {
+      if (!existsSync(logFile)) return "";
+      const text = readFileSync(logFile);
+      return text.subarray(text.length >= logStart ? logStart : 0).toString("utf8");
+    },
     report: () => (existsSync(reportFile) ? readFileSync(reportFile, "utf8") : ""),
     compositionReport: () => (existsSync(compositionFile) ? readFileSync(compositionFile, "utf8") : ""),
     browsed: () => (existsSync(browsedFile) ? readFileSync(browsedFile, "utf8").trim().split("\n").filter(Boolean) : []),

@@ -68,7 +68,8 @@ LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
       if (host->on_moved) host->on_moved();
       break;
     case WM_SHOWWINDOW:
-      if (host->on_visibility) host->on_visibility(wparam != FALSE);
+      // A copy: the call may hand the window a new handler (a web view made as it is shown).
+      if (auto visibility = host->on_visibility) visibility(wparam != FALSE);
       break;
     case WM_SETFOCUS:
       if (host->on_focus) host->on_focus();

@@ -285,13 +285,29 @@ struct WebView2Host::Environment : std::enable_shared_from_this<WebView2Host::En
     if (FAILED(result)) creation_failed(view, result);
   }
 
+  // A web view that cannot be made is asked for once more. When that fails too, the window is
+  // not left on screen empty (eating the clicks where the dock should be): it is hidden, and the
+  // next time it is shown its web view is asked for again.
   void creation_failed(const std::shared_ptr<ViewState>& view, HRESULT result) {
     if (++view->failed_creations < 2) {
       spdlog::warn("the web view of a window cannot be created ({}); asking once more", hresult_text(result));
       make_controller(view);
       return;
     }
-    spdlog::error("the web view of a window cannot be created: {}", hresult_text(result));
+    HostWindow* host = host_window(view->window);
+    spdlog::error("the web view of {} cannot be created: {}; the window stays hidden until it is shown again",
+                  host ? host->definition.label : std::string("a window"), hresult_text(result));
+    if (!host) return;
+    ::ShowWindow(view->window, SW_HIDE);
+    std::weak_ptr<ViewState> weak = view;
+    std::weak_ptr<Environment> owner = weak_from_this();
+    host->on_visibility = [weak, owner](bool visible) {
+      auto state = weak.lock();
+      auto self = owner.lock();
+      if (!visible || !state || state->closed || state->controller || state->failed_creations == 0 || !self) return;
+      state->failed_creations = 0;  // also marks the request as made: a second show asks nothing more
+      if (self->environment) self->make_controller(state);
+    };
   }
 
   static void set_up(const std::shared_ptr<ViewState>& state,

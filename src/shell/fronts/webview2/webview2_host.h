@@ -13,7 +13,8 @@
 //
 // A renderer that exits or hangs is reloaded; when the browser process exits, a new environment
 // is made and every open view gets a new controller on its page. A controller that cannot be
-// made, or a page that fails to load, is asked for once more.
+// made, or a page that fails to load, is asked for once more; a window whose web view still cannot
+// be made is hidden, and its web view is asked for again when it is next shown.
 
 #include <memory>
 #include <string>
