@@ -146,6 +146,11 @@ test("the tray's items show the settings and library windows; closing hides them
   await expect.poll(() => dock.double.shown().includes(settings)).toBe(true);
   // The settings page calls as the settings window, whatever it may claim.
   expect(await call(settings.page, "plugin:window|title")).toEqual({ value: "Ajustes do Quorin Dock" });
+  // Minimised, its web view is not visible (the page may rest); the tray brings it back.
+  expect(helper("minimize", String(settings.parent)).status).toBe(0);
+  await expect.poll(() => dock.double.shown().includes(settings)).toBe(false);
+  expect(helper("post-command", "QuorinDockTray", TRAY.settings).status).toBe(0);
+  await expect.poll(() => dock.double.shown().includes(settings)).toBe(true);
 
   expect(helper("post-command", "QuorinDockTray", TRAY.library).status).toBe(0);
   const library = await viewOf("?view=clipboard-library", "clipboard-library");

@@ -25,7 +25,7 @@ test("a runtime that cannot make its environment leaves the windows to the brows
   }
 });
 
-test("a web view or page that fails is asked for once more, and comes back after its renderer or the browser exits", async () => {
+test("a web view or page that fails is asked for once more, and comes back after its renderer exits or hangs or the browser exits", async () => {
   const dock = await startNativeDock("controller=0x80004005:1", 1);
   try {
     const bar = () => dock.double.viewAt("/index.html", "");
@@ -42,9 +42,13 @@ test("a web view or page that fails is asked for once more, and comes back after
       IsZoomControlEnabled: false,
     });
 
-    await dock.double.failRenderer(first);
+    const pages = () => first.documents.filter((address) => address.startsWith("https://quorin.localhost/"));
+    await dock.double.failRenderer(first, "exits");
     await expect(first.page.locator("[data-view]")).toHaveAttribute("data-view", "main");
-    expect(first.documents.filter((address) => address.startsWith("https://quorin.localhost/"))).toHaveLength(2);
+    expect(pages()).toHaveLength(2);
+    await dock.double.failRenderer(first, "hangs");
+    await expect.poll(() => pages().length).toBe(3);
+    await expect(first.page.locator("[data-view]")).toHaveAttribute("data-view", "main");
 
     dock.double.failBrowser();
     await expect.poll(() => bar() !== undefined && bar() !== first).toBe(true);

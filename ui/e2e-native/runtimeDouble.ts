@@ -173,10 +173,13 @@ export class RuntimeDouble {
     });
   }
 
-  /** The renderer of a view exits: its page is gone, and the host hears ProcessFailed. */
-  async failRenderer(view: DoubleView) {
-    await view.page.goto("about:blank");
-    this.send({ op: "process-failed", kind: 1, view: view.id });
+  /**
+   * The renderer of a view exits (its page is gone) or stops answering (its page stays, frozen),
+   * and the host hears ProcessFailed of that kind.
+   */
+  async failRenderer(view: DoubleView, how: "exits" | "hangs" = "exits") {
+    if (how === "exits") await view.page.goto("about:blank");
+    this.send({ op: "process-failed", kind: how === "exits" ? 1 : 2, view: view.id });
   }
 
   /** The browser process exits: every view closes, then the environment says so. */

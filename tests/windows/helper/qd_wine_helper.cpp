@@ -210,6 +210,14 @@ HWND window_of(const wchar_t* handle) {
   return reinterpret_cast<HWND>(static_cast<INT_PTR>(_wtoi64(handle)));
 }
 
+// Minimises a window of another process, as its minimise box would.
+int minimize(const wchar_t* handle) {
+  const HWND window = window_of(handle);
+  if (!::IsWindow(window)) return 3;
+  ::ShowWindow(window, SW_MINIMIZE);
+  return ::IsIconic(window) ? 0 : 1;
+}
+
 int click_target(const wchar_t* x, const wchar_t* y, const wchar_t* width, const wchar_t* height,
                  const wchar_t* above) {
   WNDCLASSW kind{};
@@ -281,6 +289,7 @@ int wmain(int argc, wchar_t** argv) {
   if (action == L"sleep" && argc == 2) return ::Sleep(60000), 0;
   if (action == L"hold-clipboard" && argc == 3) return hold_clipboard(argv[2]);
   if (action == L"window-info" && argc == 3) return window_info(argv[2]);
+  if (action == L"minimize" && argc == 3) return minimize(argv[2]);
   if (action == L"click-target" && argc == 7) return click_target(argv[2], argv[3], argv[4], argv[5], argv[6]);
   return 2;
 }
