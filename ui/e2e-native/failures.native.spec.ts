@@ -80,32 +80,39 @@ test("a window whose web view cannot be made even the second time is not shown e
   }
 });
 
-test("where DirectComposition makes no device (Wine's own dcomp.dll) the bar's web view is a child window, layered only while clicking through", async () => {
-  const dock = await startNativeDock("", 0, false);
-  try {
-    const bar = () => dock.double.viewAt("/index.html", "");
-    await expect.poll(() => bar() !== undefined).toBe(true);
-    await expect(bar()!.page.locator("[data-view]")).toHaveAttribute("data-view", "main");
-    expect(bar()!.hosting).toBe("windowed");
-    expect(bar()!.rootVisual).toBe(false);
-    const hwnd = bar()!.parent;
-    // A layered parent would paint the child's transparent pixels white.
-    const styled = (ex: number) => ex & (WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOREDIRECTIONBITMAP);
-    // The page lets clicks through away from its controls and takes them over one.
-    const through = WS_EX_NOREDIRECTIONBITMAP | WS_EX_LAYERED | WS_EX_TRANSPARENT;
-    const pointer = pointerLocation();
-    const control = await firstControlOnScreen(bar()!.page, windowInfo(hwnd));
+// Where the bar cannot be a visual, its web view is a child window, layered only while clicking through.
+const noVisual: [string, string, boolean][] = [
+  ["DirectComposition makes no device (Wine's own dcomp.dll)", "", false],
+  ["the runtime makes no composition controller", "composition-controller=0x80004005", true],
+];
+for (const [why, failures, composition] of noVisual) {
+  test(`where ${why} the bar's web view is a child window, layered only while clicking through`, async () => {
+    const dock = await startNativeDock(failures, 0, composition);
     try {
-      xdotool("mousemove", String(control.x), String(control.y));
-      await expect.poll(() => styled(windowInfo(hwnd).exStyle)).toBe(WS_EX_NOREDIRECTIONBITMAP);
-      xdotool("mousemove", "0", "0");
-      await expect.poll(() => styled(windowInfo(hwnd).exStyle)).toBe(through);
+      const bar = () => dock.double.viewAt("/index.html", "");
+      await expect.poll(() => bar() !== undefined).toBe(true);
+      await expect(bar()!.page.locator("[data-view]")).toHaveAttribute("data-view", "main");
+      expect(bar()!.hosting).toBe("windowed");
+      expect(bar()!.rootVisual).toBe(false);
+      const hwnd = bar()!.parent;
+      // A layered parent would paint the child's transparent pixels white.
+      const styled = (ex: number) => ex & (WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOREDIRECTIONBITMAP);
+      // The page lets clicks through away from its controls and takes them over one.
+      const through = WS_EX_NOREDIRECTIONBITMAP | WS_EX_LAYERED | WS_EX_TRANSPARENT;
+      const pointer = pointerLocation();
+      const control = await firstControlOnScreen(bar()!.page, windowInfo(hwnd));
+      try {
+        xdotool("mousemove", String(control.x), String(control.y));
+        await expect.poll(() => styled(windowInfo(hwnd).exStyle)).toBe(WS_EX_NOREDIRECTIONBITMAP);
+        xdotool("mousemove", "0", "0");
+        await expect.poll(() => styled(windowInfo(hwnd).exStyle)).toBe(through);
+      } finally {
+        xdotool("mousemove", pointer.x, pointer.y);
+      }
+      expect(dock.double.faults).toEqual([]);
+      await quit(dock);
     } finally {
-      xdotool("mousemove", pointer.x, pointer.y);
+      await dock.stop();
     }
-    expect(dock.double.faults).toEqual([]);
-    await quit(dock);
-  } finally {
-    await dock.stop();
-  }
-});
+  });
+}
