@@ -34,24 +34,20 @@ const start = (executable) =>
     env: { QUORIN_SHELL_TOKEN: token, XDG_STATE_HOME: join(build, "bench-state"), APPDATA: appData, TMPDIR: join(appData, "tmp") },
   });
 
-// The page's own first-contentful-paint entry, in milliseconds from its navigation.
-const firstPaint = (page) =>
-  page.evaluate(
-    () =>
-      new Promise((done) => {
-        new PerformanceObserver((list) => {
-          const entry = list.getEntriesByName("first-contentful-paint")[0];
-          if (entry) done(entry.startTime);
-        }).observe({ type: "paint", buffered: true });
-      }),
-  );
-
-// The time of the first frame that draws the bar, in milliseconds from the navigation: recorded by
-// the page from its first script on, as the animation frame after the bar's element appears.
-const recordBarFrame = () => {
+// What each page records of itself, from its first script on: its first-contentful-paint entry,
+// and (the dock's page) the animation frame after the bar's element appears, both in milliseconds
+// from its navigation. The page says them on its console, so that the harness runs nothing in the
+// page while it loads: an evaluation there (its first makes Playwright inject its own script of
+// some 330 KB) runs on the page's main thread and held back whatever the page drew after it.
+const recordPaints = () => {
+  const report = (name, time) => console.debug(`first-paint-bench ${name} ${time}`);
+  new PerformanceObserver((list) => {
+    const entry = list.getEntriesByName("first-contentful-paint")[0];
+    if (entry) report("first-contentful-paint", entry.startTime);
+  }).observe({ type: "paint", buffered: true });
   const seen = () => {
     if (!document.querySelector("[data-dock-bar]")) return false;
-    requestAnimationFrame((time) => (window.__barFrame = time));
+    requestAnimationFrame((time) => report("bar-frame", time));
     return true;
   };
   const watch = () => {
@@ -62,7 +58,14 @@ const recordBarFrame = () => {
   if (document.documentElement) watch();
   else document.addEventListener("readystatechange", watch, { once: true });
 };
-const barFrame = (page) => page.waitForFunction(() => window.__barFrame).then((handle) => handle.jsonValue());
+// Resolves with the time a page reports under `name`.
+const reported = (page, name) =>
+  new Promise((done) =>
+    page.on("console", (message) => {
+      const [tag, what, time] = message.text().split(" ");
+      if (tag === "first-paint-bench" && what === name) done(Number(time));
+    }),
+  );
 
 const dock = await start(join(build, "quorin-dock"));
 const paragraph = await start(join(build, "bench", "paragraph_page_host"));
@@ -82,10 +85,12 @@ try {
     for (const load of LOADS) {
       const context = await launch(profile);
       const page = context.pages()[0] ?? (await context.newPage());
-      if (name === "dock") await page.addInitScript(recordBarFrame);
+      await page.addInitScript(recordPaints);
+      const paint = reported(page, "first-contentful-paint");
+      const bar = name === "dock" ? reported(page, "bar-frame") : null;
       await page.goto(`${origin}/index.html#window=main&token=${token}`);
-      times[name][load].push(await firstPaint(page));
-      if (name === "dock") times.bar[load].push(await barFrame(page));
+      times[name][load].push(await paint);
+      if (bar) times.bar[load].push(await bar);
       await context.close();
     }
     rmSync(profile, { recursive: true, force: true });

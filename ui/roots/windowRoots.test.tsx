@@ -115,10 +115,12 @@ describe("useReloadOnEvents", () => {
 describe("each window's view", () => {
   const draw = async (view: ViewName) => render(<RootView view={view} View={await loadWindowView(view)} />);
 
-  it("the dock's view shows its loading text until the configuration is in, and reloads on config-updated", async () => {
+  it("the dock's view asks for the configuration once, before it is drawn, shows its loading text until it is in, and reloads on config-updated", async () => {
     fetchWorkspaces.mockImplementationOnce(async () => {});
     useDockStore.setState({ fetchOpenWindows: vi.fn(), checkForUpdates: vi.fn() });
-    await draw("main");
+    const View = await loadWindowView("main");
+    expect(fetchWorkspaces).toHaveBeenCalledTimes(1);
+    render(<RootView view="main" View={View} />);
     expect(screen.getByText("Carregando Quorin Dock...")).toBeInTheDocument();
     expect(document.querySelector("[data-view]")).toHaveAttribute("data-view", "main");
     await subscribed();

@@ -3,6 +3,7 @@ import { useDockStore } from "../../bridge/dockStore";
 import { CLIPBOARD_LIBRARY_KEY } from "../../bridge/pageStorage";
 import { useShellEvents } from "../../bridge/useShellEvents";
 import type { DockWindowAction } from "./dockWindowState";
+import { loadDockWindowOnMount } from "./loadAhead";
 
 /** Sent on the page's window by the clipboard widget's quick-paste button. */
 export const OPEN_QUICK_PASTE_EVENT = "open-quick-paste";
@@ -23,8 +24,7 @@ export function useDockWindowEvents(dispatch: Dispatch<DockWindowAction>, loadLi
   latestLoadLibrary.current = loadLibrary;
 
   useEffect(() => {
-    void useDockStore.getState().fetchWorkspaces();
-    void latestLoadLibrary.current();
+    loadDockWindowOnMount(latestLoadLibrary.current);
 
     const onStorage = (event: StorageEvent) => {
       if (event.key === CLIPBOARD_LIBRARY_KEY) void latestLoadLibrary.current();

@@ -2,7 +2,7 @@ import { fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetDockStore } from "../testing";
 import { ClockWidget } from "./ClockWidget";
-import { weekdayText } from "./clockTexts";
+import { timeText, weekdayText } from "./clockTexts";
 import { monthGrid, shiftMonth } from "./monthGrid";
 
 describe("monthGrid", () => {
@@ -27,6 +27,15 @@ describe("monthGrid", () => {
   it("names the weekdays in Brazilian Portuguese capitals, without the abbreviation point", () => {
     const week = Array.from({ length: 7 }, (_, day) => weekdayText(new Date(2024, 8, 1 + day)));
     expect(week).toEqual(["DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"]);
+  });
+
+  it.each([
+    [0, 5, "00:05"], // midnight on the 24-hour clock, not 24 or 12
+    [9, 0, "09:00"],
+    [12, 30, "12:30"],
+    [23, 59, "23:59"],
+  ])("writes %i h %i min as %s", (hours, minutes, text) => {
+    expect(timeText(new Date(2024, 1, 29, hours, minutes, 59))).toBe(text);
   });
 });
 

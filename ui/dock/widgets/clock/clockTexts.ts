@@ -1,21 +1,13 @@
-// The clock's texts in the Brazilian Portuguese forms. The first formatter a page makes loads the
-// locale's data, which takes a while: the formatters are made in the page's first idle moment
-// (the dock is then waiting for its configuration), or on first use if that comes sooner.
+// The clock's texts in the Brazilian Portuguese forms, written out rather than asked of the
+// browser's date formatters: the first formatter a page makes loads the locale's data, which held
+// the dock's first drawing of its bar back by tens of milliseconds.
 
-let formatters: { weekday: Intl.DateTimeFormat; hoursMinutes: Intl.DateTimeFormat } | undefined;
+const WEEKDAYS = ["DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"] as const;
 
-function clockFormatters() {
-  formatters ??= {
-    weekday: new Intl.DateTimeFormat("pt-BR", { weekday: "short" }),
-    hoursMinutes: new Intl.DateTimeFormat("pt-BR", { hour: "2-digit", minute: "2-digit", hourCycle: "h23" }),
-  };
-  return formatters;
-}
-
-if (typeof requestIdleCallback === "function") requestIdleCallback(clockFormatters);
+const twoDigits = (value: number) => String(value).padStart(2, "0");
 
 /** "SEG" for a Monday: the short weekday without its abbreviation point, in capitals. */
-export const weekdayText = (date: Date) => clockFormatters().weekday.format(date).replace(".", "").toUpperCase();
+export const weekdayText = (date: Date) => WEEKDAYS[date.getDay()];
 
-/** "09:05". */
-export const timeText = (date: Date) => clockFormatters().hoursMinutes.format(date);
+/** "09:05", on the 24-hour clock. */
+export const timeText = (date: Date) => `${twoDigits(date.getHours())}:${twoDigits(date.getMinutes())}`;

@@ -2,6 +2,7 @@ import { CODE_HOSTING_SITE_URL } from "../../../bridge/productSettings";
 import { tileClass } from "../common/tileClasses";
 import { levelClass } from "./contributionLevels";
 import { GithubMark } from "./GithubMark";
+import { totalText } from "./totalText";
 import { useContributions } from "./useContributions";
 
 /**
@@ -28,7 +29,7 @@ export function GitHubContributionsWidget() {
       <span className="flex min-w-[70px] flex-col">
         <span className="flex items-center gap-1.5">
           <span className="text-sm font-bold leading-tight">
-            {unavailable ? "—" : contributionLoading && total === 0 ? "..." : total.toLocaleString("pt-BR")}
+            {unavailable ? "—" : contributionLoading && total === 0 ? "..." : totalText(total)}
           </span>
           <span className="rounded-full bg-black/50 p-0.5">
             <GithubMark size={10} />

@@ -7,6 +7,7 @@ import type { ContributionsSummary } from "../../../bridge/records";
 import { advance, resetDockStore } from "../testing";
 import { levelClass } from "./contributionLevels";
 import { GitHubContributionsWidget } from "./GitHubContributionsWidget";
+import { totalText } from "./totalText";
 
 const summary = (total_contributions: number, username: string, firstWeek = [1, 2, 3, 4]): ContributionsSummary => ({
   total_contributions,
@@ -39,6 +40,16 @@ describe("levelClass", () => {
     [-1, "bg-white/10"],
     [2.5, "bg-white/10"],
   ])("level %s is %s", (level, classes) => expect(levelClass(level)).toBe(classes));
+});
+
+describe("totalText", () => {
+  it.each([
+    [0, "0"],
+    [999, "999"],
+    [1000, "1.000"],
+    [123456, "123.456"],
+    [1234567, "1.234.567"],
+  ])("%i is %s", (total, text) => expect(totalText(total)).toBe(text));
 });
 
 describe("GitHubContributionsWidget", () => {
