@@ -33,26 +33,24 @@ beforeEach(() => {
 });
 afterEach(() => vi.restoreAllMocks());
 
+// The two views that say what the dock did not store, opened as the user sees them.
+async function showLibraryWindow() {
+  render(<ClipboardLibraryView isStandaloneWindow />);
+  await screen.findByText("2 itens salvos");
+}
+async function showWidgetPopover() {
+  render(<ClipboardWidget />);
+  await act(async () => {});
+  fireEvent.click(screen.getByTitle(/^Clipboard Inteligente/));
+  await act(async () => {});
+}
+
 // The watcher's copied text that the dock could not file would be lost without a word: each view
 // that shows a refused save of its own says it the same way, as a failure.
 describe("a copied text the dock refused to file", () => {
   const views: [string, () => Promise<void>][] = [
-    [
-      "the library window",
-      async () => {
-        render(<ClipboardLibraryView isStandaloneWindow />);
-        await screen.findByText("2 itens salvos");
-      },
-    ],
-    [
-      "the clipboard widget's popover",
-      async () => {
-        render(<ClipboardWidget />);
-        await act(async () => {});
-        fireEvent.click(screen.getByTitle(/^Clipboard Inteligente/));
-        await act(async () => {});
-      },
-    ],
+    ["the library window", showLibraryWindow],
+    ["the clipboard widget's popover", showWidgetPopover],
   ];
 
   it.each(views)("is said in %s with the dock's text, and nothing is marked as saved or unsaved", async (_, show) => {
@@ -72,8 +70,7 @@ describe("a screenshot capture the dock refused to store", () => {
     [
       "the library window",
       async () => {
-        render(<ClipboardLibraryView isStandaloneWindow />);
-        await screen.findByText("2 itens salvos");
+        await showLibraryWindow();
         await act(async () => fireEvent.click(screen.getByRole("button", { name: /Capturar Print/ })));
       },
       "Nenhuma imagem encontrada",
@@ -81,10 +78,7 @@ describe("a screenshot capture the dock refused to store", () => {
     [
       "the clipboard widget's popover",
       async () => {
-        render(<ClipboardWidget />);
-        await act(async () => {});
-        fireEvent.click(screen.getByTitle(/^Clipboard Inteligente/));
-        await act(async () => {});
+        await showWidgetPopover();
         await act(async () => fireEvent.click(screen.getByRole("button", { name: /\+ Print/ })));
       },
       "Sem imagem",
