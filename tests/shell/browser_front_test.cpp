@@ -100,13 +100,19 @@ TEST(BrowserFront, AnImmediateExitEndsTheRun) {
 // many megabytes (many writes), as the update commands ask for the exit and then answer: on the
 // event loop, or from a task. Its caller gets the whole answer, an open event stream ends
 // cleanly, and the run ends although another client keeps an idle keep-alive connection open.
+// The answers' drain limit is lengthened: how fast 16 MB reach their reader is the machine's
+// business (under Wine on two busy cores it took longer than the usual 2 s), and what is checked
+// here is that answers in progress are finished, not when a reader too slow is cut off.
 TEST(BrowserFront, AnExitDeliversTheAnswersInProgressAndIgnoresIdleConnections) {
+  constexpr std::chrono::seconds kPatientDrain{60};
   const std::string answer = '"' + std::string(16 << 20, 'q') + '"';
   for (const bool from_task : {false, true}) {
     SCOPED_TRACE(from_task ? "answered from a task" : "answered on the event loop");
     std::promise<std::uint16_t> listening;
     std::future<int> run = std::async(std::launch::async, [&] {
-      auto front = std::make_unique<BrowserFront>(headless_options(), nullptr);
+      auto front =
+          std::make_unique<BrowserFront>(headless_options(), nullptr, BrowserFront::PageOpener{},
+                                         BrowserFront::kReloadGrace, kPatientDrain);
       const BrowserFront* served = front.get();
       auto app = AppBuilder()
                      .invoke_handler([&](Request& request) {

@@ -60,8 +60,12 @@ std::string header_or_empty(const HttpRequestHead& head, std::string_view name) 
 }  // namespace
 
 BrowserFront::BrowserFront(FrontOptions options, std::shared_ptr<SimControl> sim,
-                           PageOpener open_page, std::chrono::milliseconds reload_grace)
-    : options_(std::move(options)), sim_(std::move(sim)), open_page_(std::move(open_page)) {
+                           PageOpener open_page, std::chrono::milliseconds reload_grace,
+                           std::chrono::milliseconds answer_drain_limit)
+    : options_(std::move(options)),
+      sim_(std::move(sim)),
+      answer_drain_limit_(answer_drain_limit),
+      open_page_(std::move(open_page)) {
   pages_->reload_grace = reload_grace;
   if (!open_page_) {
     open_page_ = [this](const std::string& label, const std::string& address, PhysicalSize size) {
@@ -219,7 +223,7 @@ void BrowserFront::stop() {
     // The command that asked for the exit is often still being answered: the answers in
     // progress are finished first. A command still running after the grace is answered that
     // the application is exiting, and a client that reads nothing does not hold the exit.
-    server_->stop(kLateAnswerGrace, kAnswerDrainLimit,
+    server_->stop(kLateAnswerGrace, answer_drain_limit_,
                   text_response(503, "the application is exiting"));
   }
   launcher_.remove_forwarding_pages();

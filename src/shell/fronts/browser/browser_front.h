@@ -75,7 +75,8 @@ class BrowserFront : public Front {
 
   // No opener: the browser launcher's app windows.
   BrowserFront(FrontOptions options, std::shared_ptr<SimControl> sim, PageOpener open_page = {},
-               std::chrono::milliseconds reload_grace = kReloadGrace);
+               std::chrono::milliseconds reload_grace = kReloadGrace,
+               std::chrono::milliseconds answer_drain_limit = kAnswerDrainLimit);
   ~BrowserFront() override;
 
   Status start(const AppHandle& app) override;
@@ -121,6 +122,7 @@ class BrowserFront : public Front {
   std::optional<AppHandle> app_;
   std::unique_ptr<LoopbackServer> server_;
   std::atomic<bool> stopping_ = false;
+  std::chrono::milliseconds answer_drain_limit_;
   std::uint16_t port_ = 0;
   std::string expected_host_;
   std::string expected_origin_;
