@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { Profiler } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { dockApi } from "../../bridge/dockApi";
 import { useDockStore } from "../../bridge/dockStore";
@@ -163,6 +164,17 @@ describe("DockBar", () => {
     fireEvent.mouseDown(panel);
     fireEvent.mouseDown(screen.getByTitle("Clique e segure para arrastar o Dock para outro local ou monitor"));
     expect(drag).toHaveBeenCalledTimes(2);
+  });
+
+  it("is drawn once when every item fits: its first measure changes nothing", () => {
+    let commits = 0;
+    render(
+      <Profiler id="bar" onRender={() => commits++}>
+        <DockBar onOpenSettings={onOpenSettings} onAppContextMenu={onAppContextMenu} onDockContextMenu={onDockContextMenu} />
+      </Profiler>,
+    );
+    expect(appNames()).toEqual(["VS Code", "Terminal", "Navegador"]);
+    expect(commits).toBe(1);
   });
 
   it("asks for the open windows at once and every 4 s, and checks for updates at once", () => {

@@ -34,7 +34,8 @@ export function useBarOverflow(bar: RefObject<HTMLElement | null>, appKeys: stri
       // The bar's own parts (workspaces, separators, settings, grip, padding) keep their width.
       const fixed = element.offsetWidth - middleWidth(known, now, OVERFLOW_CONTROL_WIDTH);
       const next = itemsOnBar(known, fixed, window.innerWidth - 2 * BAR_MARGIN, OVERFLOW_CONTROL_WIDTH, iconSize);
-      setFit((old) => (old?.layoutKey === layoutKey && old.shown === next ? old : { layoutKey, shown: next }));
+      // Unchanged, the bar is not drawn again: on its first drawing every item usually fits.
+      setFit((old) => ((old?.layoutKey === layoutKey ? old.shown : total) === next ? old : { layoutKey, shown: next }));
     };
     measure();
     const observer = typeof ResizeObserver === "function" ? new ResizeObserver(measure) : undefined;
@@ -44,7 +45,7 @@ export function useBarOverflow(bar: RefObject<HTMLElement | null>, appKeys: stri
       observer?.disconnect();
       window.removeEventListener("resize", measure);
     };
-  }, [bar, layoutKey, iconSize, shown]);
+  }, [bar, layoutKey, iconSize, shown, total]);
 
   return shown;
 }
