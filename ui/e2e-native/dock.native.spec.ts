@@ -1,7 +1,7 @@
 import { expect, test } from "@playwright/test";
-import { collect, seen } from "../e2e/dock";
+import { collect, invoke, seen } from "../e2e/dock";
 import { firstLine, helper, notepadInFront, startHelper, xdotool } from "../e2e-wine/wineDock";
-import { call, firstControlOnScreen, pointerLocation, startNativeDock, windowInfo, WS_EX_LAYERED, WS_EX_NOREDIRECTIONBITMAP, WS_EX_TRANSPARENT, type NativeDock } from "./nativeDock";
+import { firstControlOnScreen, pointerLocation, startNativeDock, windowInfo, WS_EX_LAYERED, WS_EX_NOREDIRECTIONBITMAP, WS_EX_TRANSPARENT, type NativeDock } from "./nativeDock";
 import type { DoubleView } from "./runtimeDouble";
 
 // quorin-dock.exe under Wine as a user starts it, its native front hosting each window's page in
@@ -67,7 +67,7 @@ test("the bar composes its page as a visual of a layered window; click-through s
   // window ends as the page left it (under Wine the keys go to the window under the pointer).
   const before = ignoresTheCursor(bar.parent);
   for (const ignore of [!before, before, !before, before]) {
-    expect(await call(bar.page, "set_ignore_cursor_events", { ignore })).toEqual({ value: null });
+    expect(await invoke(bar.page, "set_ignore_cursor_events", { ignore })).toEqual({ value: null });
     const { exStyle } = windowInfo(bar.parent);
     expect(exStyle & (composed | WS_EX_TRANSPARENT)).toBe(composed | (ignore ? WS_EX_TRANSPARENT : 0));
   }
@@ -132,10 +132,10 @@ test("a click on a control of the bar reaches its page; a click where the bar pa
 
 test("commands cross chrome.webview with the rights of the view that sent them", async () => {
   const bar = await viewOf("", "main");
-  const config = (await call(bar.page, "load_config")) as { value?: { bar_position?: string } };
+  const config = (await invoke(bar.page, "load_config")) as { value?: { bar_position?: string } };
   expect(config.value?.bar_position).toBe("bottom");
-  expect(await call(bar.page, "plugin:window|title")).toEqual({ value: "Quorin Dock" });
-  expect(await call(bar.page, "no_such_command")).toMatchObject({ error: expect.stringContaining("no_such_command") });
+  expect(await invoke(bar.page, "plugin:window|title")).toEqual({ value: "Quorin Dock" });
+  expect(await invoke(bar.page, "no_such_command")).toMatchObject({ error: expect.stringContaining("no_such_command") });
 });
 
 test("the tray's items show the settings and library windows; closing hides them", async () => {
@@ -145,7 +145,7 @@ test("the tray's items show the settings and library windows; closing hides them
   await expect(settings.page.getByRole("heading", { name: "Ajustes do Quorin Dock" })).toBeVisible();
   await expect.poll(() => dock.double.shown().includes(settings)).toBe(true);
   // The settings page calls as the settings window, whatever it may claim.
-  expect(await call(settings.page, "plugin:window|title")).toEqual({ value: "Ajustes do Quorin Dock" });
+  expect(await invoke(settings.page, "plugin:window|title")).toEqual({ value: "Ajustes do Quorin Dock" });
   // Minimised, its web view is not visible (the page may rest); the tray brings it back.
   expect(helper("minimize", String(settings.parent)).status).toBe(0);
   await expect.poll(() => dock.double.shown().includes(settings)).toBe(false);

@@ -8,7 +8,6 @@ import { randomBytes } from "node:crypto";
 import { userInfo } from "node:os";
 import { join } from "node:path";
 import { expect, type Page } from "@playwright/test";
-import { assetPath } from "../e2e/dock";
 import { helper, windowsPath, WINDOWS_BUILD } from "../e2e-wine/wineDock";
 import { RuntimeDouble } from "./runtimeDouble";
 
@@ -120,20 +119,6 @@ export function windowInfo(hwnd: number): { exStyle: number; x: number; y: numbe
   expect(info.status).toBe(0);
   const [exStyle, x, y] = info.output.trim().split(" ");
   return { exStyle: parseInt(exStyle, 16), x: Number(x), y: Number(y) };
-}
-
-/** A command called by a page as the page itself calls it; its value or its error text. */
-export function call(page: Page, command: string, args: Record<string, unknown> = {}) {
-  return page.evaluate(
-    async ({ module, command, args }) => {
-      const { invoke } = await import(module);
-      return invoke(command, args).then(
-        (value: unknown) => ({ value }),
-        (error: unknown) => ({ error: String(error) }),
-      );
-    },
-    { module: assetPath("core"), command, args },
-  );
 }
 
 /** Where the pointer is on the X screen (Wine's virtual desktop covers it from 0, 0). */
