@@ -35,8 +35,10 @@ const start = (executable) =>
   });
 
 // What each page records of itself, from its first script on: its first-contentful-paint entry,
-// and (the dock's page) the animation frame after the bar's element appears, both in milliseconds
-// from its navigation. The page says them on its console, so that the harness runs nothing in the
+// and (the dock's page) the moment the frame after the bar's element appears begins to be drawn,
+// both in milliseconds from its navigation. That moment is read when the frame's callback runs, not
+// taken from the callback's argument: a frame already due while the bar's long first drawing ran
+// carries the time it fell due, often tens of milliseconds before the bar existed. The page says them on its console, so that the harness runs nothing in the
 // page while it loads: an evaluation there (its first makes Playwright inject its own script of
 // some 330 KB) runs on the page's main thread and held back whatever the page drew after it.
 const recordPaints = () => {
@@ -47,7 +49,7 @@ const recordPaints = () => {
   }).observe({ type: "paint", buffered: true });
   const seen = () => {
     if (!document.querySelector("[data-dock-bar]")) return false;
-    requestAnimationFrame((time) => report("bar-frame", time));
+    requestAnimationFrame(() => report("bar-frame", performance.now()));
     return true;
   };
   const watch = () => {
