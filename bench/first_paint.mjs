@@ -36,11 +36,12 @@ const start = (executable) =>
 
 // What each page records of itself, from its first script on: its first-contentful-paint entry,
 // and (the dock's page) the moment the frame after the bar's element appears begins to be drawn,
-// both in milliseconds from its navigation. That moment is read when the frame's callback runs, not
-// taken from the callback's argument: a frame already due while the bar's long first drawing ran
-// carries the time it fell due, often tens of milliseconds before the bar existed. The page says them on its console, so that the harness runs nothing in the
-// page while it loads: an evaluation there (its first makes Playwright inject its own script of
-// some 330 KB) runs on the page's main thread and held back whatever the page drew after it.
+// both in milliseconds from its navigation. That moment is read when the frame's callback runs,
+// not taken from the callback's argument: a frame already due while the bar's long first drawing
+// ran carries the time it fell due, often tens of milliseconds before the bar existed. The page
+// says them on its console, so that the harness runs nothing in the page while it loads: an
+// evaluation there (its first makes Playwright inject its own script of some 330 KB) runs on the
+// page's main thread and held back whatever the page drew after it.
 const recordPaints = () => {
   const report = (name, time) => console.debug(`first-paint-bench ${name} ${time}`);
   new PerformanceObserver((list) => {
