@@ -3,11 +3,13 @@
 //
 //   node bench/first_paint.mjs [build dir]      (default build/ci; needs the ci build)
 //
-// The dock opens its pages in a browser profile of its own that outlives each run. So each round
+// The dock's native windows keep their browser profile from one run to the next. So each round
 // gives each page a new profile and starts the browser on it three times, in alternating order:
-// the first start (nothing cached), the second (the scripts come from the browser's cache) and
-// the third (they come with the code the browser compiled from them). The figures are the medians
-// of the paint entries the pages themselves record.
+// the first start (nothing cached), then the second and third (the scripts come from the
+// browser's cache). The browser also stores the code it compiles from them, but this Chromium
+// (156), fetching resources off the page's main thread, never uses that code: every start
+// compiles the scripts from their text again (with --disable-features=BackgroundResourceFetch it
+// does use it). The figures are the medians of the paint entries the pages themselves record.
 // Targets: the dock's page at most 1.5 times the paragraph's; the bar itself (its apps and widgets,
 // drawn from the configuration) at most 2 times the paragraph's first paint.
 import { randomBytes } from "node:crypto";
