@@ -63,8 +63,10 @@ test("the bar composes its page as a visual of a layered window; click-through s
   await expect.poll(() => dock.compositionReport()).toContain(`target ${bar.parent} topmost 1 root 1\n`);
   const composed = WS_EX_LAYERED | WS_EX_NOREDIRECTIONBITMAP;
   expect(windowInfo(bar.parent).exStyle & composed).toBe(composed);
-  // The cursor rests: the page, which asks only when its own decision changes, stays silent. The
-  // window ends as the page left it (under Wine the keys go to the window under the pointer).
+  // The cursor rests: once the page has sent its first decision, it asks only when that decision
+  // changes, and stays silent. The window ends as the page left it (under Wine the keys go to the
+  // window under the pointer).
+  await expect.poll(() => bar.commands.includes("set_ignore_cursor_events")).toBe(true);
   const before = ignoresTheCursor(bar.parent);
   for (const ignore of [!before, before, !before, before]) {
     expect(await invoke(bar.page, "set_ignore_cursor_events", { ignore })).toEqual({ value: null });

@@ -56,6 +56,8 @@ export interface DoubleView {
   failed: string[];
   /** New windows the page asked for, and whether the host handled them. */
   newWindows: { uri: string; handled: boolean }[];
+  /** The commands the page sent to the host, in order. */
+  commands: string[];
   /** Navigations still to fail as if the network had failed. */
   failingNavigations: number;
   /** The last navigation was cancelled by the host. */
@@ -137,7 +139,10 @@ export class RuntimeDouble {
     await context.addInitScript({ content: PAGE_SCRIPT });
     await context.exposeBinding("__qdWebViewPost", ({ page, frame }, json: string) => {
       const view = double.viewOf(page);
-      if (view && frame === page.mainFrame()) double.send({ op: "message", view: view.id, source: frame.url(), json });
+      if (!view || frame !== page.mainFrame()) return;
+      const { cmd } = JSON.parse(json) as { cmd?: unknown };
+      if (typeof cmd === "string") view.commands.push(cmd);
+      double.send({ op: "message", view: view.id, source: frame.url(), json });
     });
     await context.exposeBinding("__qdWebViewFault", ({ page }, text: string) => {
       double.faults.push(`view ${double.viewOf(page)?.id}: ${text}`);
@@ -265,6 +270,7 @@ export class RuntimeDouble {
       cancelled: [],
       failed: [],
       newWindows: [],
+      commands: [],
       failingNavigations: this.failNavigations,
       lastCancelled: false,
       committing: false,
