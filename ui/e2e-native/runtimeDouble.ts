@@ -140,7 +140,8 @@ export class RuntimeDouble {
     await context.exposeBinding("__qdWebViewPost", ({ page, frame }, json: string) => {
       const view = double.viewOf(page);
       if (!view || frame !== page.mainFrame()) return;
-      const { cmd } = JSON.parse(json) as { cmd?: unknown };
+      // Any JSON value reaches the host as the runtime delivers it; only calls are recorded.
+      const cmd = (JSON.parse(json) as { cmd?: unknown } | null)?.cmd;
       if (typeof cmd === "string") view.commands.push(cmd);
       double.send({ op: "message", view: view.id, source: frame.url(), json });
     });

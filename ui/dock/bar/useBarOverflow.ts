@@ -1,6 +1,11 @@
 import { useLayoutEffect, useRef, useState, type RefObject } from "react";
 import { BAR_MARGIN, itemsOnBar, middleWidth } from "./barOverflow";
 
+interface Fit {
+  layoutKey: string;
+  shown: number;
+}
+
 /** The overflow control's width (w-11). */
 export const OVERFLOW_CONTROL_WIDTH = 44;
 
@@ -13,8 +18,10 @@ export const OVERFLOW_CONTROL_WIDTH = 44;
 export function useBarOverflow(bar: RefObject<HTMLElement | null>, appKeys: string[], widgetKeys: string[], iconSize: number): number {
   const total = appKeys.length + widgetKeys.length;
   const layoutKey = `${iconSize}|${appKeys.join(",")}|${widgetKeys.join(",")}`;
-  const [fit, setFit] = useState<{ layoutKey: string; shown: number } | null>(null);
-  const shown = fit?.layoutKey === layoutKey ? fit.shown : total;
+  const [fit, setFit] = useState<Fit | null>(null);
+  // A fit measured for other items or another icon size no longer holds: all are drawn.
+  const shownBy = (measured: Fit | null) => (measured?.layoutKey === layoutKey ? measured.shown : total);
+  const shown = shownBy(fit);
   const widths = useRef(new Map<string, number>());
   const drawn = useRef({ shown, appKeys, widgetKeys });
   drawn.current = { shown, appKeys, widgetKeys };
@@ -35,7 +42,7 @@ export function useBarOverflow(bar: RefObject<HTMLElement | null>, appKeys: stri
       const fixed = element.offsetWidth - middleWidth(known, now, OVERFLOW_CONTROL_WIDTH);
       const next = itemsOnBar(known, fixed, window.innerWidth - 2 * BAR_MARGIN, OVERFLOW_CONTROL_WIDTH, iconSize);
       // Unchanged, the bar is not drawn again: on its first drawing every item usually fits.
-      setFit((old) => ((old?.layoutKey === layoutKey ? old.shown : total) === next ? old : { layoutKey, shown: next }));
+      setFit((old) => (shownBy(old) === next ? old : { layoutKey, shown: next }));
     };
     measure();
     const observer = typeof ResizeObserver === "function" ? new ResizeObserver(measure) : undefined;
