@@ -103,9 +103,12 @@ test("a click on a control of the bar reaches its page; a click where the bar pa
     // The page's poll of the cursor takes the clicks back over its control.
     await expect.poll(() => ignoresTheCursor(bar.parent)).toBe(false);
     xdotool("click", "1");
-    await expect.poll(() => bar.page.evaluate(() => (window as unknown as { __qdClicks: string[] }).__qdClicks.length)).toBe(1);
+    // Should the click not reach the page, the failure says whether the host passed the press on to
+    // the web view and whether the window beneath took it.
+    const clicksOnPage = () => bar.page.evaluate(() => (window as unknown as { __qdClicks: string[] }).__qdClicks.length);
+    const click = async () => ({ page: await clicksOnPage(), pressedOnBar: bar.mouse.includes(513), beneath: clicksBeneath });
+    await expect.poll(click).toEqual({ page: 1, pressedOnBar: true, beneath: [] });
     expect(bar.mouse).toEqual(expect.arrayContaining([512, 513, 514]));
-    expect(clicksBeneath).toEqual([]);
 
     // A point of the bar, on the screen, where the page draws nothing.
     const empty = await bar.page.evaluate((first) => {

@@ -7,8 +7,12 @@ import { firstControlOnScreen, pointerLocation, startNativeDock, windowInfo, WS_
 const SETTINGS = "1004";
 const QUIT = "1005";
 
+// The set-up makes the tray's window once the front has started, after the windows have asked for
+// their web views: a command goes to the tray once that window exists.
+const postToTray = (id: string) => expect.poll(() => helper("post-command", "QuorinDockTray", id).status).toBe(0);
+
 async function quit(dock: NativeDock) {
-  expect(helper("post-command", "QuorinDockTray", QUIT).status).toBe(0);
+  await postToTray(QUIT);
   expect(await dock.exited).toBe(0);
   expect(dock.report()).toBe("exited\n");
 }
@@ -68,7 +72,7 @@ test("a window whose web view cannot be made even the second time is not shown e
   try {
     await expect.poll(() => dock.log().match(/cannot be created: .*stays hidden/g)?.length ?? 0).toBe(2);
     expect(dock.double.viewAt("/index.html", "?view=settings")).toBeUndefined();
-    expect(helper("post-command", "QuorinDockTray", SETTINGS).status).toBe(0);
+    await postToTray(SETTINGS);
     await expect.poll(() => dock.double.viewAt("/index.html", "?view=settings") !== undefined).toBe(true);
     const settings = dock.double.viewAt("/index.html", "?view=settings")!;
     await expect(settings.page.getByRole("heading", { name: "Ajustes do Quorin Dock" })).toBeVisible();
