@@ -1,4 +1,4 @@
-# Every third-party library the project links, as imported targets with one name each.
+# Every third-party library the dock links, as imported targets with one name each.
 # All of them come from Debian packages installed by scripts/bootstrap.sh; the Windows build
 # takes the same names from the prefix of scripts/mingw-deps.sh.
 
@@ -57,14 +57,5 @@ target_include_directories(qd_brotli INTERFACE ${BROTLI_INCLUDE_DIRS})
 add_library(qd::brotli ALIAS qd_brotli)
 add_library(qd::httplib ALIAS PkgConfig::HTTPLIB)
 
-if(QD_BUILD_TESTS)
-  find_package(GTest REQUIRED)
-  include(GoogleTest)
-  # Test images with known text: FreeType draws the font, libpng writes the file.
-  find_package(Freetype REQUIRED)
-  find_package(PNG REQUIRED)
-endif()
-if(QD_BUILD_BENCHMARKS)
-  find_package(benchmark REQUIRED)
-  find_package(nlohmann_json REQUIRED)
-endif()
+# The libraries of the tests and benchmarks alone are looked for where those targets are added
+# (tests/, bench/), so that a build without them never needs them and none can miss one.

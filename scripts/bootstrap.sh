@@ -1,17 +1,37 @@
 #!/usr/bin/env bash
-# Installs everything the build, the dock and the tests need on a fresh Debian 12 machine.
+# Installs what the project needs on a fresh Debian 12 machine:
+#
+#   scripts/bootstrap.sh          everything the build, the dock and every test need
+#   scripts/bootstrap.sh --run    only what building and running the dock on Linux needs
+#
 # Safe to run again: packages already present are not fetched twice, and the web
 # dependencies are installed from the lock file only when it changed.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-debian_packages=(
+run_only=0
+case "${1:-}" in
+  "") ;;
+  --run) run_only=1 ;;
+  *) echo "usage: $0 [--run]" >&2; exit 2 ;;
+esac
+
+# The Linux dock: its build, its libraries, the browser that shows its pages, and the text
+# recognition of the simulated desktop.
+run_packages=(
   # build; ccache lets the builds of one machine (CI's fresh clones included) share compiled objects
   build-essential cmake ninja-build pkg-config git ca-certificates ccache
   # C++ libraries
   libsodium-dev libbrotli-dev libspdlog-dev libfmt-dev libasio-dev libcpp-httplib-dev
   libicu-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
+  # text recognition behind the simulated desktop, and the browser of the browser front
+  tesseract-ocr tesseract-ocr-por tesseract-ocr-eng chromium fonts-dejavu-core
+  # the emoji in the interface's texts (📋 💡 🔍 📁), drawn in colour instead of empty boxes
+  fonts-noto-color-emoji
+)
+# The tests, the benchmarks and the Windows build on top of that.
+test_packages=(
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev clang libclang-rt-14-dev
   # the Windows build, and its libraries cross-built from Debian's source packages
@@ -22,10 +42,6 @@ debian_packages=(
   wine wine64 xvfb xdotool
   # instruction counts of the records benchmark (callgrind)
   valgrind
-  # text recognition behind the simulated desktop, and the browser of the browser front
-  tesseract-ocr tesseract-ocr-por tesseract-ocr-eng chromium fonts-dejavu-core
-  # the emoji in the interface's texts (📋 💡 🔍 📁), drawn in colour instead of empty boxes
-  fonts-noto-color-emoji
   # test images with known text for the text recognition tests
   libfreetype-dev libpng-dev
   # whole-run timing
@@ -33,6 +49,8 @@ debian_packages=(
   # the Windows installer (makensis), and the locale sources its language test builds from
   nsis locales
 )
+debian_packages=("${run_packages[@]}")
+((run_only)) || debian_packages+=("${test_packages[@]}")
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
@@ -42,7 +60,7 @@ export DEBIAN_FRONTEND=noninteractive
 # deb-src entry per deb entry of Debian's own list, with the same addresses, suites and keys.
 debian_sources=/etc/apt/sources.list.d/debian.sources
 source_entries=/etc/apt/sources.list.d/quorin-deb-src.sources
-if [ -f "$debian_sources" ] && [ ! -f "$source_entries" ] && ! grep -q '^Types:.*deb-src' "$debian_sources"; then
+if ((!run_only)) && [ -f "$debian_sources" ] && [ ! -f "$source_entries" ] && ! grep -q '^Types:.*deb-src' "$debian_sources"; then
   echo "bootstrap: adding the deb-src entries of $debian_sources"
   sed -E 's/^Types:.*/Types: deb-src/' "$debian_sources" | "${sudo_cmd[@]}" tee "$source_entries" >/dev/null
   "${sudo_cmd[@]}" apt-get update -q
@@ -70,6 +88,9 @@ if [ -f "$root/ui/package-lock.json" ]; then
     cp "$root/ui/package-lock.json" "$stamp"
   fi
 fi
+
+# The rest serves the Windows build and the tests only.
+((run_only)) && exit 0
 
 # The WebView2 SDK of the Windows build: a NuGet package restored with the .NET SDK into the
 # machine's cache (scripts/webview2-sdk.sh). Only the Windows build needs it.

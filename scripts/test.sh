@@ -10,6 +10,14 @@ echo "== build (warnings are errors; builds and embeds the interface too)"
 cmake --preset ci >/dev/null
 cmake --build --preset ci
 
+echo "== every other preset configures (the ones CI does not build)"
+for preset in $(cmake --list-presets | sed -n 's/^ *"\([^"]*\)".*/\1/p'); do
+  case "$preset" in
+    ci | windows | release) ;;  # built below, the release one by the run command
+    *) cmake --preset "$preset" >/dev/null ;;
+  esac
+done
+
 echo "== C++ tests"
 ctest --preset ci -j"$(nproc)"
 
@@ -35,3 +43,6 @@ echo "== end to end: the built executables in Debian's chromium"
 
 echo "== the self-update end to end under Wine: installer, signed manifest, update and uninstall"
 ./scripts/test-update-e2e.sh
+
+echo "== the README's run command and release steps, as a user types them"
+./scripts/test-readme-commands.sh

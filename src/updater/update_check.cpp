@@ -71,14 +71,19 @@ std::optional<records::RemoteAsset> select_platform_installer(
 }
 
 Expected<ManifestCheck> fetch_verified_update(const UpdateTrust& trust) {
+  auto text = fetch_manifest_text(trust);
+  if (!text) return unexpected(std::move(text).error());
+  return check_manifest_text(trust, *text, installed_version());
+}
+
+Expected<ManifestCheck> check_manifest_text(const UpdateTrust& trust, std::string_view text,
+                                            std::string_view installed) {
   const auto key = decode_update_public_key(trust);
   if (!key) {
     updater_log()->warn("Chave pública de atualização inválida: atualização automática desligada.");
   }
 
-  auto text = fetch_manifest_text(trust);
-  if (!text) return unexpected(std::move(text).error());
-  auto manifest = records::from_json<records::LatestJson>(*text);
+  auto manifest = records::from_json<records::LatestJson>(text);
   if (!manifest) {
     return unexpected(
         std::string("Não foi possível ler o arquivo de versão do servidor de atualizações."));
@@ -95,7 +100,7 @@ Expected<ManifestCheck> fetch_verified_update(const UpdateTrust& trust) {
   }
 
   ManifestCheck check;
-  check.has_update = is_newer_version(installed_version(), manifest->version);
+  check.has_update = is_newer_version(installed, manifest->version);
   check.auto_update_enabled = key.has_value();
   if (key && check.has_update) {
     if (const auto offered = select_platform_installer(manifest->assets)) {

@@ -39,6 +39,10 @@ std::optional<records::RemoteAsset> select_platform_installer(
 
 Expected<ManifestCheck> fetch_verified_update(const UpdateTrust& trust);
 
+// The checks of a fetched manifest's text, as a dock of version `installed` makes them.
+Expected<ManifestCheck> check_manifest_text(const UpdateTrust& trust, std::string_view text,
+                                            std::string_view installed);
+
 Expected<records::UpdateCheckResult> build_update_check_result(const UpdateTrust& trust);
 
 // The body of the command check_for_updates.

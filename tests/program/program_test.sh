@@ -54,6 +54,7 @@ cases=(
   "0|--help|$usage|"
   "0|--headless --help|$usage|"
   "2|--port x||quorin-dock: invalid port \`x\`"
+  "2|--headless --port||quorin-dock: --port needs a port number"
   "2|--bogus||quorin-dock: unknown argument \`--bogus\`"
 )
 ((windows)) && cases+=("2|--sim-control||quorin-dock: --sim-control needs the simulated desktop of the Linux build")

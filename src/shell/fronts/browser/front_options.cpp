@@ -35,7 +35,8 @@ Expected<FrontOptions> parse_front_options(int argc, const char* const* argv) {
       options.help = true;
     } else if (arg == "--version") {
       options.version = true;
-    } else if (arg == "--port" && i + 1 < argc) {
+    } else if (arg == "--port") {
+      if (i + 1 == argc) return unexpected(std::string("--port needs a port number"));
       const std::string_view value = argv[++i];
       unsigned port = 0;
       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), port);
