@@ -1,5 +1,5 @@
 // The library file: defaults on first use, damaged files kept aside, atomic writes, and the
-// snippet table following every load and write.
+// snippet table following every load and every write that succeeds.
 
 #include <fmt/format.h>
 #include <signal.h>
@@ -242,12 +242,13 @@ TEST_F(LibraryStore, OnlyALibraryWrittenChangesTheSnippets) {
     std::size_t preview_bytes;
     bool write_blocked;
     bool written;
+    std::string_view error_start;
   } cases[] = {
-      {"refused for its size", kMaxLibraryBytes, false, false},
-      {"write failed", 4, true, false},
-      {"written", 4, false, true},
+      {"refused for its size", kMaxLibraryBytes, false, false, kLibraryTooLargeText},
+      {"write failed", 4, true, false, "Falha ao salvar biblioteca de clipboard: "},
+      {"written", 4, false, true, ""},
   };
-  for (const auto& [name, preview_bytes, write_blocked, written] : cases) {
+  for (const auto& [name, preview_bytes, write_blocked, written, error_start] : cases) {
     SCOPED_TRACE(name);
     store(before);
     ASSERT_EQ(snippet_table().keys(), std::vector<std::string>{";old"});
@@ -263,6 +264,9 @@ TEST_F(LibraryStore, OnlyALibraryWrittenChangesTheSnippets) {
     spdlog::set_default_logger(saved_logger);
     disk_full.reset();
     EXPECT_EQ(static_cast<bool>(answer), written);
+    if (!answer) {
+      EXPECT_TRUE(answer.error().starts_with(error_start)) << answer.error();
+    }
     EXPECT_EQ(stored(), written ? saved : before);
     EXPECT_EQ(snippet_table().keys(), std::vector<std::string>{written ? ";new" : ";old"});
     if (preview_bytes == kMaxLibraryBytes) {
