@@ -122,22 +122,23 @@ void release_large_save_buffer() {
   if (buffer && buffer->capacity() > kKeptSaveBufferBytes) buffer.reset();
 }
 
-// Rebuilds the snippet table, then replaces the file; answers where and what was written, the
-// library for the caller to fill in.
+// Replaces the file, then rebuilds the snippet table from what it now holds; answers where and
+// what was written, the library for the caller to fill in. A save that writes nothing leaves the
+// table as it was: the snippets never follow a library that the file does not hold.
 Expected<LastWrite> save_library_file(const LibraryLock&,
                                       const records::ClipboardLibraryData& library) {
-  rebuild_snippet_table(library);
   auto path = clipboard_library_path();
   if (!path) return unexpected(std::move(path).error());
   // The pretty text goes to the file from the writer's buffer, not copied into a string first.
   records::OutputBuffer& text = save_buffer(pretty_text_capacity(library));
   records::PrettyWriter writer(text);
   records::write_json_pretty(writer, library);
-  // A library that the next load would refuse is not written: the file keeps the last one.
-  if (text.view().size() > kMaxLibraryBytes) {
+  // A library that the next load would refuse is not written: the file keeps the last one. The
+  // size is taken before the buffer may go.
+  if (const std::size_t size = text.view().size(); size > kMaxLibraryBytes) {
     release_large_save_buffer();
-    spdlog::warn("a clipboard library of {} bytes was not saved: the limit is {} bytes",
-                 text.view().size(), kMaxLibraryBytes);
+    spdlog::warn("a clipboard library of {} bytes was not saved: the limit is {} bytes", size,
+                 kMaxLibraryBytes);
     return unexpected(std::string(kLibraryTooLargeText));
   }
   auto written = storage::write_file_atomically(*path, text.view());
@@ -145,6 +146,7 @@ Expected<LastWrite> save_library_file(const LibraryLock&,
   if (!written) {
     return unexpected("Falha ao salvar biblioteca de clipboard: " + std::move(written).error());
   }
+  rebuild_snippet_table(library);
   return LastWrite{std::move(*path), *written, nullptr};
 }
 

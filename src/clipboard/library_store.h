@@ -1,7 +1,7 @@
 #pragma once
 // The clipboard library file, clipboard_library.json in the data folder. The file is the truth:
-// every reader loads it anew and every writer writes it whole, and each load and write rebuilds
-// the snippet table from the library it answers or writes. The one shortcut: while the file is
+// every reader loads it anew and every writer writes it whole, and each load and each write that
+// succeeds rebuilds the snippet table from the library it answers or wrote. The one shortcut: while the file is
 // still the very file this process wrote last (same identity, size and modification time), a
 // load answers the library written instead of parsing the file again (and a capture takes it over
 // instead of copying it); a change by any other writer is seen.
@@ -58,9 +58,10 @@ records::ClipboardLibraryData load_clipboard_library(const LibraryLock& lock);
 // then reads the file.
 records::ClipboardLibraryData take_clipboard_library(const LibraryLock& lock);
 
-// Rebuilds the snippet table from `library` first, whatever follows, then replaces the file with
-// its pretty JSON. Error: the folder's sentence, kLibraryTooLargeText for a text longer than
-// kMaxLibraryBytes (nothing written), or "Falha ao salvar biblioteca de clipboard: <system text>".
+// Replaces the file with the pretty JSON of `library`, then rebuilds the snippet table from it; a
+// write that fails leaves both the file and the table as they were. Error: the folder's sentence,
+// kLibraryTooLargeText for a text longer than kMaxLibraryBytes (nothing written), or "Falha ao
+// salvar biblioteca de clipboard: <system text>".
 Status write_clipboard_library(const records::ClipboardLibraryData& library);
 Status write_clipboard_library(const LibraryLock& lock,
                                const records::ClipboardLibraryData& library);

@@ -20,15 +20,24 @@ KeyboardInput as_input(const KbdLlHookStruct& event, std::uint64_t mark) {
 
 }  // namespace
 
-std::uint64_t KeyHold::begin_paste(std::uint32_t now) {
+std::uint64_t KeyHold::begin_paste(std::uint32_t now, std::bitset<256> modifiers_down) {
   stage_ = Stage::pasting;
   last_move_ = now;
+  child_alive_ = true;
+  passing_ = modifiers_down;
   return ++paste_;
+}
+
+void KeyHold::paste_child_ended(std::uint64_t paste, std::uint32_t now) {
+  if (paste != paste_ || stage_ != Stage::pasting || !child_alive_) return;
+  child_alive_ = false;
+  last_move_ = now;
 }
 
 bool KeyHold::end_paste(std::uint64_t paste, std::uint32_t now) {
   if (paste != paste_ || stage_ != Stage::pasting) return false;
   stage_ = Stage::releasing;
+  child_alive_ = false;
   last_move_ = now;
   return true;
 }
@@ -36,6 +45,10 @@ bool KeyHold::end_paste(std::uint64_t paste, std::uint32_t now) {
 bool KeyHold::hold(const KbdLlHookStruct& event) {
   if (stage_ == Stage::idle) return false;
   const std::size_t vk = event.vkCode & 0xFF;
+  if (passing_[vk]) {
+    if (event.flags & platform::LLKHF_UP) passing_[vk] = false;
+    return false;
+  }
   if (event.flags & platform::LLKHF_UP) {
     if (!pressed_while_held_[vk]) return false;
     pressed_while_held_[vk] = false;
@@ -51,6 +64,7 @@ std::optional<KeyboardInput> KeyHold::next_to_release() {
   if (held_.empty()) {
     stage_ = Stage::idle;
     pressed_while_held_.reset();
+    passing_.reset();
     return std::nullopt;
   }
   const KeyboardInput next = held_.front();
@@ -64,11 +78,12 @@ bool KeyHold::returned(std::uint32_t now) {
   if (!held_.empty()) return true;
   stage_ = Stage::idle;
   pressed_while_held_.reset();
+  passing_.reset();
   return false;
 }
 
 bool KeyHold::stalled(std::uint32_t now) const {
-  return stage_ != Stage::idle && now - last_move_ >= kStallMs;
+  return stage_ != Stage::idle && !child_alive_ && now - last_move_ >= kStallMs;
 }
 
 std::vector<KeyboardInput> KeyHold::give_up(const KbdLlHookStruct& event) {
@@ -77,7 +92,9 @@ std::vector<KeyboardInput> KeyHold::give_up(const KbdLlHookStruct& event) {
   for (KeyboardInput& key : keys) key.dwExtraInfo = 0;
   held_.clear();
   pressed_while_held_.reset();
+  passing_.reset();
   stage_ = Stage::idle;
+  child_alive_ = false;
   ++paste_;  // the running paste's end no longer counts
   return keys;
 }

@@ -10,10 +10,16 @@
 // them, so nothing overtakes.
 //
 // The release of a key pressed before the paste started passes: it types nothing, and the paste's
-// own keys need the modifiers' true state. A key whose press is held has its release held too.
+// own keys need the modifiers' true state. So do the repeats and the release of a modifier that
+// was down as the paste started: a held release would leave it down under the paste's keys (Ctrl
+// turns Backspace into erasing a word) and behind the hold. A key whose press is held has its
+// release held too.
 //
-// When nothing moves for kStallMs (a paste that never ends, a key sent back that never returns),
-// the next key the user types gives up the hold: everything held goes back at once, unwatched.
+// The hold lasts as long as the paste's child process is alive, however long that is: a key let
+// through meanwhile would still meet the paste's Backspaces. The child ends by itself or is ended
+// at its deadline. Only then, when nothing moves for kStallMs (the paste's end never reported, a
+// key sent back that never returns), the next key the user types gives up the hold: everything
+// held goes back at once, unwatched.
 //
 // Times are the input's tick counts in milliseconds (KbdLlHookStruct::time, Msg::time).
 
@@ -41,9 +47,13 @@ class KeyHold {
 
   Stage stage() const { return stage_; }
 
-  // A paste starts: from now on the user's keys are held. Answers the paste's number, which its
-  // end must carry.
-  std::uint64_t begin_paste(std::uint32_t now);
+  // A paste starts: from now on the user's keys are held, except the repeats and the release of
+  // the modifiers in `modifiers_down` (virtual-key codes down as it starts). Answers the paste's
+  // number, which its end must carry.
+  std::uint64_t begin_paste(std::uint32_t now, std::bitset<256> modifiers_down = {});
+  // The child process of the paste of that number is gone, seen at `now`: from then on the hold
+  // may stall. Ignored for any other paste.
+  void paste_child_ended(std::uint64_t paste, std::uint32_t now);
   // The paste of that number has ended: the held keys may go back. False for any other paste
   // (one given up on), which changes nothing.
   bool end_paste(std::uint64_t paste, std::uint32_t now);
@@ -60,7 +70,8 @@ class KeyHold {
   // paste.
   bool returned(std::uint32_t now);
 
-  // Whether nothing has moved for kStallMs by `now` while keys may be held.
+  // Whether nothing has moved for kStallMs by `now` while keys may be held; never while the
+  // paste's child is alive.
   bool stalled(std::uint32_t now) const;
   // Gives up the hold: every held key and `event` last, in order and unmarked, to be sent back
   // at once; idle afterwards, and the running paste's end will be ignored.
@@ -70,8 +81,10 @@ class KeyHold {
   Stage stage_ = Stage::idle;
   std::uint64_t paste_ = 0;
   std::uint32_t last_move_ = 0;
+  bool child_alive_ = false;
   std::deque<platform::KeyboardInput> held_;
   std::bitset<256> pressed_while_held_;  // keys whose press is held, so their release is too
+  std::bitset<256> passing_;             // modifiers down since before the paste
 };
 
 }  // namespace qd::hotkeys

@@ -1,6 +1,7 @@
 #include "hotkeys/snippet_paste.h"
 
 #include <atomic>
+#include <bitset>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -23,6 +24,9 @@ KeyHold& hold_of_thread() {
   return hold;
 }
 std::atomic<bool> pending{false};
+// The number of the last paste whose child process is gone (ended by itself, or at its deadline,
+// or never started): set by the paste's thread, read by the hook.
+std::atomic<std::uint64_t> child_gone{0};
 
 void publish() { pending = hold_of_thread().stage() != KeyHold::Stage::idle; }
 
@@ -35,20 +39,39 @@ void release_next_key() {
   publish();
 }
 
+void report_paste_end(std::uint64_t paste, std::uint32_t thread) {
+  child_gone = paste;
+  (void)platform::PostThreadMessageW(thread, WM_SNIPPET_PASTED, paste, 0);
+}
+
 void paste_then_report(std::uint32_t backspaces, const std::string& text, std::uint64_t paste,
                        std::uint32_t thread) {
-  // Whatever happens to the paste, the held keys must go back.
+  // Whatever happens to the paste, the held keys must go back; the paste returns only once its
+  // child is gone, ended at its time limit if it did not end by itself.
   try {
     clipboard::paste_with_backspaces(backspaces, text);
   } catch (const std::exception&) {
   }
-  (void)platform::PostThreadMessageW(thread, WM_SNIPPET_PASTED, paste, 0);
+  report_paste_end(paste, thread);
+}
+
+// The modifiers down as a paste starts, as the system sees them.
+std::bitset<256> modifiers_down() {
+  std::bitset<256> down;
+  for (const std::uint32_t vk :
+       {platform::VK_LSHIFT, platform::VK_RSHIFT, platform::VK_LCONTROL, platform::VK_RCONTROL,
+        platform::VK_LMENU, platform::VK_RMENU, platform::VK_LWIN, platform::VK_RWIN}) {
+    if (static_cast<std::uint16_t>(platform::GetAsyncKeyState(static_cast<int>(vk))) & 0x8000) {
+      down.set(vk);
+    }
+  }
+  return down;
 }
 
 }  // namespace
 
 void start_snippet_paste(std::uint32_t backspaces, std::string text, std::uint32_t now) {
-  const std::uint64_t paste = hold_of_thread().begin_paste(now);
+  const std::uint64_t paste = hold_of_thread().begin_paste(now, modifiers_down());
   publish();
   const std::uint32_t thread = platform::GetCurrentThreadId();
   try {
@@ -57,7 +80,7 @@ void start_snippet_paste(std::uint32_t backspaces, std::string text, std::uint32
     }).detach();
   } catch (const std::system_error&) {
     // No thread, no paste: the trigger stays as typed and the keys go on.
-    (void)platform::PostThreadMessageW(thread, WM_SNIPPET_PASTED, paste, 0);
+    report_paste_end(paste, thread);
   }
 }
 
@@ -68,6 +91,7 @@ bool is_released_key(const KbdLlHookStruct& event) {
 
 bool hold_typed_key(const KbdLlHookStruct& event) {
   KeyHold& hold = hold_of_thread();
+  hold.paste_child_ended(child_gone.load(), event.time);
   if (hold.stalled(event.time)) {
     const std::vector<platform::KeyboardInput> keys = hold.give_up(event);
     publish();

@@ -1,10 +1,16 @@
 // The library file: defaults on first use, damaged files kept aside, atomic writes, and the
-// snippet table following every load and write.
+// snippet table following every load and every write that succeeds.
 
+#include <fmt/format.h>
+#include <signal.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "base/product_settings.h"
@@ -194,24 +200,83 @@ TEST_F(LibraryStore, FolderThatCannotBeMadeGivesTheDefaultsAndTheWriteError) {
   ASSERT_FALSE(written);
   EXPECT_TRUE(written.error().starts_with("Falha ao criar diretório da biblioteca de clipboard: "))
       << written.error();
-  // The snippets follow the library that was meant to be saved.
-  EXPECT_EQ(lookup_snippet(";new"), "x");
+  // The snippets stay with the library last loaded.
+  EXPECT_FALSE(lookup_snippet(";new"));
+  EXPECT_EQ(snippet_table().keys(), (std::vector<std::string>{";build", ";cyan", ";welcome"}));
 }
 
-TEST_F(LibraryStore, FailedWriteKeepsTheOldFileAndStillRebuildsTheSnippets) {
-  store({{clip("old")}, {}});
-  // A folder in the file's place makes the rename fail.
-  std::filesystem::remove(library_file());
-  std::filesystem::create_directories(library_file() / "blocker");
+// While it lives, no file of this process grows past `bytes`: a write beyond fails as on a full
+// disk.
+class FilesCappedAt {
+ public:
+  explicit FilesCappedAt(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_signal_ = ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit capped{bytes, saved_.rlim_max};
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &capped), 0);
+  }
+  ~FilesCappedAt() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, previous_signal_);
+  }
+  FilesCappedAt(const FilesCappedAt&) = delete;
+  FilesCappedAt& operator=(const FilesCappedAt&) = delete;
 
-  ClipboardLibraryData library{{clip("new")}, {}};
-  library.clips[0].shortcut = ";new";
-  const Status written = write_clipboard_library(library);
-  ASSERT_FALSE(written);
-  EXPECT_TRUE(written.error().starts_with("Falha ao salvar biblioteca de clipboard: "))
-      << written.error();
-  EXPECT_EQ(lookup_snippet(";new"), "new");
-  EXPECT_TRUE(std::filesystem::exists(library_file() / "blocker"));
+ private:
+  rlimit saved_{};
+  sighandler_t previous_signal_ = SIG_DFL;
+};
+
+// A save turns on the snippets of a library only once its file holds it: one refused for its size
+// or one whose file cannot be written leaves the file and the snippet table with the library
+// saved before. The refusal's log gives the size of the text refused.
+TEST_F(LibraryStore, OnlyALibraryWrittenChangesTheSnippets) {
+  ClipboardLibraryData before{{clip("old")}, {}};
+  before.clips[0].shortcut = ";old";
+  ClipboardLibraryData saved{{clip("new")}, {}};
+  saved.clips[0].shortcut = ";new";
+  saved.clips[0].image_preview = "";
+  const std::size_t layout = records::to_json_pretty(saved).size();
+  const struct {
+    const char* name;
+    std::size_t preview_bytes;
+    bool write_blocked;
+    bool written;
+    std::string_view error_start;
+  } cases[] = {
+      {"refused for its size", kMaxLibraryBytes, false, false, kLibraryTooLargeText},
+      {"write failed", 4, true, false, "Falha ao salvar biblioteca de clipboard: "},
+      {"written", 4, false, true, ""},
+  };
+  for (const auto& [name, preview_bytes, write_blocked, written, error_start] : cases) {
+    SCOPED_TRACE(name);
+    store(before);
+    ASSERT_EQ(snippet_table().keys(), std::vector<std::string>{";old"});
+    saved.clips[0].image_preview = std::string(preview_bytes, 'A');
+    std::optional<FilesCappedAt> disk_full;
+    if (write_blocked) disk_full.emplace(16);
+    const auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(8);
+    const auto saved_logger = spdlog::default_logger();
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("test", log));
+
+    const Status answer = write_clipboard_library(saved);
+
+    spdlog::set_default_logger(saved_logger);
+    disk_full.reset();
+    EXPECT_EQ(static_cast<bool>(answer), written);
+    if (!answer) {
+      EXPECT_TRUE(answer.error().starts_with(error_start)) << answer.error();
+    }
+    EXPECT_EQ(stored(), written ? saved : before);
+    EXPECT_EQ(snippet_table().keys(), std::vector<std::string>{written ? ";new" : ";old"});
+    if (preview_bytes == kMaxLibraryBytes) {
+      const auto records = log->last_raw();
+      ASSERT_EQ(records.size(), 1u);
+      EXPECT_EQ(std::string_view(records[0].payload.data(), records[0].payload.size()),
+                fmt::format("a clipboard library of {} bytes was not saved: the limit is {} bytes",
+                            layout + preview_bytes, kMaxLibraryBytes));
+    }
+  }
 }
 
 // The store writes no library that it would not read back: one whose file would be exactly the

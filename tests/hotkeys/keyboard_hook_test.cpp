@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "clipboard/library_store.h"
 #include "hotkey_fixture.h"
+#include "hotkeys/snippet_paste.h"
 #include "platform/kernel32.h"
 #include "platform/scripts/clipboard_text.h"
+#include "platform/user32.h"
 
 namespace qd::hotkeys {
 namespace {
@@ -172,6 +175,67 @@ TEST_F(KeyboardHook, KeysTypedWhileASnippetIsPastedFollowItInOrderAtAnySpeed) {
     }
     EXPECT_EQ(sim::window_info(typing.editor)->typed_text, c.text);
   }
+}
+
+// The snippet paste's script as the simulated PowerShell runs it, except that its child stays
+// alive until the test lets it end.
+class PasteThatWaits {
+ public:
+  PasteThatWaits() {
+    sim::register_script_handler(
+        platform::scripts::kPasteWithBackspacesScript,
+        [open = open_](const sim::ScriptRun& run) -> sim::ScriptOutcome {
+          open.wait();
+          const std::string text = run.env("QUORIN_CLIP_TEXT").value_or("");
+          sim::set_clipboard_text(text);
+          (void)sim::send_injected_keys(run.env("QUORIN_BS_SEQ").value_or(""));
+          (void)sim::send_injected_keys("^v");
+          sim::record_pasted_text(text);
+          return {};
+        });
+  }
+  ~PasteThatWaits() { end(); }
+  PasteThatWaits(const PasteThatWaits&) = delete;
+  PasteThatWaits& operator=(const PasteThatWaits&) = delete;
+
+  void end() {
+    if (!ended_) gate_.set_value();
+    ended_ = true;
+  }
+
+ private:
+  std::promise<void> gate_;
+  std::shared_future<void> open_ = gate_.get_future().share();
+  bool ended_ = false;
+};
+
+bool key_down_now(std::uint32_t vk) {
+  const auto state = static_cast<std::uint16_t>(platform::GetAsyncKeyState(static_cast<int>(vk)));
+  return (state & 0x8000) != 0;
+}
+
+// While the paste's child lives, the keys typed go nowhere; a Shift held since before the paste
+// is not held back: its repeat and its release reach the system at once, so the paste's keys meet
+// it released. Once the child ends, the held keys follow the snippet.
+TEST_F(KeyboardHook, KeysWaitForThePastesChildAndAShiftDownBeforeItIsNotHeld) {
+  const TypingInAnEditor typing;
+  PasteThatWaits paste;
+
+  sim::key_down(platform::VK_LSHIFT);
+  ASSERT_TRUE(sim::type_keys(";welcome{Space}"));
+  ASSERT_TRUE(snippet_paste_pending());
+  const std::string before_paste = sim::window_info(typing.editor)->typed_text;
+  sim::key_down(platform::VK_LSHIFT);  // its auto-repeat
+  sim::key_up(platform::VK_LSHIFT);
+  EXPECT_FALSE(key_down_now(platform::VK_LSHIFT));
+  ASSERT_TRUE(sim::type_keys("fim"));
+  typing.thread.wait_until_idle();
+  EXPECT_EQ(sim::window_info(typing.editor)->typed_text, before_paste);
+  EXPECT_TRUE(snippet_paste_pending());
+
+  paste.end();
+  testing::settle_typing(typing.thread.id());
+  EXPECT_EQ(sim::window_info(typing.editor)->typed_text, typing.welcome + "fim");
 }
 
 TEST_F(KeyboardHook, LeavesTriggersInTheDocksOwnWindowsToThePage) {

@@ -13,8 +13,11 @@ namespace {
 
 using std::chrono::milliseconds;
 
+constexpr std::size_t kLargeAnswerBytes = 32 << 20;
+
 // A server that accepts bodies up to 1 KB, takes any Authorization field for the secret, serves
-// /ok with "ok" and /big with a megabyte; any other path is dropped without an answer.
+// /ok with "ok", /big with a megabyte and /large with more than the kernel buffers of a connection
+// hold; any other path is dropped without an answer.
 class TestServer {
  public:
   explicit TestServer(LoopbackServer::Limits limits)
@@ -29,6 +32,8 @@ class TestServer {
                 response.body = "ok:" + request.body;
               } else if (request.head.path() == "/big") {
                 response.body.assign(1 << 20, 'b');
+              } else if (request.head.path() == "/large") {
+                response.body.assign(kLargeAnswerBytes, 'l');
               } else {
                 return;
               }
@@ -113,6 +118,31 @@ TEST(LoopbackServer, AtTheCapStrangersWhoDoNotReadMakeRoomFirst) {
   EXPECT_EQ(page.read_answer(milliseconds(3000)).body, "ok:");
   // The oldest strangers were the ones closed.
   EXPECT_TRUE(strangers.front()->closed_within(milliseconds(3000)));
+}
+
+// A page's large answer that it reads slowly outlives a cap's worth of strangers' connections: at
+// the cap the strangers make room for each other, never the page.
+TEST(LoopbackServer, AtTheCapStrangersNeverCutOffAPagesAnswer) {
+  LoopbackServer::Limits limits;
+  limits.max_connections = 4;
+  limits.unread_answer_age = milliseconds(100);
+  TestServer server(limits);
+  ASSERT_TRUE(server.listening());
+  RawConnection page(server.port());
+  ASSERT_TRUE(page.send("GET /large HTTP/1.1\r\nHost: a\r\nAuthorization: s\r\n\r\n"));
+  std::this_thread::sleep_for(milliseconds(250));  // its answer is now one not taken for a while
+
+  std::vector<std::unique_ptr<RawConnection>> strangers;
+  for (std::size_t i = 0; i < limits.max_connections; ++i) {
+    strangers.push_back(std::make_unique<RawConnection>(server.port()));
+    ASSERT_TRUE(strangers.back()->send(kRequestOk));
+    ASSERT_EQ(strangers.back()->read_answer().body, "ok:") << i;  // admitted, then idle
+  }
+  EXPECT_TRUE(strangers.front()->closed_within(milliseconds(5000)));
+
+  const RawAnswer answer = page.read_answer(milliseconds(30'000));
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.body.size(), kLargeAnswerBytes);
 }
 
 TEST(LoopbackServer, AnswersKeepAliveAndContinueAndDroppedReplies) {

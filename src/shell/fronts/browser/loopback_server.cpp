@@ -13,6 +13,7 @@
 #include <asio/write.hpp>
 #include <atomic>
 #include <list>
+#include <tuple>
 
 #include "records/record.h"
 #include "shell/fronts/browser/free_memory.h"
@@ -113,7 +114,7 @@ struct LoopbackServer::State : std::enable_shared_from_this<LoopbackServer::Stat
   void answer_late();
   void close_all();
   void forget(std::list<std::shared_ptr<Connection>>::iterator position);
-  // The connection to close at the cap, none when every one is busy.
+  // The connection to close at the cap, none when every one is a page's and busy.
   std::shared_ptr<Connection> room_maker() const;
   // Gives the heap's free pages back shortly, once for a burst of large messages.
   void give_back_memory_soon();
@@ -466,24 +467,29 @@ void LoopbackServer::State::accept() {
 }
 
 std::shared_ptr<Connection> LoopbackServer::State::room_maker() const {
-  // Lower ranks go first: an unread answer before a wait for a head, a stranger before a page.
+  // Every stranger goes before any page, whatever it is doing: without the secret, any local
+  // process could otherwise fill the cap and so cut off a page's answer. Among each, lower ranks
+  // go first: an unread answer, then a wait for a head, then (strangers only) anything else; the
+  // longest waiting first. A page's busy connection is never closed.
   const auto now = Clock::now();
   std::shared_ptr<Connection> chosen;
-  std::pair<int, Clock::time_point> chosen_key;
+  std::tuple<bool, int, Clock::time_point> chosen_key;
   for (const auto& connection : connections) {
-    std::optional<std::pair<int, Clock::time_point>> key;
+    std::optional<std::pair<int, Clock::time_point>> rank;
     const ConnectionPhase phase = connection->phase();
     if (const auto since = connection->answer_pending_since();
         since && now - *since >= limits.unread_answer_age) {
-      key.emplace(0, *since);
+      rank.emplace(0, *since);
     } else if (phase == ConnectionPhase::kHead || phase == ConnectionPhase::kLingering) {
-      key.emplace(2, connection->waiting_since());
+      rank.emplace(1, connection->waiting_since());
+    } else if (!connection->authenticated()) {
+      rank.emplace(2, connection->waiting_since());
     }
-    if (!key) continue;
-    if (connection->authenticated()) ++key->first;
-    if (!chosen || *key < chosen_key) {
+    if (!rank) continue;
+    const std::tuple key{connection->authenticated(), rank->first, rank->second};
+    if (!chosen || key < chosen_key) {
       chosen = connection;
-      chosen_key = *key;
+      chosen_key = key;
     }
   }
   return chosen;

@@ -12,10 +12,11 @@
 //   body unread.
 // - A connection reads its next request only once its answer is written, so a client that sends
 //   requests without reading the answers makes the server hold one answer, never a queue.
-// - At the connection cap one connection is closed to make room for the new one: first one whose
-//   answer has not been taken for a while, then one waiting for a request head or lingering, each
-//   time a stranger's (a connection that never presented the secret) before a page's, the longest
-//   waiting first.
+// - At the connection cap one connection is closed to make room for the new one: a stranger's (a
+//   connection that never presented the secret) whatever it is doing, before any page's. Among
+//   each, first one whose answer has not been taken for a while, then one waiting for a request
+//   head or lingering, the longest waiting first; a page's connection that is busy otherwise is
+//   never closed.
 // - A stranger's socket (its first request did not present the secret) gets small kernel
 //   buffers, so that the cap times them bounds the kernel memory that clients who send and never
 //   read can pin; a connection that presents the secret keeps, or gets back, ample room.
