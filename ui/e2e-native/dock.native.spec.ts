@@ -177,8 +177,18 @@ test("the quick-paste shortcut pressed in Notepad reaches the bar's page", async
   await expect.poll(() => seen(bar.page, "global-hotkey")).toEqual(["quick-paste"]);
 });
 
-test("a link opens in the default browser through the shell, and nothing else opens", async () => {
+test("a link opens in the default browser through the shell; nothing else opens, downloads, or gets a permission", async () => {
   const bar = await viewOf("", "main");
+  expect(bar.settings).toMatchObject({ IsBuiltInErrorPageEnabled: false, IsGeneralAutofillEnabled: false, IsPasswordAutosaveEnabled: false });
+  expect(await bar.page.evaluate(() => Notification.requestPermission())).toBe("denied");
+  expect(bar.permissions).toEqual(["denied"]);
+  await bar.page.evaluate(() => {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob(["dados"]));
+    link.download = "relatório.txt";
+    link.click();
+  });
+  await expect.poll(() => bar.downloads).toEqual(["cancelled"]);
   await bar.page.evaluate(() => {
     window.open("https://github.com/quorin/dock", "_blank", "noopener");
     window.open("file:///C:/Windows/win.ini", "_blank");

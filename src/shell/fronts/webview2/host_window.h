@@ -34,6 +34,8 @@ struct HostWindow {
   // cursor shows over the client area (nullptr: the class's).
   std::function<bool(UINT message, WPARAM wparam, LPARAM lparam)> on_mouse;
   std::function<HCURSOR()> cursor;
+  // A live page shows in the window (page_presence.h): until then it lets clicks through.
+  bool page_live = false;
 };
 
 // Gives the window a new extended style (nothing when it has it already). A window that becomes

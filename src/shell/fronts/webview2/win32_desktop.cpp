@@ -56,8 +56,11 @@ Status Win32Desktop::set_ignore_cursor(NativeWindow window, bool ignore) {
       changed = not_ours(window);
       return;
     }
+    // A transparent window's page decides only while it is live: a late decision of a page that
+    // has gone does not turn the window back into a wall.
+    const bool through = ignore || (host->definition.transparent && !host->page_live);
     const auto before = static_cast<std::uint32_t>(::GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
-    apply_ex_style(hwnd, ex_style_ignoring_cursor(before, ignore, host->hosting));
+    apply_ex_style(hwnd, ex_style_ignoring_cursor(before, through, host->hosting));
   });
   if (!ran) return ran;
   return changed;
