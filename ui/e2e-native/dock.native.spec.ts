@@ -1,6 +1,8 @@
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { expect, test } from "@playwright/test";
 import { collect, invoke, seen } from "../e2e/dock";
-import { firstLine, helper, notepadInFront, startHelper, xdotool } from "../e2e-wine/wineDock";
+import { firstLine, helper, notepadInFront, startHelper, windowsPath, xdotool } from "../e2e-wine/wineDock";
 import { firstControlOnScreen, pointerLocation, startNativeDock, windowInfo, WS_EX_LAYERED, WS_EX_NOREDIRECTIONBITMAP, WS_EX_TRANSPARENT, type NativeDock } from "./nativeDock";
 import type { DoubleView } from "./runtimeDouble";
 
@@ -199,6 +201,22 @@ test("a link opens in the default browser through the shell; nothing else opens,
   await bar.page.evaluate(() => (location.href = "https://example.com/"));
   await expect.poll(() => bar.cancelled).toContain("https://example.com/");
   await expect(bar.page.locator("[data-view]")).toHaveAttribute("data-view", "main");
+});
+
+test("a program the dock starts gets the environment without what the dock set up for its web views", async () => {
+  const bar = await viewOf("", "main");
+  const folder = join(dock.appData, "programa de ação");
+  mkdirSync(folder, { recursive: true });
+  // The program writes its whole environment, then moves it in place whole.
+  writeFileSync(join(folder, "ambiente.cmd"), '@set > "%~dp0ambiente.tmp"\r\n@move /y "%~dp0ambiente.tmp" "%~dp0ambiente.txt" > nul\r\n');
+  const written = join(folder, "ambiente.txt");
+  expect(await invoke(bar.page, "launch_app", { path: windowsPath(join(folder, "ambiente.cmd")) })).toEqual({
+    value: expect.stringContaining("Aplicativo iniciado"),
+  });
+  await expect.poll(() => existsSync(written)).toBe(true);
+  const environment = readFileSync(written, "latin1");
+  expect(environment).toMatch(/^SystemRoot=/im);
+  expect(environment).not.toMatch(/WEBVIEW2_DEFAULT_BACKGROUND_COLOR/i);
 });
 
 // Last: it ends the dock.
