@@ -95,12 +95,15 @@ TEST(Win32Desktop, SwitchesClickThroughOnAndOff) {
       EXPECT_EQ(ex_style & ~(WS_EX_LAYERED | WS_EX_TRANSPARENT), kept) << ignore;
       EXPECT_EQ(desktop.window_state(*window)->ignore_cursor, ignore);
     }
-    // Its page goes: the bar lets clicks through until the next one decides; a framed window,
-    // whose page never decides, stays as it is.
+    // Its page goes: the bar lets clicks through, whatever it is asked, until the next one
+    // loads; a framed window, whose page never decides, stays as it is.
     page_gone(to_hwnd(*window));
     EXPECT_EQ(desktop.window_state(*window)->ignore_cursor, c.hosting == Hosting::visual);
     ASSERT_TRUE(desktop.set_ignore_cursor(*window, false));
     EXPECT_EQ(desktop.window_state(*window)->ignore_cursor, c.hosting == Hosting::visual);
+    // The next page: the window takes the shell's last request again.
+    page_loading(to_hwnd(*window));
+    EXPECT_FALSE(desktop.window_state(*window)->ignore_cursor);
     EXPECT_TRUE(desktop.destroy_window(*window));
     EXPECT_FALSE(desktop.set_ignore_cursor(*window, true));
     EXPECT_FALSE(desktop.destroy_window(*window));
