@@ -1,6 +1,8 @@
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { expect, test } from "@playwright/test";
 import { collect, invoke, seen } from "../e2e/dock";
-import { firstLine, helper, notepadInFront, startHelper, xdotool } from "../e2e-wine/wineDock";
+import { firstLine, helper, notepadInFront, startHelper, windowsPath, xdotool } from "../e2e-wine/wineDock";
 import { firstControlOnScreen, pointerLocation, startNativeDock, windowInfo, WS_EX_LAYERED, WS_EX_NOREDIRECTIONBITMAP, WS_EX_TRANSPARENT, type NativeDock } from "./nativeDock";
 import type { DoubleView } from "./runtimeDouble";
 
@@ -177,8 +179,18 @@ test("the quick-paste shortcut pressed in Notepad reaches the bar's page", async
   await expect.poll(() => seen(bar.page, "global-hotkey")).toEqual(["quick-paste"]);
 });
 
-test("a link opens in the default browser through the shell, and nothing else opens", async () => {
+test("a link opens in the default browser through the shell; nothing else opens, downloads, or gets a permission", async () => {
   const bar = await viewOf("", "main");
+  expect(bar.settings).toMatchObject({ IsBuiltInErrorPageEnabled: false, IsGeneralAutofillEnabled: false, IsPasswordAutosaveEnabled: false });
+  expect(await bar.page.evaluate(() => Notification.requestPermission())).toBe("denied");
+  expect(bar.permissions).toEqual(["denied"]);
+  await bar.page.evaluate(() => {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob(["dados"]));
+    link.download = "relatório.txt";
+    link.click();
+  });
+  await expect.poll(() => bar.downloads).toEqual(["cancelled"]);
   await bar.page.evaluate(() => {
     window.open("https://github.com/quorin/dock", "_blank", "noopener");
     window.open("file:///C:/Windows/win.ini", "_blank");
@@ -189,6 +201,22 @@ test("a link opens in the default browser through the shell, and nothing else op
   await bar.page.evaluate(() => (location.href = "https://example.com/"));
   await expect.poll(() => bar.cancelled).toContain("https://example.com/");
   await expect(bar.page.locator("[data-view]")).toHaveAttribute("data-view", "main");
+});
+
+test("a program the dock starts gets the environment without what the dock set up for its web views", async () => {
+  const bar = await viewOf("", "main");
+  const folder = join(dock.appData, "programa de ação");
+  mkdirSync(folder, { recursive: true });
+  // The program writes its whole environment, then moves it in place whole.
+  writeFileSync(join(folder, "ambiente.cmd"), '@set > "%~dp0ambiente.tmp"\r\n@move /y "%~dp0ambiente.tmp" "%~dp0ambiente.txt" > nul\r\n');
+  const written = join(folder, "ambiente.txt");
+  expect(await invoke(bar.page, "launch_app", { path: windowsPath(join(folder, "ambiente.cmd")) })).toEqual({
+    value: expect.stringContaining("Aplicativo iniciado"),
+  });
+  await expect.poll(() => existsSync(written)).toBe(true);
+  const environment = readFileSync(written, "latin1");
+  expect(environment).toMatch(/^SystemRoot=/im);
+  expect(environment).not.toMatch(/WEBVIEW2_DEFAULT_BACKGROUND_COLOR/i);
 });
 
 // Last: it ends the dock.

@@ -1,6 +1,7 @@
 import { expect, test } from "@playwright/test";
-import { helper, xdotool } from "../e2e-wine/wineDock";
+import { firstLine, helper, startHelper, xdotool } from "../e2e-wine/wineDock";
 import { firstControlOnScreen, pointerLocation, startNativeDock, windowInfo, WS_EX_LAYERED, WS_EX_NOREDIRECTIONBITMAP, WS_EX_TRANSPARENT, type NativeDock } from "./nativeDock";
+import type { DoubleView } from "./runtimeDouble";
 
 // The native front when the runtime fails: each test starts its own dock with the runtime double
 // told what to refuse, and ends it through the tray.
@@ -50,15 +51,26 @@ test("a web view or page that fails is asked for once more, and comes back after
     await dock.double.failRenderer(first, "exits");
     await expect(first.page.locator("[data-view]")).toHaveAttribute("data-view", "main");
     expect(pages()).toHaveLength(2);
+    // A renderer that stays hung: the reports repeat, reloads do not cure it, and after a few
+    // the web view is made anew; no more reloads once it is.
     await dock.double.failRenderer(first, "hangs");
-    await expect.poll(() => pages().length).toBe(3);
-    await expect(first.page.locator("[data-view]")).toHaveAttribute("data-view", "main");
-
-    dock.double.failBrowser();
     await expect.poll(() => bar() !== undefined && bar() !== first).toBe(true);
-    await expect(bar()!.page.locator("[data-view]")).toHaveAttribute("data-view", "main");
+    const second = bar()!;
+    await expect(second.page.locator("[data-view]")).toHaveAttribute("data-view", "main");
     expect(first.closed).toBe(true);
-    await expect.poll(() => dock.double.shown().map((view) => view.id)).toEqual([bar()!.id]);
+    expect(pages()).toHaveLength(2);
+    expect(dock.log()).toMatch(/stopped answering again; its web view is made anew/);
+
+    // A browser that ends normally is no failure; one that fails is; both bring the views back.
+    for (const normal of [true, false]) {
+      const before = bar()!;
+      dock.double.failBrowser({ normal });
+      await expect.poll(() => bar() !== undefined && bar() !== before).toBe(true);
+      await expect(bar()!.page.locator("[data-view]")).toHaveAttribute("data-view", "main");
+      expect(before.closed).toBe(true);
+      await expect.poll(() => dock.double.shown().map((view) => view.id)).toEqual([bar()!.id]);
+    }
+    expect(dock.log()).toMatch(/browser process ended; the open web views are made again[^]*browser process failed; the web views are made again/);
     expect(dock.double.faults).toEqual([]);
     await quit(dock);
   } finally {
@@ -120,3 +132,73 @@ for (const [why, failures, composition] of noVisual) {
     }
   });
 }
+
+// While the bar has no live page nobody decides where its clicks go: it lets them through. The
+// rows run in order on one dock (the runtime is one without BrowserProcessExited, which says the
+// browser's end through each web view's ProcessFailed), with the pointer resting on a control of
+// the bar and a window of another program beneath the whole bar; the page comes back slowly.
+const wall: { moment: string; fail: (dock: NativeDock, bar: DoubleView) => Promise<void>; comesBack: boolean }[] = [
+  { moment: "its renderer exits", fail: (dock, bar) => dock.double.failRenderer(bar, "exits"), comesBack: true },
+  { moment: "its renderer hangs", fail: (dock, bar) => dock.double.failRenderer(bar, "hangs"), comesBack: true },
+  {
+    moment: "the browser process exits and a new environment is refused",
+    fail: async (dock) => dock.double.failBrowser({ refuseEnvironment: 0x80004005 }),
+    comesBack: false,
+  },
+];
+test("the bar is never an invisible wall: with the pointer on a control, when the page goes a click reaches the window beneath", async () => {
+  const dock = await startNativeDock("browser-exited-event=0x80004002");
+  const pointer = pointerLocation();
+  let beneath: ReturnType<typeof startHelper> | undefined;
+  try {
+    const bar = () => dock.double.viewAt("/index.html", "");
+    await expect.poll(() => bar() !== undefined).toBe(true);
+    await expect(bar()!.page.locator("[data-view]")).toHaveAttribute("data-view", "main");
+    const hwnd = bar()!.parent;
+    const origin = windowInfo(hwnd);
+    const [left, top, right, bottom] = bar()!.bounds!;
+    beneath = startHelper("click-target", String(origin.x), String(origin.y), String(right - left), String(bottom - top), String(hwnd));
+    expect(await firstLine(beneath)).toBe("ready");
+    const clicksBeneath: string[] = [];
+    beneath.stdout!.on("data", (chunk: Buffer) => clicksBeneath.push(...chunk.toString().split("\n").filter((line) => line.startsWith("click"))));
+    const at = await firstControlOnScreen(bar()!.page, origin);
+    xdotool("mousemove", String(at.x), String(at.y));
+    const ignoresTheCursor = () => (windowInfo(hwnd).exStyle & WS_EX_TRANSPARENT) !== 0;
+
+    for (const { moment, fail, comesBack } of wall) {
+      await test.step(moment, async () => {
+        const before = bar()!;
+        await expect(before.page.locator("[data-view]")).toHaveAttribute("data-view", "main");
+        // The page takes the clicks over its control.
+        await expect.poll(ignoresTheCursor).toBe(false);
+        const release = dock.double.holdLoads();
+        try {
+          await fail(dock, before);
+          await expect.poll(ignoresTheCursor).toBe(true);
+          const clicked = clicksBeneath.length;
+          xdotool("click", "1");
+          await expect.poll(() => clicksBeneath.slice(clicked)).toEqual([`click ${at.x} ${at.y}`]);
+        } finally {
+          release();
+        }
+        if (comesBack) {
+          // Back, the page takes its own decision again.
+          await expect.poll(() => bar() !== undefined && bar()!.documents.length > 0).toBe(true);
+          await expect(bar()!.page.locator("[data-view]")).toHaveAttribute("data-view", "main");
+          await expect.poll(ignoresTheCursor).toBe(false);
+        } else {
+          // Given up: the windows are hidden, the log says why, and the tray still answers.
+          await expect.poll(() => dock.log()).toMatch(/web view of main cannot be brought back \(the WebView2 environment cannot be made again/);
+          await expect.poll(() => helper("visible-windows", "Quorin Dock").output.trim()).toBe("0");
+          expect(ignoresTheCursor()).toBe(true);
+        }
+      });
+    }
+    expect(dock.double.faults).toEqual([]);
+    await quit(dock);
+  } finally {
+    beneath?.kill();
+    xdotool("mousemove", pointer.x, pointer.y);
+    await dock.stop();
+  }
+});

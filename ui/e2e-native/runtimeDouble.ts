@@ -54,12 +54,18 @@ export interface DoubleView {
   cancelled: string[];
   /** Addresses whose navigation the double failed. */
   failed: string[];
+  /** What became of the downloads the page started ("cancelled" or "saved"), in order. */
+  downloads: string[];
+  /** The answers to the permissions the page asked for ("granted", "denied", "default"), in order. */
+  permissions: string[];
   /** New windows the page asked for, and whether the host handled them. */
   newWindows: { uri: string; handled: boolean }[];
   /** The commands the page sent to the host, in order. */
   commands: string[];
   /** Navigations still to fail as if the network had failed. */
   failingNavigations: number;
+  /** Its renderer stopped answering: its page sends and receives nothing until the view is made anew. */
+  hung: boolean;
   /** The last navigation was cancelled by the host. */
   lastCancelled: boolean;
   committing: boolean;
@@ -97,6 +103,10 @@ const PAGE_SCRIPT = `(() => {
     window.__qdWebViewNewWindow(new URL(String(url ?? ""), location.href).href);
     return null;
   };
+  // A permission: the runtime asks the host (PermissionRequested) before any prompt shows.
+  if (window.Notification) {
+    Notification.requestPermission = () => window.__qdWebViewPermission(4 /* notifications */);
+  }
   document.addEventListener("click", (event) => {
     const link = event.target instanceof Element ? event.target.closest("a[target=_blank]") : null;
     if (!link) return;
@@ -112,6 +122,8 @@ export class RuntimeDouble {
   readonly outside: string[] = [];
   /** How many of each new view's first navigations fail. */
   failNavigations = 0;
+  /** While set, navigations and reloads wait for it (a page that is slow to come back). */
+  private held: Promise<void> | null = null;
   private socket: Socket | null = null;
   private nextAsk = 1;
   private readonly asks = new Map<number, (reply: Message) => void>();
@@ -139,7 +151,8 @@ export class RuntimeDouble {
     await context.addInitScript({ content: PAGE_SCRIPT });
     await context.exposeBinding("__qdWebViewPost", ({ page, frame }, json: string) => {
       const view = double.viewOf(page);
-      if (!view || frame !== page.mainFrame()) return;
+      // A hung renderer sends nothing.
+      if (!view || view.hung || frame !== page.mainFrame()) return;
       // Any JSON value reaches the host as the runtime delivers it; only calls are recorded.
       const cmd = (JSON.parse(json) as { cmd?: unknown } | null)?.cmd;
       if (typeof cmd === "string") view.commands.push(cmd);
@@ -155,6 +168,15 @@ export class RuntimeDouble {
       const handled = reply.handled === true;
       view.newWindows.push({ uri, handled });
       if (!handled) double.faults.push(`view ${view.id}: the browser opened a window of its own for ${uri}`);
+    });
+    await context.exposeBinding("__qdWebViewPermission", async ({ page }, kind: number) => {
+      const view = double.viewOf(page);
+      if (!view) return "default";
+      const reply = await double.ask({ op: "permission", view: view.id, uri: page.url(), kind });
+      const state = ["default", "granted", "denied"][Number(reply.state)] ?? "default";
+      view.permissions.push(state);
+      if (state === "default") double.faults.push(`view ${view.id}: a permission prompt would show`);
+      return state;
     });
     await context.route("**/*", (route) => double.route(route));
     return double;
@@ -181,16 +203,42 @@ export class RuntimeDouble {
 
   /**
    * The renderer of a view exits (its page is gone) or stops answering (its page stays, frozen),
-   * and the host hears ProcessFailed of that kind.
+   * and the host hears ProcessFailed of that kind. Unresponsiveness "will run every few seconds
+   * until the process becomes responsive again" (here every second); Reload does not cure it:
+   * only a view made anew does.
    */
   async failRenderer(view: DoubleView, how: "exits" | "hangs" = "exits") {
-    if (how === "exits") await view.page.goto("about:blank");
-    this.send({ op: "process-failed", kind: how === "exits" ? 1 : 2, view: view.id });
+    if (how === "exits") {
+      await view.page.goto("about:blank");
+      this.send({ op: "process-failed", kind: 1, view: view.id });
+      return;
+    }
+    view.hung = true;
+    const report = () => {
+      if (view.closed) return;
+      this.send({ op: "process-failed", kind: 2, view: view.id });
+      setTimeout(report, 1_000);
+    };
+    report();
   }
 
-  /** The browser process exits: every view closes, then the environment says so. */
-  failBrowser() {
-    this.send({ op: "process-failed", kind: 0 });
+  /**
+   * The browser process exits: every view closes, then the environment says so, as failed (each
+   * view hears ProcessFailed first) or as ended normally. `refuseEnvironment`: the HRESULT the
+   * next environment creation fails with.
+   */
+  failBrowser({ normal = false, refuseEnvironment = 0 } = {}) {
+    this.send({ op: "process-failed", kind: 0, normal, "refuse-environment": refuseEnvironment });
+  }
+
+  /** Navigations and reloads wait until the returned function is called. */
+  holdLoads(): () => void {
+    let release!: () => void;
+    this.held = new Promise<void>((done) => (release = done));
+    return () => {
+      this.held = null;
+      release();
+    };
   }
 
   async stop() {
@@ -271,8 +319,11 @@ export class RuntimeDouble {
       cancelled: [],
       failed: [],
       newWindows: [],
+      permissions: [],
+      downloads: [],
       commands: [],
       failingNavigations: this.failNavigations,
+      hung: false,
       lastCancelled: false,
       committing: false,
       queue: Promise.resolve(),
@@ -289,6 +340,13 @@ export class RuntimeDouble {
         if (!view.closed) this.send({ op: "navigation-completed", view: id, success: true });
       });
       page.on("crash", () => this.faults.push(`view ${id}: the page crashed`));
+      // A download asks the host (DownloadStarting) before it goes anywhere.
+      page.on("download", async (download) => {
+        const reply = await this.ask({ op: "download", view: id, uri: download.url(), path: download.suggestedFilename() });
+        view.downloads.push(reply.cancel === true ? "cancelled" : "saved");
+        if (reply.cancel === true) await download.cancel();
+        else this.faults.push(`view ${id}: a download of ${download.url()} went ahead`);
+      });
     });
     this.views.set(id, view);
   }
@@ -296,9 +354,12 @@ export class RuntimeDouble {
   private async apply(view: DoubleView, message: Message) {
     switch (message.op) {
       case "navigate":
+        await this.held;
         await this.load(view, () => view.page.goto(message.uri as string, { waitUntil: "commit" }));
         break;
       case "reload": {
+        await this.held;
+        if (view.hung) break;
         // The document the view shows, even when its renderer has gone.
         const address = view.documents.at(-1);
         await this.load(view, () =>
@@ -307,6 +368,7 @@ export class RuntimeDouble {
         break;
       }
       case "post":
+        if (view.hung) break;
         await view.page
           .evaluate((json) => (window as unknown as { __qdWebViewDeliver?: (json: string) => void }).__qdWebViewDeliver?.(json), message.json as string)
           .catch(() => {});
@@ -348,6 +410,7 @@ export class RuntimeDouble {
     const kind = message.kind as number;
     const [x, y, data] = [message.x as number, message.y as number, message.data as number];
     view.mouse.push(kind);
+    if (view.hung) return;
     const mouse = view.page.mouse;
     const button = BUTTONS[kind];
     if (kind === MOVE) {

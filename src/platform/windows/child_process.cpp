@@ -1,6 +1,6 @@
 // Child processes through CreateProcessW: one command line built by the Windows quoting rules, an
-// environment block with the added variables, standard output through a pipe when collected, and
-// a time limit kept with a job object.
+// environment block with the added variables and without the dock's own set-up, standard output
+// through a pipe when collected, and a time limit kept with a job object.
 
 #include <algorithm>
 #include <cwctype>
@@ -22,7 +22,14 @@ struct CaseInsensitiveLess {
   }
 };
 
-// The inherited environment with the added variables on top, sorted as Windows keeps it.
+// Variables the dock sets in its own environment for its own use, which a program it starts must
+// not inherit: WebView2 reads the background of every web view made in a process from
+// WEBVIEW2_DEFAULT_BACKGROUND_COLOR, so a WebView2 program started from the dock would start
+// transparent.
+constexpr const wchar_t* kDockOnlyVariables[] = {L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR"};
+
+// The inherited environment without the dock's own variables, the added ones on top, sorted as
+// Windows keeps it.
 std::wstring environment_block(const std::vector<EnvironmentVariable>& added) {
   std::map<std::wstring, std::wstring, CaseInsensitiveLess> variables;
   if (wchar_t* block = ::GetEnvironmentStringsW()) {
@@ -34,6 +41,7 @@ std::wstring environment_block(const std::vector<EnvironmentVariable>& added) {
     }
     ::FreeEnvironmentStringsW(block);
   }
+  for (const wchar_t* own : kDockOnlyVariables) variables.erase(own);
   for (const auto& variable : added)
     variables[win::wide(variable.name)] = win::wide(variable.value);
   std::wstring out;
@@ -98,12 +106,8 @@ Expected<void> create(const ChildCommand& command, bool capture, Running& runnin
   // A full path is started as it stands: no search of the dock's folder, the current one or PATH.
   const std::filesystem::path program = win::wide(command.program);
   const std::wstring application = program.is_absolute() ? program.wstring() : std::wstring();
-  std::wstring environment;
-  DWORD flags = command.creation_flags;
-  if (!command.environment.empty()) {
-    environment = environment_block(command.environment);
-    flags |= CREATE_UNICODE_ENVIRONMENT;
-  }
+  const std::wstring environment = environment_block(command.environment);
+  DWORD flags = command.creation_flags | CREATE_UNICODE_ENVIRONMENT;
   const bool limited = command.time_limit.count() > 0;
   if (limited) flags |= CREATE_SUSPENDED;
 
@@ -129,7 +133,7 @@ Expected<void> create(const ChildCommand& command, bool capture, Running& runnin
   PROCESS_INFORMATION info{};
   if (!::CreateProcessW(application.empty() ? nullptr : application.c_str(), line.data(), nullptr,
                         nullptr, capture ? TRUE : FALSE, flags,
-                        environment.empty() ? nullptr : environment.data(), nullptr, &startup,
+                        const_cast<wchar_t*>(environment.data()), nullptr, &startup,
                         &info)) {
     return unexpected(process_error_text(::GetLastError()));
   }

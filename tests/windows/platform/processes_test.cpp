@@ -72,6 +72,15 @@ TEST(ChildProcesses, AddedVariablesReachTheChildOnTopOfTheInheritedOnes) {
   ASSERT_TRUE(system_path);
   EXPECT_FALSE(system_path->output.empty());
   ::SetEnvironmentVariableW(L"QUORIN_INHERITED", nullptr);
+
+  // What the dock sets up for its own web views is not inherited, with or without added ones.
+  ::SetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", L"00000000");
+  for (const auto& on_top : {std::vector<EnvironmentVariable>{}, std::vector<EnvironmentVariable>{{"QUORIN_X", "1"}}}) {
+    const auto own = run_helper({"env", "WEBVIEW2_DEFAULT_BACKGROUND_COLOR"}, on_top);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->exit_code, 3u) << "the child sees " << own->output;
+  }
+  ::SetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", nullptr);
 }
 
 TEST(ChildProcesses, TheExitCodeComesBackAndAProgramThatIsMissingFailsToStart) {

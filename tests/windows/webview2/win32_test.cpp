@@ -12,6 +12,7 @@
 
 #include "manifest/window_definition.h"
 #include "shell/fronts/webview2/host_window.h"
+#include "shell/fronts/webview2/page_presence.h"
 #include "shell/fronts/webview2/tray_window.h"
 #include "shell/fronts/webview2/visual_hosting.h"
 #include "shell/fronts/webview2/webview2_loader.h"
@@ -62,7 +63,8 @@ TEST(Win32Desktop, CreatesEachWindowWithTheStylesOfItsDefinition) {
 
 // The bar composes its page as a visual and stays layered: click-through moves only
 // WS_EX_TRANSPARENT. A window whose web view is a child window is layered only while it ignores
-// the cursor (a layered parent would paint the child's transparent pixels white).
+// the cursor (a layered parent would paint the child's transparent pixels white). Only a live
+// page decides: without one, the bar lets clicks through whatever it is told.
 TEST(Win32Desktop, SwitchesClickThroughOnAndOff) {
   Win32Desktop desktop(std::make_shared<UiThread>(), std::nullopt);
   struct Case {
@@ -82,6 +84,9 @@ TEST(Win32Desktop, SwitchesClickThroughOnAndOff) {
     EXPECT_EQ(host_window(to_hwnd(*window))->hosting, c.hosting);
     const std::uint32_t kept = style_of(*window, GWL_EXSTYLE) & ~(WS_EX_LAYERED | WS_EX_TRANSPARENT);
     EXPECT_EQ(style_of(*window, GWL_EXSTYLE) & WS_EX_LAYERED, c.layered_when_off);
+    ASSERT_TRUE(desktop.set_ignore_cursor(*window, false));
+    EXPECT_EQ(desktop.window_state(*window)->ignore_cursor, c.hosting == Hosting::visual) << "no live page yet";
+    page_loading(to_hwnd(*window));
     for (const bool ignore : {true, true, false, true, false}) {
       ASSERT_TRUE(desktop.set_ignore_cursor(*window, ignore));
       const std::uint32_t ex_style = style_of(*window, GWL_EXSTYLE);
@@ -90,6 +95,15 @@ TEST(Win32Desktop, SwitchesClickThroughOnAndOff) {
       EXPECT_EQ(ex_style & ~(WS_EX_LAYERED | WS_EX_TRANSPARENT), kept) << ignore;
       EXPECT_EQ(desktop.window_state(*window)->ignore_cursor, ignore);
     }
+    // Its page goes: the bar lets clicks through, whatever it is asked, until the next one
+    // loads; a framed window, whose page never decides, stays as it is.
+    page_gone(to_hwnd(*window));
+    EXPECT_EQ(desktop.window_state(*window)->ignore_cursor, c.hosting == Hosting::visual);
+    ASSERT_TRUE(desktop.set_ignore_cursor(*window, false));
+    EXPECT_EQ(desktop.window_state(*window)->ignore_cursor, c.hosting == Hosting::visual);
+    // The next page: the window takes the shell's last request again.
+    page_loading(to_hwnd(*window));
+    EXPECT_FALSE(desktop.window_state(*window)->ignore_cursor);
     EXPECT_TRUE(desktop.destroy_window(*window));
     EXPECT_FALSE(desktop.set_ignore_cursor(*window, true));
     EXPECT_FALSE(desktop.destroy_window(*window));

@@ -278,6 +278,75 @@ class NewWindowArgs final : public Object<ICoreWebView2NewWindowRequestedEventAr
   bool handled_ = false;
 };
 
+// A permission the page asks for; left at "default", the runtime would ask the user.
+class PermissionArgs final : public Object<ICoreWebView2PermissionRequestedEventArgs> {
+ public:
+  PermissionArgs(std::string uri, COREWEBVIEW2_PERMISSION_KIND kind)
+      : Object("PermissionRequestedEventArgs", {&IID_ICoreWebView2PermissionRequestedEventArgs}),
+        uri_(std::move(uri)), kind_(kind) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+    WV2_ON_OWNER;
+    return hand_out(uri_, uri);
+  }
+  HRESULT STDMETHODCALLTYPE get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* kind) override {
+    return give(kind_, kind);
+  }
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
+    return give(TRUE, value);
+  }
+  HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_PERMISSION_STATE* state) override {
+    return give(state_, state);
+  }
+  HRESULT STDMETHODCALLTYPE put_State(COREWEBVIEW2_PERMISSION_STATE state) override {
+    WV2_ON_OWNER;
+    state_ = state;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral**) override { return E_NOTIMPL; }
+  COREWEBVIEW2_PERMISSION_STATE state() const { return state_; }
+
+ private:
+  std::string uri_;
+  COREWEBVIEW2_PERMISSION_KIND kind_;
+  COREWEBVIEW2_PERMISSION_STATE state_ = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
+};
+
+// A download the page starts; not cancelled, it would go to the user's Downloads folder.
+class DownloadArgs final : public Object<ICoreWebView2DownloadStartingEventArgs> {
+ public:
+  explicit DownloadArgs(std::string path)
+      : Object("DownloadStartingEventArgs", {&IID_ICoreWebView2DownloadStartingEventArgs}), path_(std::move(path)) {}
+  HRESULT STDMETHODCALLTYPE get_DownloadOperation(ICoreWebView2DownloadOperation**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override { return give(cancel_ ? TRUE : FALSE, cancel); }
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override {
+    WV2_ON_OWNER;
+    cancel_ = cancel != FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* path) override {
+    WV2_ON_OWNER;
+    return hand_out(path_, path);
+  }
+  HRESULT STDMETHODCALLTYPE put_ResultFilePath(LPCWSTR path) override {
+    WV2_ON_OWNER;
+    path_ = narrow(path);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override { return give(handled_ ? TRUE : FALSE, handled); }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+    WV2_ON_OWNER;
+    handled_ = handled != FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral**) override { return E_NOTIMPL; }
+  bool cancelled() const { return cancel_; }
+
+ private:
+  std::string path_;
+  bool cancel_ = false;
+  bool handled_ = false;
+};
+
 class ProcessFailedArgs final : public Object<ICoreWebView2ProcessFailedEventArgs> {
  public:
   explicit ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind)
@@ -292,14 +361,17 @@ class ProcessFailedArgs final : public Object<ICoreWebView2ProcessFailedEventArg
 
 class BrowserExitedArgs final : public Object<ICoreWebView2BrowserProcessExitedEventArgs> {
  public:
-  BrowserExitedArgs()
-      : Object("BrowserProcessExitedEventArgs", {&IID_ICoreWebView2BrowserProcessExitedEventArgs}) {}
+  explicit BrowserExitedArgs(COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND kind)
+      : Object("BrowserProcessExitedEventArgs", {&IID_ICoreWebView2BrowserProcessExitedEventArgs}), kind_(kind) {}
   HRESULT STDMETHODCALLTYPE get_BrowserProcessExitKind(COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND* kind) override {
-    return give(COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_FAILED, kind);
+    return give(kind_, kind);
   }
   HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32* id) override {
     return give(4242, id);
   }
+
+ private:
+  COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND kind_;
 };
 
 }  // namespace wv2double

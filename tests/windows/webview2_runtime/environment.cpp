@@ -1,8 +1,16 @@
 // The environment of the double and the loader's two entry points. Failures are asked for with
 // QD_WEBVIEW2_DOUBLE_FAIL, a comma list of `environment=<hresult>` (the completion reports it),
 // `controller=<hresult>[:<times>]` (that many controller creations fail; every one without a
-// count) and `composition-controller=<hresult>[:<times>]` (the same for visual hosting). At exit the double writes the objects the host left alive to
-// QD_WEBVIEW2_DOUBLE_REPORT: "exited" and one "<kind> <count>" line per kind left.
+// count), `composition-controller=<hresult>[:<times>]` (the same for visual hosting) and
+// `browser-exited-event=<hresult>` (a runtime older than BrowserProcessExited: the environment
+// answers no ICoreWebView2Environment5). At exit the double writes the objects the host left
+// alive to QD_WEBVIEW2_DOUBLE_REPORT: "exited" and one "<kind> <count>" line per kind left.
+//
+// Every call comes from the thread that made the environment, as the threading model says: "The
+// WebView2 must be created on a UI thread that uses a message pump. All callbacks occur on that
+// thread, and requests into the WebView2 must be done on that thread." A call from any other
+// thread fails with RPC_E_WRONG_THREAD, on every object: the environment's (responses and
+// requests it makes), the web views', the controllers' (their events included).
 
 #include <cstdlib>
 #include <map>
@@ -66,6 +74,15 @@ class Environment final : public Object<ICoreWebView2Environment5> {
     return it;
   }
 
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    // "browser-exited-event": a runtime from before BrowserProcessExited.
+    if (out != nullptr && IsEqualIID(riid, IID_ICoreWebView2Environment5) && FAILED(take_failure("browser-exited-event"))) {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    return Object::QueryInterface(riid, out);
+  }
+
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
     return make_controller(parent, handler);
@@ -73,6 +90,8 @@ class Environment final : public Object<ICoreWebView2Environment5> {
   HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
                                                       LPCWSTR headers,
                                                       ICoreWebView2WebResourceResponse** response) override {
+    WV2_ON_OWNER;
+    if (response == nullptr) return E_POINTER;
     return give(new Response(content, status, narrow(reason), narrow(headers)), response);
   }
   HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* version) override {
@@ -85,10 +104,13 @@ class Environment final : public Object<ICoreWebView2Environment5> {
     return new_version_.add(h, t);
   }
   HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventRegistrationToken t) override {
+    WV2_ON_OWNER;
     return new_version_.remove(t);
   }
   HRESULT STDMETHODCALLTYPE CreateWebResourceRequest(LPCWSTR uri, LPCWSTR method, IStream*, LPCWSTR,
                                                      ICoreWebView2WebResourceRequest** request) override {
+    WV2_ON_OWNER;
+    if (request == nullptr) return E_POINTER;
     return give(new Request(narrow(uri), narrow(method)), request);
   }
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2CompositionController(
@@ -107,18 +129,22 @@ class Environment final : public Object<ICoreWebView2Environment5> {
     return browser_exited_.add(h, t);
   }
   HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventRegistrationToken t) override {
+    WV2_ON_OWNER;
     return browser_exited_.remove(t);
   }
 
-  // The browser process ended: every web view fails and closes, then the environment says so
-  // and is of no more use.
-  void lose_browser() {
+  // The browser process ended: every web view closes, then the environment says so and is of no
+  // more use. "A ProcessFailed event will also be sent to listening WebViews" when it failed,
+  // not when it ended normally.
+  void lose_browser(bool failed) {
     Ref<Environment> self(this);
     std::vector<Ref<WebView>> views;  // a handler may release the last reference of any of them
     for (WebView* view : open_views()) views.emplace_back(view);
-    for (const auto& view : views) view->lose_browser();
+    for (const auto& view : views) view->lose_browser(failed);
     gone_ = true;
-    Ref<BrowserExitedArgs> args(new BrowserExitedArgs, false);
+    Ref<BrowserExitedArgs> args(new BrowserExitedArgs(failed ? COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_FAILED
+                                                             : COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_NORMAL),
+                                false);
     browser_exited_.raise(static_cast<ICoreWebView2Environment*>(this),
                           static_cast<ICoreWebView2BrowserProcessExitedEventArgs*>(args.get()));
     browser_exited_.clear();
@@ -159,17 +185,25 @@ class Environment final : public Object<ICoreWebView2Environment5> {
   Handlers<ICoreWebView2BrowserProcessExitedEventHandler> browser_exited_;
 };
 
+// What the next environment creation answers (the driver may refuse the one after a loss).
+HRESULT& refused_environment() {
+  static HRESULT refused = S_OK;
+  return refused;
+}
+
 void dispatch(const records::JsonValue& message) {
   if (field_text(message, "op") == "process-failed" &&
       field_number(message, "kind") == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
-    if (Environment* environment = Environment::current()) environment->lose_browser();
+    refused_environment() = static_cast<HRESULT>(field_number(message, "refuse-environment"));
+    if (Environment* environment = Environment::current()) environment->lose_browser(!field_flag(message, "normal"));
     return;
   }
   if (WebView* view = find_view(field_number(message, "view"))) {
     Ref<WebView> held(view);
     view->deliver(message);
   } else if (field_text(message, "op") == "request" || field_text(message, "op") == "navigation-starting" ||
-             field_text(message, "op") == "new-window") {
+             field_text(message, "op") == "new-window" || field_text(message, "op") == "permission" ||
+             field_text(message, "op") == "download") {
     // A view that has gone answers nothing: the driver sees a request without a response.
     Message("reply").add("id", field_number(message, "id")).add("closed", true).send();
   }
@@ -213,7 +247,9 @@ STDAPI CreateCoreWebView2EnvironmentWithOptions(
   if (!connect_driver(dispatch, error)) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
   Ref<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> done(handler);
   later([done] {
-    if (HRESULT failed = take_failure("environment"); FAILED(failed)) {
+    HRESULT failed = take_failure("environment");
+    if (SUCCEEDED(failed)) failed = std::exchange(refused_environment(), S_OK);
+    if (FAILED(failed)) {
       done->Invoke(failed, nullptr);
       return;
     }

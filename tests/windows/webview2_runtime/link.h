@@ -22,10 +22,14 @@
 //                       the host left the request without a response
 //                     {"op":"navigation-starting","id":n,"view":n,"uri":...,"user":b}  reply: cancel
 //                     {"op":"new-window","id":n,"view":n,"uri":...}  reply: handled
+//                     {"op":"permission","id":n,"view":n,"uri":...,"kind":k}  reply: state
+//                     {"op":"download","id":n,"view":n,"uri":...,"path":...}  reply: cancel
 //                     {"op":"message","view":n,"source":...,"json":...}
 //                     {"op":"content-loading","view":n}, {"op":"navigation-completed",
 //                     "view":n,"success":b,"cancelled":b}, {"op":"process-failed","view":n,"kind":k}
-//                       (kind 0, the browser process, ends every view and the environment)
+//                       (kind 0, the browser process, ends every view and the environment: as
+//                       failed, or ended with "normal":true; "refuse-environment":hresult makes
+//                       the next environment creation fail)
 
 #include <functional>
 #include <string>

@@ -74,7 +74,8 @@ std::vector<WebView*> open_views() {
 }
 
 WebView::WebView(std::int64_t id)
-    : Object("WebView", {&IID_ICoreWebView2}), id_(id), settings_(new Settings(id), false) {
+    : Object("WebView", {&IID_ICoreWebView2, &IID_ICoreWebView2_2, &IID_ICoreWebView2_3, &IID_ICoreWebView2_4}),
+      id_(id), settings_(new Settings(id), false) {
   views()[id_] = this;
 }
 
@@ -100,6 +101,7 @@ void WebView::clear_handlers() {
   full_screen_.clear();
   resource_.clear();
   close_requested_.clear();
+  download_.clear();
 }
 
 void WebView::close() {
@@ -109,10 +111,12 @@ void WebView::close() {
   Message("close").add("view", id_).send();
 }
 
-void WebView::lose_browser() {
+void WebView::lose_browser(bool failed) {
   if (closed_) return;
-  Ref<ProcessFailedArgs> args(new ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED), false);
-  process_failed_.raise(static_cast<ICoreWebView2*>(this), static_cast<ICoreWebView2ProcessFailedEventArgs*>(args.get()));
+  if (failed) {
+    Ref<ProcessFailedArgs> args(new ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED), false);
+    process_failed_.raise(static_cast<ICoreWebView2*>(this), static_cast<ICoreWebView2ProcessFailedEventArgs*>(args.get()));
+  }
   close();
 }
 
@@ -140,6 +144,15 @@ void WebView::deliver(const records::JsonValue& message) {
     Ref<NewWindowArgs> args(new NewWindowArgs(field_text(message, "uri")), false);
     new_window_.raise(self, static_cast<ICoreWebView2NewWindowRequestedEventArgs*>(args.get()));
     Message("reply").add("id", field_number(message, "id")).add("handled", args->handled()).send();
+  } else if (op == "permission") {
+    const auto kind = static_cast<COREWEBVIEW2_PERMISSION_KIND>(field_number(message, "kind"));
+    Ref<PermissionArgs> args(new PermissionArgs(field_text(message, "uri"), kind), false);
+    permission_.raise(self, static_cast<ICoreWebView2PermissionRequestedEventArgs*>(args.get()));
+    Message("reply").add("id", field_number(message, "id")).add("state", std::int64_t{args->state()}).send();
+  } else if (op == "download") {
+    Ref<DownloadArgs> args(new DownloadArgs(field_text(message, "path")), false);
+    download_.raise(self, static_cast<ICoreWebView2DownloadStartingEventArgs*>(args.get()));
+    Message("reply").add("id", field_number(message, "id")).add("cancel", args->cancelled()).send();
   } else if (op == "process-failed") {
     const auto kind = static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(field_number(message, "kind"));
     Ref<ProcessFailedArgs> args(new ProcessFailedArgs(kind), false);
@@ -311,7 +324,10 @@ HRESULT CompositionFace::add_CursorChanged(ICoreWebView2CursorChangedEventHandle
   return cursor_changed_.add(h, t);
 }
 
-HRESULT CompositionFace::remove_CursorChanged(EventRegistrationToken t) { return cursor_changed_.remove(t); }
+HRESULT CompositionFace::remove_CursorChanged(EventRegistrationToken t) {
+  WV2_ON_OWNER;
+  return cursor_changed_.remove(t);
+}
 
 void CompositionFace::close() {
   root_.reset();

@@ -73,7 +73,7 @@ class Settings final : public Object<ICoreWebView2Settings6> {
   std::string user_agent_ = "Mozilla/5.0 (Windows NT 10.0; Win64; x64) WebView2 double";
 };
 
-class WebView final : public Object<ICoreWebView2> {
+class WebView final : public Object<ICoreWebView2_4> {
  public:
   explicit WebView(std::int64_t id);
   ~WebView() override;
@@ -82,8 +82,8 @@ class WebView final : public Object<ICoreWebView2> {
   bool closed() const { return closed_; }
   // No more events; the driver closes the page.
   void close();
-  // The browser process has ended: the view raises its ProcessFailed and closes.
-  void lose_browser();
+  // The browser process has ended: the view raises its ProcessFailed when it failed, and closes.
+  void lose_browser(bool failed);
   // An event the driver reports, for this view.
   void deliver(const records::JsonValue& message);
 
@@ -92,25 +92,25 @@ class WebView final : public Object<ICoreWebView2> {
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
   HRESULT STDMETHODCALLTYPE NavigateToString(LPCWSTR) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* h, EventRegistrationToken* t) override { return guarded(navigation_starting_, h, t); }
-  HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken t) override { return navigation_starting_.remove(t); }
+  HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken t) override { WV2_ON_OWNER; return navigation_starting_.remove(t); }
   HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* h, EventRegistrationToken* t) override { return guarded(content_loading_, h, t); }
-  HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventRegistrationToken t) override { return content_loading_.remove(t); }
+  HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventRegistrationToken t) override { WV2_ON_OWNER; return content_loading_.remove(t); }
   HRESULT STDMETHODCALLTYPE add_SourceChanged(ICoreWebView2SourceChangedEventHandler* h, EventRegistrationToken* t) override { return guarded(source_changed_, h, t); }
-  HRESULT STDMETHODCALLTYPE remove_SourceChanged(EventRegistrationToken t) override { return source_changed_.remove(t); }
+  HRESULT STDMETHODCALLTYPE remove_SourceChanged(EventRegistrationToken t) override { WV2_ON_OWNER; return source_changed_.remove(t); }
   HRESULT STDMETHODCALLTYPE add_HistoryChanged(ICoreWebView2HistoryChangedEventHandler* h, EventRegistrationToken* t) override { return guarded(history_changed_, h, t); }
-  HRESULT STDMETHODCALLTYPE remove_HistoryChanged(EventRegistrationToken t) override { return history_changed_.remove(t); }
+  HRESULT STDMETHODCALLTYPE remove_HistoryChanged(EventRegistrationToken t) override { WV2_ON_OWNER; return history_changed_.remove(t); }
   HRESULT STDMETHODCALLTYPE add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* h, EventRegistrationToken* t) override { return guarded(navigation_completed_, h, t); }
-  HRESULT STDMETHODCALLTYPE remove_NavigationCompleted(EventRegistrationToken t) override { return navigation_completed_.remove(t); }
+  HRESULT STDMETHODCALLTYPE remove_NavigationCompleted(EventRegistrationToken t) override { WV2_ON_OWNER; return navigation_completed_.remove(t); }
   HRESULT STDMETHODCALLTYPE add_FrameNavigationStarting(ICoreWebView2NavigationStartingEventHandler* h, EventRegistrationToken* t) override { return guarded(frame_starting_, h, t); }
-  HRESULT STDMETHODCALLTYPE remove_FrameNavigationStarting(EventRegistrationToken t) override { return frame_starting_.remove(t); }
+  HRESULT STDMETHODCALLTYPE remove_FrameNavigationStarting(EventRegistrationToken t) override { WV2_ON_OWNER; return frame_starting_.remove(t); }
   HRESULT STDMETHODCALLTYPE add_FrameNavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* h, EventRegistrationToken* t) override { return guarded(frame_completed_, h, t); }
-  HRESULT STDMETHODCALLTYPE remove_FrameNavigationCompleted(EventRegistrationToken t) override { return frame_completed_.remove(t); }
+  HRESULT STDMETHODCALLTYPE remove_FrameNavigationCompleted(EventRegistrationToken t) override { WV2_ON_OWNER; return frame_completed_.remove(t); }
   HRESULT STDMETHODCALLTYPE add_ScriptDialogOpening(ICoreWebView2ScriptDialogOpeningEventHandler* h, EventRegistrationToken* t) override { return guarded(script_dialog_, h, t); }
-  HRESULT STDMETHODCALLTYPE remove_ScriptDialogOpening(EventRegistrationToken t) override { return script_dialog_.remove(t); }
+  HRESULT STDMETHODCALLTYPE remove_ScriptDialogOpening(EventRegistrationToken t) override { WV2_ON_OWNER; return script_dialog_.remove(t); }
   HRESULT STDMETHODCALLTYPE add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* h, EventRegistrationToken* t) override { return guarded(permission_, h, t); }
-  HRESULT STDMETHODCALLTYPE remove_PermissionRequested(EventRegistrationToken t) override { return permission_.remove(t); }
+  HRESULT STDMETHODCALLTYPE remove_PermissionRequested(EventRegistrationToken t) override { WV2_ON_OWNER; return permission_.remove(t); }
   HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* h, EventRegistrationToken* t) override { return guarded(process_failed_, h, t); }
-  HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventRegistrationToken t) override { return process_failed_.remove(t); }
+  HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventRegistrationToken t) override { WV2_ON_OWNER; return process_failed_.remove(t); }
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(LPCWSTR, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE RemoveScriptToExecuteOnDocumentCreated(LPCWSTR) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR, ICoreWebView2ExecuteScriptCompletedHandler*) override { return E_NOTIMPL; }
@@ -119,21 +119,21 @@ class WebView final : public Object<ICoreWebView2> {
   HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
   HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override;
   HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* h, EventRegistrationToken* t) override { return guarded(web_message_, h, t); }
-  HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken t) override { return web_message_.remove(t); }
+  HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken t) override { WV2_ON_OWNER; return web_message_.remove(t); }
   HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethod(LPCWSTR, LPCWSTR, ICoreWebView2CallDevToolsProtocolMethodCompletedHandler*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32* value) override {
     return give(4242, value);
   }
   HRESULT STDMETHODCALLTYPE get_CanGoBack(BOOL* value) override { return no(value); }
   HRESULT STDMETHODCALLTYPE get_CanGoForward(BOOL* value) override { return no(value); }
-  HRESULT STDMETHODCALLTYPE GoBack() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE GoForward() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE GoBack() override { WV2_ON_OWNER; return S_OK; }
+  HRESULT STDMETHODCALLTYPE GoForward() override { WV2_ON_OWNER; return S_OK; }
   HRESULT STDMETHODCALLTYPE GetDevToolsProtocolEventReceiver(LPCWSTR, ICoreWebView2DevToolsProtocolEventReceiver**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Stop() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Stop() override { WV2_ON_OWNER; return S_OK; }
   HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* h, EventRegistrationToken* t) override { return guarded(new_window_, h, t); }
-  HRESULT STDMETHODCALLTYPE remove_NewWindowRequested(EventRegistrationToken t) override { return new_window_.remove(t); }
+  HRESULT STDMETHODCALLTYPE remove_NewWindowRequested(EventRegistrationToken t) override { WV2_ON_OWNER; return new_window_.remove(t); }
   HRESULT STDMETHODCALLTYPE add_DocumentTitleChanged(ICoreWebView2DocumentTitleChangedEventHandler* h, EventRegistrationToken* t) override { return guarded(title_changed_, h, t); }
-  HRESULT STDMETHODCALLTYPE remove_DocumentTitleChanged(EventRegistrationToken t) override { return title_changed_.remove(t); }
+  HRESULT STDMETHODCALLTYPE remove_DocumentTitleChanged(EventRegistrationToken t) override { WV2_ON_OWNER; return title_changed_.remove(t); }
   HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR* title) override {
     WV2_ON_OWNER;
     return hand_out("", title);
@@ -142,14 +142,31 @@ class WebView final : public Object<ICoreWebView2> {
   HRESULT STDMETHODCALLTYPE RemoveHostObjectFromScript(LPCWSTR) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE add_ContainsFullScreenElementChanged(ICoreWebView2ContainsFullScreenElementChangedEventHandler* h, EventRegistrationToken* t) override { return guarded(full_screen_, h, t); }
-  HRESULT STDMETHODCALLTYPE remove_ContainsFullScreenElementChanged(EventRegistrationToken t) override { return full_screen_.remove(t); }
+  HRESULT STDMETHODCALLTYPE remove_ContainsFullScreenElementChanged(EventRegistrationToken t) override { WV2_ON_OWNER; return full_screen_.remove(t); }
   HRESULT STDMETHODCALLTYPE get_ContainsFullScreenElement(BOOL* value) override { return no(value); }
   HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* h, EventRegistrationToken* t) override { return guarded(resource_, h, t); }
-  HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventRegistrationToken t) override { return resource_.remove(t); }
+  HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventRegistrationToken t) override { WV2_ON_OWNER; return resource_.remove(t); }
   HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
   HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
   HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler* h, EventRegistrationToken* t) override { return guarded(close_requested_, h, t); }
-  HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(EventRegistrationToken t) override { return close_requested_.remove(t); }
+  HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(EventRegistrationToken t) override { WV2_ON_OWNER; return close_requested_.remove(t); }
+  // ICoreWebView2_2 to _4: downloads; the rest is not used by the dock.
+  HRESULT STDMETHODCALLTYPE add_WebResourceResponseReceived(ICoreWebView2WebResourceResponseReceivedEventHandler*, EventRegistrationToken*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_WebResourceResponseReceived(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE NavigateWithWebResourceRequest(ICoreWebView2WebResourceRequest*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_DOMContentLoaded(ICoreWebView2DOMContentLoadedEventHandler*, EventRegistrationToken*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_DOMContentLoaded(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_CookieManager(ICoreWebView2CookieManager**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_Environment(ICoreWebView2Environment**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE TrySuspend(ICoreWebView2TrySuspendCompletedHandler*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Resume() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_IsSuspended(BOOL* value) override { return no(value); }
+  HRESULT STDMETHODCALLTYPE SetVirtualHostNameToFolderMapping(LPCWSTR, LPCWSTR, COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE ClearVirtualHostNameToFolderMapping(LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_FrameCreated(ICoreWebView2FrameCreatedEventHandler*, EventRegistrationToken*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_FrameCreated(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler* h, EventRegistrationToken* t) override { return guarded(download_, h, t); }
+  HRESULT STDMETHODCALLTYPE remove_DownloadStarting(EventRegistrationToken t) override { WV2_ON_OWNER; return download_.remove(t); }
 
  private:
   template <class Handler>
@@ -184,6 +201,7 @@ class WebView final : public Object<ICoreWebView2> {
   Handlers<ICoreWebView2ContainsFullScreenElementChangedEventHandler> full_screen_;
   Handlers<ICoreWebView2WebResourceRequestedEventHandler> resource_;
   Handlers<ICoreWebView2WindowCloseRequestedEventHandler> close_requested_;
+  Handlers<ICoreWebView2DownloadStartingEventHandler> download_;
 };
 
 // The open web views by id (the driver names them so).
@@ -240,18 +258,18 @@ class Controller final : public Object<ICoreWebView2Controller2> {
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override;
   HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* zoom) override;
   HRESULT STDMETHODCALLTYPE put_ZoomFactor(double zoom) override;
-  HRESULT STDMETHODCALLTYPE add_ZoomFactorChanged(ICoreWebView2ZoomFactorChangedEventHandler* h, EventRegistrationToken* t) override { return zoom_changed_.add(h, t); }
-  HRESULT STDMETHODCALLTYPE remove_ZoomFactorChanged(EventRegistrationToken t) override { return zoom_changed_.remove(t); }
+  HRESULT STDMETHODCALLTYPE add_ZoomFactorChanged(ICoreWebView2ZoomFactorChangedEventHandler* h, EventRegistrationToken* t) override { WV2_ON_OWNER; return zoom_changed_.add(h, t); }
+  HRESULT STDMETHODCALLTYPE remove_ZoomFactorChanged(EventRegistrationToken t) override { WV2_ON_OWNER; return zoom_changed_.remove(t); }
   HRESULT STDMETHODCALLTYPE SetBoundsAndZoomFactor(RECT bounds, double zoom) override;
   HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override;
-  HRESULT STDMETHODCALLTYPE add_MoveFocusRequested(ICoreWebView2MoveFocusRequestedEventHandler* h, EventRegistrationToken* t) override { return move_focus_.add(h, t); }
-  HRESULT STDMETHODCALLTYPE remove_MoveFocusRequested(EventRegistrationToken t) override { return move_focus_.remove(t); }
-  HRESULT STDMETHODCALLTYPE add_GotFocus(ICoreWebView2FocusChangedEventHandler* h, EventRegistrationToken* t) override { return got_focus_.add(h, t); }
-  HRESULT STDMETHODCALLTYPE remove_GotFocus(EventRegistrationToken t) override { return got_focus_.remove(t); }
-  HRESULT STDMETHODCALLTYPE add_LostFocus(ICoreWebView2FocusChangedEventHandler* h, EventRegistrationToken* t) override { return lost_focus_.add(h, t); }
-  HRESULT STDMETHODCALLTYPE remove_LostFocus(EventRegistrationToken t) override { return lost_focus_.remove(t); }
-  HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* h, EventRegistrationToken* t) override { return accelerator_.add(h, t); }
-  HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventRegistrationToken t) override { return accelerator_.remove(t); }
+  HRESULT STDMETHODCALLTYPE add_MoveFocusRequested(ICoreWebView2MoveFocusRequestedEventHandler* h, EventRegistrationToken* t) override { WV2_ON_OWNER; return move_focus_.add(h, t); }
+  HRESULT STDMETHODCALLTYPE remove_MoveFocusRequested(EventRegistrationToken t) override { WV2_ON_OWNER; return move_focus_.remove(t); }
+  HRESULT STDMETHODCALLTYPE add_GotFocus(ICoreWebView2FocusChangedEventHandler* h, EventRegistrationToken* t) override { WV2_ON_OWNER; return got_focus_.add(h, t); }
+  HRESULT STDMETHODCALLTYPE remove_GotFocus(EventRegistrationToken t) override { WV2_ON_OWNER; return got_focus_.remove(t); }
+  HRESULT STDMETHODCALLTYPE add_LostFocus(ICoreWebView2FocusChangedEventHandler* h, EventRegistrationToken* t) override { WV2_ON_OWNER; return lost_focus_.add(h, t); }
+  HRESULT STDMETHODCALLTYPE remove_LostFocus(EventRegistrationToken t) override { WV2_ON_OWNER; return lost_focus_.remove(t); }
+  HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* h, EventRegistrationToken* t) override { WV2_ON_OWNER; return accelerator_.add(h, t); }
+  HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventRegistrationToken t) override { WV2_ON_OWNER; return accelerator_.remove(t); }
   HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* parent) override;
   HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND parent) override;
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override;

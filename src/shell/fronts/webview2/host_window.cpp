@@ -140,6 +140,7 @@ Expected<HWND> create_host_window(const NativeWindowSpec& spec, HICON icon) {
   host->definition = spec.definition;
   host->on_close_requested = spec.on_close_requested;
   host->hosting = hosting_for(spec.definition);
+  host->asked_through = spec.ignore_cursor;
   ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(host));
   if (ex_style & WS_EX_LAYERED) ::SetLayeredWindowAttributes(hwnd, 0, 255, LWA_ALPHA);
   if (icon) {

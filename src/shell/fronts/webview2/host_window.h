@@ -34,6 +34,10 @@ struct HostWindow {
   // cursor shows over the client area (nullptr: the class's).
   std::function<bool(UINT message, WPARAM wparam, LPARAM lparam)> on_mouse;
   std::function<HCURSOR()> cursor;
+  // A live page shows in the window, and whether the shell last asked it to let clicks through
+  // (page_presence.h).
+  bool page_live = false;
+  bool asked_through = false;
 };
 
 // Gives the window a new extended style (nothing when it has it already). A window that becomes

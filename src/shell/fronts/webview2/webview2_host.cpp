@@ -5,8 +5,11 @@
 
 #include <chrono>
 
+#include "shell/fronts/webview2/browser_lockdown.h"
 #include "shell/fronts/webview2/com_handler.h"
 #include "shell/fronts/webview2/host_window.h"
+#include "shell/fronts/webview2/page_presence.h"
+#include "shell/fronts/webview2/page_recovery.h"
 #include "shell/fronts/webview2/visual_hosting.h"
 #include "shell/fronts/webview2/win32.h"
 
@@ -46,6 +49,8 @@ struct WebView2Host::ViewState {
   std::unique_ptr<WindowComposition> visual;
   int failed_creations = 0;
   int failed_navigations = 0;
+  RecoveryBudget recovery;  // of its page's failures
+  bool hidden_until_shown = false;  // given up on: asked for again when next shown
   bool closed = false;
 
   // The controller goes (the view stays open, for a new one).
@@ -59,6 +64,7 @@ struct WebView2Host::ViewState {
       host->on_mouse = nullptr;
       host->cursor = nullptr;
     }
+    page_gone(window);
     view.reset();
     if (controller) succeeded(controller->Close(), "closing a web view");
     controller.reset();
@@ -76,7 +82,12 @@ struct WebView2Host::ViewState {
 struct WebView2Host::Environment : std::enable_shared_from_this<WebView2Host::Environment> {
   WebView2Loader loader;
   std::string user_data_folder;
+  std::weak_ptr<UiThread> ui;  // for work that must not run inside a runtime's event
   Com<ICoreWebView2Environment> environment;
+  // The runtime says when its browser process exits (BrowserProcessExited); an older one says
+  // it only through each web view's ProcessFailed.
+  bool hears_browser_exit = false;
+  RecoveryBudget browser_recovery;
   bool creating = false;
   bool failed = false;
   bool shut = false;  // the front has stopped
@@ -114,7 +125,11 @@ struct WebView2Host::Environment : std::enable_shared_from_this<WebView2Host::En
     if (FAILED(result) || made == nullptr) {
       spdlog::error("the WebView2 environment cannot be created: {}", hresult_text(result));
       failed = true;
-      waiting.clear();
+      for (auto& queued : std::exchange(waiting, {})) {
+        if (auto view = queued.lock(); view && !view->closed) {
+          give_up(view, "the WebView2 environment cannot be made again (" + hresult_text(result) + ")");
+        }
+      }
       return;
     }
     failed = false;
@@ -128,35 +143,133 @@ struct WebView2Host::Environment : std::enable_shared_from_this<WebView2Host::En
 
   // When the browser process exits every controller is gone: a new environment brings them back.
   void watch_the_browser() {
+    hears_browser_exit = false;
     Com<ICoreWebView2Environment5> watched;
     if (FAILED(environment->QueryInterface(IID_ICoreWebView2Environment5,
                                            reinterpret_cast<void**>(watched.put())))) {
-      return;  // an older runtime: ProcessFailed says it instead
+      return;  // an older runtime: each web view's ProcessFailed says it instead
     }
     std::weak_ptr<Environment> weak = weak_from_this();
     auto* handler = make_handler<ICoreWebView2BrowserProcessExitedEventHandler>(
         IID_ICoreWebView2BrowserProcessExitedEventHandler,
-        [weak](ICoreWebView2Environment* sender, ICoreWebView2BrowserProcessExitedEventArgs*) -> HRESULT {
-          if (auto self = weak.lock(); self && self->environment.get() == sender) self->lost();
+        [weak](ICoreWebView2Environment* sender, ICoreWebView2BrowserProcessExitedEventArgs* args) -> HRESULT {
+          // "Normal" when it ended as it should (every web view closed), "failed" when it crashed.
+          COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND kind = COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_FAILED;
+          if (args) succeeded(args->get_BrowserProcessExitKind(&kind), "reading how the browser process ended");
+          if (auto self = weak.lock(); self && self->environment.get() == sender) {
+            self->lost(kind == COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_FAILED);
+          }
           return S_OK;
         });
     EventRegistrationToken token{};
-    succeeded(watched->add_BrowserProcessExited(handler, &token), "watching the browser process");
+    hears_browser_exit = succeeded(watched->add_BrowserProcessExited(handler, &token), "watching the browser process");
     handler->Release();
   }
 
-  void lost() {
-    spdlog::warn("the WebView2 browser process exited; the web views are made again");
+  // The browser process has ended and every controller with it. A failure counts towards giving
+  // up (a browser that keeps failing is not started forever); a normal end is no failure, and the
+  // views still open are made again all the same.
+  void lost(bool failure) {
     environment.reset();
     std::erase_if(views, [](const auto& weak) { return weak.expired(); });
+    std::vector<std::shared_ptr<ViewState>> open;
     for (const auto& weak : views) {
-      if (auto view = weak.lock(); view && !view->closed) {
-        view->release_controller();
-        view->failed_creations = 0;
-        waiting.push_back(view);
-      }
+      if (auto view = weak.lock(); view && !view->closed && !view->hidden_until_shown) open.push_back(view);
     }
-    create();
+    const bool give_up_all = failure && browser_recovery.failed(RecoveryBudget::Clock::now()) == Recovery::give_up;
+    if (failure) {
+      spdlog::warn("the WebView2 browser process failed; {}", give_up_all ? "it keeps failing" : "the web views are made again");
+    } else {
+      spdlog::info("the WebView2 browser process ended; the open web views are made again");
+    }
+    for (const auto& view : open) {
+      if (give_up_all) {
+        give_up(view, "the WebView2 browser process keeps failing");
+        continue;
+      }
+      view->release_controller();
+      view->failed_creations = 0;
+      waiting.push_back(view);
+    }
+    if (!waiting.empty()) create();
+  }
+
+  // A page's renderer exited or stopped answering: its window lets clicks through until a page
+  // is back, and the page is reloaded, made anew or given up on, as its budget says.
+  void page_failed(const std::shared_ptr<ViewState>& view, COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+    const char* what = kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED ? "exited" : "stopped answering";
+    page_gone(view->window);
+    switch (view->recovery.failed(RecoveryBudget::Clock::now())) {
+      case Recovery::reload:
+        spdlog::warn("the page of a window {}; it is loaded again", what);
+        if (view->view) succeeded(view->view->Reload(), "reloading a page");
+        break;
+      case Recovery::new_web_view:
+        spdlog::warn("the page of a window {} again; its web view is made anew", what);
+        // Not inside the event of the web view that goes.
+        later([weak = std::weak_ptr<ViewState>(view), owner = weak_from_this()] {
+          auto state = weak.lock();
+          auto self = owner.lock();
+          if (!state || state->closed || !self || self->shut) return;
+          state->release_controller();
+          if (self->environment) {
+            self->make_controller(state);
+          } else {
+            self->waiting.push_back(state);
+            self->create();
+          }
+        });
+        break;
+      case Recovery::give_up:
+        later([weak = std::weak_ptr<ViewState>(view), owner = weak_from_this(), what] {
+          auto state = weak.lock();
+          auto self = owner.lock();
+          if (state && !state->closed && self && !self->shut) {
+            self->give_up(state, std::string("its page ") + what + " again after being made anew");
+          }
+        });
+        break;
+    }
+  }
+
+  // The window's web view cannot be brought back: the window is not left on screen empty (eating
+  // the clicks where the dock should be). It is hidden, and its web view is asked for again the
+  // next time it is shown.
+  void give_up(const std::shared_ptr<ViewState>& view, const std::string& why) {
+    HostWindow* host = host_window(view->window);
+    spdlog::error("the web view of {} cannot be brought back ({}); the window stays hidden until it is shown again",
+                  host ? host->definition.label : std::string("a window"), why);
+    view->release_controller();
+    hide_until_shown(view);
+  }
+
+  void hide_until_shown(const std::shared_ptr<ViewState>& view) {
+    HostWindow* host = host_window(view->window);
+    if (!host) return;
+    view->hidden_until_shown = true;
+    page_gone(view->window);
+    ::ShowWindow(view->window, SW_HIDE);
+    std::weak_ptr<ViewState> weak = view;
+    std::weak_ptr<Environment> owner = weak_from_this();
+    host->on_visibility = [weak, owner](bool visible) {
+      auto state = weak.lock();
+      auto self = owner.lock();
+      if (!visible || !state || state->closed || state->controller || !state->hidden_until_shown || !self) return;
+      state->hidden_until_shown = false;  // also marks the request as made: a second show asks nothing more
+      state->failed_creations = 0;
+      state->recovery.reset();
+      if (self->environment) {
+        self->make_controller(state);
+      } else {
+        self->failed = false;
+        self->waiting.push_back(state);
+        self->create();
+      }
+    };
+  }
+
+  void later(std::function<void()> work) {
+    if (auto thread = ui.lock()) thread->post(std::move(work));
   }
 
   void add(const std::shared_ptr<ViewState>& view) {
@@ -197,7 +310,7 @@ struct WebView2Host::Environment : std::enable_shared_from_this<WebView2Host::En
             self.hosted_in_a_window(*state, "the web view cannot compose into the window's visual");
             self.make_window_controller(state);
           } else {
-            set_up(state, env);
+            self.set_up(state, env);
           }
         });
     const HRESULT result = visuals->CreateCoreWebView2CompositionController(view->window, handler);
@@ -278,7 +391,7 @@ struct WebView2Host::Environment : std::enable_shared_from_this<WebView2Host::En
           }
           controller->AddRef();
           state->controller = Com<ICoreWebView2Controller>(controller);
-          set_up(state, env);
+          self.set_up(state, env);
         });
     const HRESULT result = environment->CreateCoreWebView2Controller(view->window, handler);
     handler->Release();
@@ -297,45 +410,13 @@ struct WebView2Host::Environment : std::enable_shared_from_this<WebView2Host::En
     HostWindow* host = host_window(view->window);
     spdlog::error("the web view of {} cannot be created: {}; the window stays hidden until it is shown again",
                   host ? host->definition.label : std::string("a window"), hresult_text(result));
-    if (!host) return;
-    ::ShowWindow(view->window, SW_HIDE);
-    std::weak_ptr<ViewState> weak = view;
-    std::weak_ptr<Environment> owner = weak_from_this();
-    host->on_visibility = [weak, owner](bool visible) {
-      auto state = weak.lock();
-      auto self = owner.lock();
-      if (!visible || !state || state->closed || state->controller || state->failed_creations == 0 || !self) return;
-      state->failed_creations = 0;  // also marks the request as made: a second show asks nothing more
-      if (self->environment) self->make_controller(state);
-    };
+    hide_until_shown(view);
   }
 
-  static void set_up(const std::shared_ptr<ViewState>& state,
-                     const Com<ICoreWebView2Environment>& env);
+  void set_up(const std::shared_ptr<ViewState>& state, const Com<ICoreWebView2Environment>& env);
 };
 
 namespace {
-
-void turn_off_browser_extras(ICoreWebView2* view) {
-  Com<ICoreWebView2Settings> settings;
-  if (!succeeded(view->get_Settings(settings.put()), "reading the settings") || !settings) return;
-  succeeded(settings->put_AreDevToolsEnabled(FALSE), "turning off the developer tools");
-  succeeded(settings->put_AreDefaultContextMenusEnabled(FALSE), "turning off the context menu");
-  succeeded(settings->put_IsStatusBarEnabled(FALSE), "turning off the status bar");
-  succeeded(settings->put_IsZoomControlEnabled(FALSE), "turning off zoom");
-  Com<ICoreWebView2Settings3> keys;
-  if (SUCCEEDED(settings->QueryInterface(IID_ICoreWebView2Settings3, reinterpret_cast<void**>(keys.put())))) {
-    succeeded(keys->put_AreBrowserAcceleratorKeysEnabled(FALSE), "turning off the browser's keys");
-  }
-  Com<ICoreWebView2Settings5> pinch;
-  if (SUCCEEDED(settings->QueryInterface(IID_ICoreWebView2Settings5, reinterpret_cast<void**>(pinch.put())))) {
-    succeeded(pinch->put_IsPinchZoomEnabled(FALSE), "turning off pinch zoom");
-  }
-  Com<ICoreWebView2Settings6> swipe;
-  if (SUCCEEDED(settings->QueryInterface(IID_ICoreWebView2Settings6, reinterpret_cast<void**>(swipe.put())))) {
-    succeeded(swipe->put_IsSwipeNavigationEnabled(FALSE), "turning off swipe navigation");
-  }
-}
 
 // The web view shows only while its window does and is not minimised.
 BOOL shows_in(HWND window, bool window_visible) {
@@ -438,7 +519,7 @@ void WebView2Host::Environment::set_up(const std::shared_ptr<ViewState>& shared,
     return;
   }
   ICoreWebView2* view = state.view.get();
-  turn_off_browser_extras(view);
+  lock_down(view);
   follow_the_window(state);
 
   // The handlers may outlive the state by a late event: they hold it weakly.
@@ -480,6 +561,7 @@ void WebView2Host::Environment::set_up(const std::shared_ptr<ViewState>& shared,
       IID_ICoreWebView2ContentLoadingEventHandler,
       [weak](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) -> HRESULT {
         const auto owner = weak.lock();
+        if (owner && !owner->closed) page_loading(owner->window);
         if (owner && !owner->closed && owner->events.document_loading) owner->events.document_loading();
         return S_OK;
       });
@@ -515,13 +597,15 @@ void WebView2Host::Environment::set_up(const std::shared_ptr<ViewState>& shared,
 
   auto* new_window = make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
       IID_ICoreWebView2NewWindowRequestedEventHandler,
-      [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) -> HRESULT {
+      [environment = weak_from_this()](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) -> HRESULT {
         succeeded(args->put_Handled(TRUE), "refusing a browser window");  // none of its own
         LPWSTR uri = nullptr;
         if (!succeeded(args->get_Uri(&uri), "reading a new window's address")) return S_OK;
         const std::string target = take_string(uri);
         if (opens_in_default_browser(target)) {
-          open_in_default_browser(target);
+          // After the event: the shell may run a message loop of its own, which must not run
+          // inside a runtime's event (its events are not reentrant).
+          if (auto self = environment.lock()) self->later([target] { open_in_default_browser(target); });
         } else {
           spdlog::warn("a page asked for a window on {}; nothing opens", target);
         }
@@ -532,15 +616,18 @@ void WebView2Host::Environment::set_up(const std::shared_ptr<ViewState>& shared,
 
   auto* failure = make_handler<ICoreWebView2ProcessFailedEventHandler>(
       IID_ICoreWebView2ProcessFailedEventHandler,
-      [weak](ICoreWebView2* sender, ICoreWebView2ProcessFailedEventArgs* args) -> HRESULT {
+      [weak, environment = weak_from_this(), env](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) -> HRESULT {
         COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
         if (!succeeded(args->get_ProcessFailedKind(&kind), "reading a process failure")) return S_OK;
         const auto owner = weak.lock();
-        if (!owner || owner->closed) return S_OK;
-        if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED ||
-            kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE) {
-          spdlog::warn("the page of a window stopped ({}); it is loaded again", static_cast<int>(kind));
-          succeeded(sender->Reload(), "reloading a page");
+        const auto self = environment.lock();
+        if (!owner || owner->closed || !self || self->shut) return S_OK;
+        if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
+          // Said once per web view; a runtime with BrowserProcessExited says it there instead.
+          if (!self->hears_browser_exit && self->environment.get() == env.get()) self->lost(true);
+        } else if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED ||
+                   kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE) {
+          self->page_failed(owner, kind);
         }
         return S_OK;
       });
@@ -599,6 +686,7 @@ WebView2Host::WebView2Host(std::shared_ptr<UiThread> ui, WebView2Loader loader,
                            std::string user_data_folder)
     : ui_(std::move(ui)), environment_(std::make_shared<Environment>()) {
   environment_->loader = std::move(loader);
+  environment_->ui = ui_;
   environment_->user_data_folder = std::move(user_data_folder);
 }
 
@@ -613,26 +701,29 @@ WebView2Host::~WebView2Host() {
 Status WebView2Host::start() {
   Status result;
   const Status ran = ui_->run([&] {
-    bool answered = false;
-    environment_->create([&answered] { answered = true; });
+    // Shared with the completion, which may come after this wait has given up.
+    auto answered = std::make_shared<bool>(false);
+    environment_->create([answered] { *answered = true; });
     // The runtime answers through this thread's messages.
     const auto deadline = std::chrono::steady_clock::now() + kEnvironmentWait;
     MSG message;
-    while (!answered && std::chrono::steady_clock::now() < deadline) {
+    while (!*answered && std::chrono::steady_clock::now() < deadline) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline - std::chrono::steady_clock::now());
       ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::max<long long>(left.count(), 0)),
                                     QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-      while (!answered && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      while (!*answered && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
+          // The thread is ending: no environment, so the dock does without this front.
           ::PostQuitMessage(static_cast<int>(message.wParam));
+          result = unexpected(std::string("the window thread ended while the WebView2 environment was being made"));
           return;
         }
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
       }
     }
-    if (!answered) {
+    if (!*answered) {
       result = unexpected(std::string("the WebView2 runtime did not make an environment in time"));
     } else if (!environment_->environment) {
       result = unexpected(std::string("the WebView2 runtime cannot make an environment"));

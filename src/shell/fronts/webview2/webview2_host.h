@@ -4,17 +4,19 @@
 //
 // Each controller fills its window's client area and follows its size, place, visibility (none
 // while minimised) and focus. Every web view starts transparent (WEBVIEW2_DEFAULT_BACKGROUND_COLOR,
-// set before the environment, so nothing flashes white); a transparent window's stays so, and
-// the desktop shows where its page paints nothing, a framed window's takes the window colour.
-// Every request for the application's origin is answered (503 once the view closes). A page
-// opens no window of the browser's own: an http(s) link or window.open goes to the default
-// browser, anything else nowhere. The browser's context menu, developer tools, status bar,
-// accelerator keys, zoom and swipe navigation are off.
+// set before the environment, so nothing flashes white; the programs the dock starts do not
+// inherit it); a transparent window's stays so, and the desktop shows where its page paints
+// nothing, a framed window's takes the window colour. Every request for the application's origin
+// is answered (503 once the view closes). A page opens no window of the browser's own: an http(s)
+// link or window.open goes to the default browser (after the event), anything else nowhere. The
+// browser's extras are off and its permissions and downloads refused (browser_lockdown.h).
 //
-// A renderer that exits or hangs is reloaded; when the browser process exits, a new environment
-// is made and every open view gets a new controller on its page. A controller that cannot be
-// made, or a page that fails to load, is asked for once more; a window whose web view still cannot
-// be made is hidden, and its web view is asked for again when it is next shown.
+// While a window has no live page it lets clicks through (page_presence.h). A renderer that exits
+// or hangs is reloaded, then its web view made anew, then given up on within a window of time
+// (page_recovery.h); when the browser process ends, a new environment is made and every open
+// view gets a new controller on its page. A controller that cannot be made, or a page that fails
+// to load, is asked for once more. A window whose web view cannot be brought back is hidden, the
+// log says why, and its web view is asked for again when it is next shown.
 
 #include <memory>
 #include <string>

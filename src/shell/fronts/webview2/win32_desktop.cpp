@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "shell/fronts/webview2/host_window.h"
-#include "shell/fronts/webview2/window_style.h"
+#include "shell/fronts/webview2/page_presence.h"
 
 namespace qd::shell::webview2 {
 namespace {
@@ -51,13 +51,11 @@ Status Win32Desktop::set_ignore_cursor(NativeWindow window, bool ignore) {
   Status changed;
   Status ran = ui_->run([&] {
     const HWND hwnd = to_hwnd(window);
-    const HostWindow* host = host_window(hwnd);
-    if (!host) {
+    if (!host_window(hwnd)) {
       changed = not_ours(window);
       return;
     }
-    const auto before = static_cast<std::uint32_t>(::GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
-    apply_ex_style(hwnd, ex_style_ignoring_cursor(before, ignore, host->hosting));
+    ask_click_through(hwnd, ignore);
   });
   if (!ran) return ran;
   return changed;
