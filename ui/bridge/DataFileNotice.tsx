@@ -4,12 +4,17 @@ import { dockApi, type DataFileName } from "./dockApi";
 import { isInShell } from "./isInShell";
 import { useReloadOnEvents } from "./useReloadOnEvents";
 
-/** What the user is told when the back end could not read a data file and kept it aside. */
-const WHAT_WAS_LOST: Record<DataFileName, (kept: string) => string> = {
-  "config.json": (kept) =>
-    `Não foi possível ler as configurações salvas. O arquivo danificado foi guardado como ${kept} e as configurações padrão estão em uso.`,
-  "clipboard_library.json": (kept) =>
-    `Não foi possível ler a biblioteca de clipboard salva. O arquivo danificado foi guardado como ${kept} e a biblioteca padrão está em uso.`,
+/** What the user is told when the back end could not read a data file and kept it aside: the
+ * kept file's path goes between the two texts. */
+const WHAT_WAS_LOST: Record<DataFileName, [string, string]> = {
+  "config.json": [
+    "Não foi possível ler as configurações salvas. O arquivo danificado foi guardado como ",
+    " e as configurações padrão estão em uso.",
+  ],
+  "clipboard_library.json": [
+    "Não foi possível ler a biblioteca de clipboard salva. O arquivo danificado foi guardado como ",
+    " e a biblioteca padrão está em uso.",
+  ],
 };
 
 export interface DataFileNoticeProps {
@@ -38,7 +43,11 @@ export function DataFileNotice({ file, openedEvents, take = dockApi.takeDataFile
   return (
     <p role="alert" className="flex items-center gap-2 border-b border-amber-400/30 bg-amber-500/15 px-6 py-2 text-xs text-amber-100">
       <AlertTriangle size={16} className="shrink-0" />
-      <span className="min-w-0 flex-1 break-all">{WHAT_WAS_LOST[file](kept)}</span>
+      <span className="min-w-0 flex-1">
+        {WHAT_WAS_LOST[file][0]}
+        <span className="break-all font-mono">{kept}</span>
+        {WHAT_WAS_LOST[file][1]}
+      </span>
       <button
         type="button"
         aria-label="Fechar aviso"

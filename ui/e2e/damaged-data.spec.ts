@@ -2,7 +2,7 @@ import { expect, test } from "@playwright/test";
 import { mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { DOCK, startDock, type RunningDock } from "./dock";
+import { DOCK, picture, startDock, type RunningDock } from "./dock";
 
 // Data files that the dock cannot read are kept aside at its start, and each window that shows
 // that data says so once, naming the kept file.
@@ -39,6 +39,7 @@ for (const { file, view, label, text } of [
     await page.goto(`${dock.origin}/index.html?view=${view}#window=${label}&token=${dock.token}`);
     const notice = page.getByRole("alert").filter({ hasText: text });
     await expect(notice).toContainText(`O arquivo danificado foi guardado como ${keptPath}`);
+    await picture(page, `damaged-${label}`);
     await page.getByRole("button", { name: "Fechar aviso" }).click();
     await expect(notice).toHaveCount(0);
 
