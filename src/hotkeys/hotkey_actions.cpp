@@ -18,7 +18,8 @@ void emit_global_hotkey(const shell::AppHandle& app, std::string_view action) {
   (void)app.emit("global-hotkey", "\"" + std::string(action) + "\"");
 }
 
-// Brings one of the dock's windows in front of the application the user is in.
+// Brings one of the dock's windows in front of the application the user is in. A window that a
+// page shows has no native handle to force forward: showing it asks its page to come forward.
 void surface(const shell::Window& window) {
   (void)window.show();
   (void)window.unminimize();

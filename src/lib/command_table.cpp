@@ -22,6 +22,7 @@
 
 #include "lib/commands/clipboard_commands.h"
 #include "lib/commands/config_commands.h"
+#include "lib/commands/data_file_commands.h"
 #include "lib/commands/desktop_commands.h"
 #include "lib/commands/system_commands.h"
 #include "lib/commands/update_commands.h"
@@ -71,6 +72,7 @@ constexpr auto kCommands = std::to_array<CommandRow>({
     {"set_autostart", invoke_set_autostart, kDirect},
     {"set_ignore_cursor_events", invoke_set_ignore_cursor_events, kDirect},
     {"start_drag_window", invoke_start_drag_window, kDirect},
+    {"take_data_file_notice", invoke_take_data_file_notice, kAnyThread},
     {"unregister_app_bar", invoke_unregister_app_bar, kDirect},
 });
 

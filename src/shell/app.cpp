@@ -87,6 +87,7 @@ int App::run() {
     }
   }
   if (ready) code = core_->loop.run();
+  if (core_->front) core_->front->close_pages();
   core_->events.close_all();
   if (core_->tray_presenter) core_->tray_presenter->remove_all();
   if (core_->front) core_->front->stop();

@@ -43,6 +43,11 @@ class DesktopBinding {
  public:
   virtual ~DesktopBinding() = default;
 
+  // Whether the handles of the shell's windows are windows of the platform, which the platform's
+  // window functions may be handed. A desktop whose windows are only records of their own
+  // numbers (the pages' desktop) answers false: those numbers may name another program's window.
+  virtual bool has_native_windows() const { return true; }
+
   virtual Expected<NativeWindow> create_window(const NativeWindowSpec& spec) = 0;
   virtual Status destroy_window(NativeWindow window) = 0;
   virtual Expected<NativeWindowState> window_state(NativeWindow window) = 0;

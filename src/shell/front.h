@@ -21,6 +21,9 @@ class Front {
   // A front whose pages are not inside the desktop's windows hides them itself.
   virtual void window_hidden(const Window&) {}
   virtual void window_destroyed(std::string_view label) = 0;
+  // The application is exiting and its events still reach the pages: a front whose pages can
+  // outlive it asks them to close now. Runs on the event-loop thread, before stop().
+  virtual void close_pages() {}
   // Stops serving; pending calls are answered or dropped.
   virtual void stop() = 0;
 };

@@ -68,8 +68,12 @@ Expected<bool> Window::is_visible() const {
 }
 
 Expected<NativeWindow> Window::native_handle() const {
-  return on_loop(*core_, record_,
-                 [](NativeWindow native) -> Expected<NativeWindow> { return native; });
+  return on_loop(*core_, record_, [&](NativeWindow native) -> Expected<NativeWindow> {
+    if (!core_->desktop->has_native_windows()) {
+      return unexpected(fmt::format("the window `{}` is a page: it has no native window", label()));
+    }
+    return native;
+  });
 }
 
 Expected<PhysicalPosition> Window::outer_position() const {

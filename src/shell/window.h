@@ -31,6 +31,8 @@ class Window {
   Status set_focus() const;
   Expected<bool> is_visible() const;
 
+  // The platform's handle of the window. Error: a window that a page shows has none (its number
+  // is the shell's own), so nothing hands it to the platform's window functions.
   Expected<NativeWindow> native_handle() const;
   Expected<PhysicalPosition> outer_position() const;
   Expected<PhysicalSize> outer_size() const;

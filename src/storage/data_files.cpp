@@ -1,6 +1,7 @@
 #include "storage/data_files.h"
 
 #include <fmt/format.h>
+#include <spdlog/spdlog.h>
 
 #include <chrono>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/kernel32.h"
+#include "storage/set_aside_notices.h"
 
 namespace qd::storage {
 namespace {
@@ -100,8 +102,14 @@ Expected<std::filesystem::path> keep_aside(const std::filesystem::path& path) {
     aside += fmt::format("-{}", platform::GetCurrentProcessId());
   }
   if (Status moved = platform::move_file_aside(path, aside); !moved) {
+    spdlog::warn("{} cannot be read and could not be kept aside: {}", platform::path_to_utf8(path),
+                 moved.error());
     return unexpected(std::move(moved).error());
   }
+  // Said twice: in the log, and once to the user by the window that shows this file's data.
+  spdlog::warn("{} cannot be read; it was kept aside as {}", platform::path_to_utf8(path),
+               platform::path_to_utf8(aside));
+  note_set_aside(platform::path_to_utf8(path.filename()), aside);
   return aside;
 }
 

@@ -47,6 +47,8 @@ Expected<FileStamp> write_file_atomically(const std::filesystem::path& path,
                                           std::string_view bytes);
 
 // Renames an existing file to "<name>.corrupt-<UTC time>" next to it and answers the new path.
+// The move is logged as a warning naming the kept file, and leaves a notice for the user
+// (set_aside_notices.h).
 Expected<std::filesystem::path> keep_aside(const std::filesystem::path& path);
 
 // Removes the temporary files that saves interrupted by a crash left in the data folder; answers

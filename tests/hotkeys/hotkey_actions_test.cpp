@@ -10,6 +10,8 @@
 
 #include "desktop/foreground_window.h"
 #include "hotkey_fixture.h"
+#include "shell/fronts/browser/page_desktop.h"
+#include "shell/platform_desktop.h"
 
 namespace qd::hotkeys {
 namespace {
@@ -128,6 +130,33 @@ TEST_F(HotkeyActions, AWallClockSetBeforeNineteenSeventySilencesNothing) {
   handle_hotkey(app(), 3);
   EXPECT_EQ(testing::drain(*events_), (Events{{"global-hotkey", "\"command-palette\""},
                                               {"global-hotkey", "\"command-palette\""}}));
+}
+
+// With the browser front on Windows the shell's windows are pages, numbered 1, 2, 3 by the shell
+// itself: those numbers may name another program's window, so no shortcut hands one to the
+// platform's window functions. Showing the window is what asks its page to come forward.
+TEST_F(HotkeyActions, AShortcutHandsNoPageWindowsNumberToThePlatform) {
+  dock_.reset();
+  lib::testing::DockOptions pages;
+  pages.desktop =
+      std::make_shared<shell::PageDesktop>(std::make_shared<shell::PlatformDesktop>());
+  dock_.emplace(pages);
+  EXPECT_FALSE(window("main").native_handle());
+  // Windows of other programs under the numbers the shell gave its own.
+  for (int i = 0; i < 4; ++i) (void)testing::foreign_window_in_front(u"Outro programa");
+  editor_ = testing::foreign_window_in_front();
+  sim::clear_log();
+
+  for (const HotkeyId id : {1, 2, 3, 4, 6}) {
+    SCOPED_TRACE(id);
+    press(id);
+  }
+  ASSERT_TRUE(window("settings").hide());
+  press(4);
+  EXPECT_TRUE(visible("settings"));
+  for (const auto& call : sim::log().window_calls) ADD_FAILURE() << call.function;
+  EXPECT_EQ(sim::foreground_window(), editor_);
+  EXPECT_EQ(desktop::LAST_FOREGROUND_WINDOW, editor_);
 }
 
 TEST_F(HotkeyActions, AMissingSettingsWindowIsBuiltAgainWithoutTheEvent) {

@@ -427,6 +427,31 @@ TEST(BrowserFront, APageComesBackHoweverItWasClosed) {
   EXPECT_EQ(opened_pages(), (std::vector<std::string>{"main", "main"}));
 }
 
+// Exiting asks every open page to close before the event streams end, so that no page stays
+// behind with its "dock ended" banner; a page that the browser does not let close (it keeps its
+// stream) holds the exit only for a moment, then its stream ends as always.
+TEST(BrowserFront, ExitingAsksEveryOpenPageToCloseFirst) {
+  FrontOptions options = headless_options();
+  options.headless = false;
+  ServedApp app(options, [](const std::string&, const std::string&, PhysicalSize) {
+    return Status{};
+  });
+  const std::string close_main = R"(data: {"window":"main","action":"close"})";
+  const std::string close_settings = R"(data: {"window":"settings","action":"close"})";
+  PageStream closing(app.port(), "main");
+  PageStream refusing(app.port(), "settings");
+  auto browser = std::async(std::launch::async, [&] {
+    const bool asked = closing.received(close_main);
+    closing.close();
+    return asked;
+  });
+
+  app.handle().exit(0);
+  EXPECT_TRUE(browser.get());
+  EXPECT_EQ(app.code(), 0);  // not held by the page that stayed
+  EXPECT_TRUE(refusing.received(close_settings));
+}
+
 // The secret is read once and leaves the environment, so that no child inherits it.
 TEST(FrontOptions, TheSecretIsTakenOutOfTheEnvironment) {
 #ifdef _WIN32

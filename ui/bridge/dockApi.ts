@@ -35,6 +35,9 @@ import { loadDockLink, loadInvoke, type Invoke } from "./shellFunctions";
 
 type Args = Record<string, unknown>;
 
+/** The dock's data files, by their names in the data folder. */
+export type DataFileName = "config.json" | "clipboard_library.json";
+
 /**
  * Runs tasks one after another. Each save sends a whole file and the last one written wins, so a
  * save must not overtake the one before it on the way to the back end (the browser front carries
@@ -191,6 +194,12 @@ export function createDockApi(
     /** The title of this page's window, as its window definition gives it; null outside the shell. */
     getWindowTitle: (): Promise<string | null> =>
       guarded("plugin:window|title", {}, "Falha ao obter o título da janela:", () => null),
+    /**
+     * The path where the back end kept a data file ("config.json", "clipboard_library.json") that
+     * it could not read, once per time it did; null when it kept none since it was last asked.
+     */
+    takeDataFileNotice: (file: DataFileName): Promise<string | null> =>
+      guarded("take_data_file_notice", { file }, "Falha ao consultar arquivos de dados guardados:", () => null),
     checkForUpdates: async (): Promise<UpdateCheckResult> => {
       if (!inShell) return upToDateCheck();
       try {

@@ -1,5 +1,6 @@
 import { Clipboard, Image, Plus, X } from "lucide-react";
 import { useEffect, useState } from "react";
+import { DataFileNotice } from "../bridge/DataFileNotice";
 import { Toast } from "../bridge/Toast";
 import { useToast } from "../bridge/useToast";
 import { RefusedSave, useClipboardStore, type Removing } from "./clipboardStore";
@@ -11,6 +12,9 @@ import { SnippetDialog, type SnippetDraft } from "./library/SnippetDialog";
 import { offerUndo } from "./offerUndo";
 import { toTrigger } from "./toTrigger";
 import { useRefusalMessages } from "./useRefusalMessages";
+
+// A library kept aside while the window stayed open is said when it is brought forward.
+const LIBRARY_OPENED = ["clipboard-library-opened"] as const;
 
 export interface ClipboardLibraryViewProps {
   isStandaloneWindow?: boolean;
@@ -94,6 +98,7 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
           </button>
         )}
       </header>
+      <DataFileNotice file="clipboard_library.json" openedEvents={LIBRARY_OPENED} />
 
       {/* Sidebar, timeline and inspector share the width 3 : 5 : 4; at the window's smallest
           width the timeline keeps the room its search field needs. */}

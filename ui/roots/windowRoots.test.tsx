@@ -55,7 +55,9 @@ describe("SettingsWindowRoot", () => {
     emit("config-updated");
     expect(fetchWorkspaces).toHaveBeenCalledTimes(2);
     unmount();
-    expect(dropped).toEqual(["settings-opened"]);
+    // The panel's data-file notice listens to settings-opened too; nothing stays subscribed.
+    expect(new Set(dropped)).toEqual(new Set(["settings-opened"]));
+    expect(handlers.get("settings-opened")?.size).toBe(0);
   });
 
   it("fills the window and hides it through the back end on close", async () => {

@@ -1,5 +1,6 @@
 import { AlertCircle, Settings, X } from "lucide-react";
 import { useRef, useState, type KeyboardEvent, type ReactNode } from "react";
+import { DataFileNotice } from "../bridge/DataFileNotice";
 import { useDockStore } from "../bridge/dockStore";
 import { useDialogFocus } from "../bridge/useDialogFocus";
 import { AppearanceTab } from "./AppearanceTab";
@@ -46,6 +47,9 @@ function OverlayFrame({ onClose, children }: { onClose: () => void; children: Re
     </div>
   );
 }
+
+// A configuration kept aside while the panel stayed open is said when it is brought forward.
+const SETTINGS_OPENED = ["settings-opened"] as const;
 
 /** Tab, tab panel and arrow keys of the vertical tab list. */
 const tabId = (id: SettingsTabId) => `settings-tab-${id}`;
@@ -128,6 +132,7 @@ export function SettingsPanel({ isOpen, onClose, isStandaloneWindow = false }: S
           {configSaveProblem.text}
         </p>
       )}
+      <DataFileNotice file="config.json" openedEvents={SETTINGS_OPENED} />
       <div className="flex min-h-0 flex-1">
         <nav role="tablist" aria-orientation="vertical" onKeyDown={moveByKey} className="w-44 shrink-0 space-y-1 border-r border-white/10 p-3">
           {SETTINGS_TABS.map(({ id, label, Icon, iconClass }) => (

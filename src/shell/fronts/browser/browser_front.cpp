@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
@@ -191,6 +192,7 @@ void BrowserFront::page_gone(const std::shared_ptr<Pages>& pages,
     std::lock_guard lock(pages->mutex);
     PageState& page = pages->by_label[label];
     if (page.streams > 0) --page.streams;
+    pages->page_left.notify_all();
     if (page.streams > 0 || headless || pages->stopped) return;
     generation = ++page.generation;
   }
@@ -228,6 +230,30 @@ void BrowserFront::stop() {
   }
   launcher_.remove_forwarding_pages();
   app_.reset();  // the application owns this front: let it go
+}
+
+// Every open page is asked to close and the exit waits, at most kPageCloseGrace, until they have
+// gone. Pages opened by someone else (a headless front's) are theirs to close, as on hide.
+void BrowserFront::close_pages() {
+  stopping_ = true;  // no page connects any more
+  std::vector<std::string> open;
+  {
+    std::lock_guard lock(pages_->mutex);
+    pages_->stopped = true;  // a page that goes now is not waited for to come back
+    if (options_.headless || !app_) return;
+    for (const auto& [label, page] : pages_->by_label) {
+      if (page.streams > 0) open.push_back(label);
+    }
+  }
+  if (open.empty()) return;
+  for (const std::string& label : open) tell_page(label, "close");
+  std::unique_lock lock(pages_->mutex);
+  pages_->page_left.wait_for(lock, kPageCloseGrace, [&] {
+    for (const auto& [label, page] : pages_->by_label) {
+      if (page.streams > 0) return false;
+    }
+    return true;
+  });
 }
 
 bool BrowserFront::authorized(std::string_view presented) const {

@@ -27,9 +27,14 @@
 // not opened twice. When the last page of a window that the front opened goes away and none
 // comes back soon (a reload comes back), the window counts as hidden, so that showing it again
 // opens the page again.
+//
+// Exiting closes the pages first: each open page is asked to close, as when its window is hidden,
+// and the exit waits a moment for them to go. A page that the browser does not let close stays
+// with its "dock ended" banner; one that does not answer holds the exit no longer than that moment.
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <functional>
@@ -72,6 +77,8 @@ class BrowserFront : public Front {
   // nothing must not hold the exit), and how long a command still running then has to answer.
   static constexpr std::chrono::milliseconds kAnswerDrainLimit{2000};
   static constexpr std::chrono::milliseconds kLateAnswerGrace{250};
+  // On stop, how long the pages asked to close may take to go.
+  static constexpr std::chrono::milliseconds kPageCloseGrace{1000};
 
   // No opener: the browser launcher's app windows.
   BrowserFront(FrontOptions options, std::shared_ptr<SimControl> sim, PageOpener open_page = {},
@@ -84,6 +91,7 @@ class BrowserFront : public Front {
   void window_shown(const Window& window) override;
   void window_hidden(const Window& window) override;
   void window_destroyed(std::string_view label) override;
+  void close_pages() override;
   void stop() override;
 
   std::uint16_t port() const { return port_; }
@@ -132,6 +140,7 @@ class BrowserFront : public Front {
   struct Pages {
     std::mutex mutex;
     std::map<std::string, PageState, std::less<>> by_label;
+    std::condition_variable page_left;  // a stream of a page has ended
     bool stopped = false;
     std::chrono::milliseconds reload_grace = kReloadGrace;
   };

@@ -18,6 +18,8 @@ class PageDesktop : public DesktopBinding {
   // `desktop`: the real desktop, asked for its monitors and cursor only.
   explicit PageDesktop(std::shared_ptr<DesktopBinding> desktop) : desktop_(std::move(desktop)) {}
 
+  // The windows are records numbered from 1: no handle of theirs means anything to the platform.
+  bool has_native_windows() const override { return false; }
   Expected<NativeWindow> create_window(const NativeWindowSpec& spec) override;
   Status destroy_window(NativeWindow window) override;
   Expected<NativeWindowState> window_state(NativeWindow window) override;

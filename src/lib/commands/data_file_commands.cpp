@@ -1,0 +1,16 @@
+#include "lib/commands/data_file_commands.h"
+
+#include "lib/commands/arguments.h"
+#include "records/record.h"
+#include "storage/set_aside_notices.h"
+
+namespace qd::lib {
+
+void invoke_take_data_file_notice(shell::Request& request) {
+  auto file = text_arg(request, "file");
+  if (!file) return request.responder.reject(file.error());
+  const auto kept = storage::take_set_aside_notice(*file);
+  request.responder.resolve(kept ? records::to_json(*kept) : std::string("null"));
+}
+
+}  // namespace qd::lib

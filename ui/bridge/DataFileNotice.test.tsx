@@ -1,0 +1,82 @@
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { DataFileNotice } from "./DataFileNotice";
+import type { DataFileName } from "./dockApi";
+
+// The shell's events, delivered by hand.
+type Handler = (event: { event: string; payload: unknown }) => void;
+const handlers = new Map<string, Set<Handler>>();
+vi.mock("./shellEvents", () => ({
+  listenToShell: vi.fn(async (event: string, handler: Handler) => {
+    if (!handlers.has(event)) handlers.set(event, new Set());
+    handlers.get(event)!.add(handler);
+    return () => handlers.get(event)!.delete(handler);
+  }),
+}));
+beforeEach(() => handlers.clear());
+
+/** A back end that hands each kept file out once, as the dock does. */
+function backEnd(kept: Partial<Record<DataFileName, string>>) {
+  return vi.fn(async (file: DataFileName) => {
+    const path = kept[file] ?? null;
+    delete kept[file];
+    return path;
+  });
+}
+
+const CONFIG_KEPT = "C:\\Users\\José Müller\\AppData\\Roaming\\quorin-dock\\config.json.corrupt-20261218-051200-123";
+const LIBRARY_KEPT = "C:\\Users\\José Müller\\AppData\\Roaming\\quorin-dock\\clipboard_library.json.corrupt-20261218-051200-456";
+
+describe("DataFileNotice", () => {
+  it.each([
+    [
+      "config.json",
+      CONFIG_KEPT,
+      `Não foi possível ler as configurações salvas. O arquivo danificado foi guardado como ${CONFIG_KEPT} e as configurações padrão estão em uso.`,
+    ],
+    [
+      "clipboard_library.json",
+      LIBRARY_KEPT,
+      `Não foi possível ler a biblioteca de clipboard salva. O arquivo danificado foi guardado como ${LIBRARY_KEPT} e a biblioteca padrão está em uso.`,
+    ],
+  ] as const)("names the kept %s until it is closed, and says it once", async (file, kept, text) => {
+    const take = backEnd({ [file]: kept });
+    render(<DataFileNotice file={file} openedEvents={["opened"]} take={take} inShell />);
+    expect(await screen.findByRole("alert")).toHaveTextContent(text);
+    expect(take).toHaveBeenCalledWith(file);
+
+    fireEvent.click(screen.getByRole("button", { name: "Fechar aviso" }));
+    expect(screen.queryByRole("alert")).toBeNull();
+    // Brought forward again: the back end has nothing more to say.
+    await vi.waitFor(() => expect(handlers.get("opened")?.size).toBe(1));
+    await act(async () => handlers.get("opened")!.forEach((handler) => handler({ event: "opened", payload: null })));
+    expect(take).toHaveBeenCalledTimes(2);
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
+  it("says a file kept aside while the window stayed open when the window is brought forward", async () => {
+    const kept: Partial<Record<DataFileName, string>> = {};
+    const take = backEnd(kept);
+    render(<DataFileNotice file="config.json" openedEvents={["settings-opened"]} take={take} inShell />);
+    await vi.waitFor(() => expect(take).toHaveBeenCalledTimes(1));
+    expect(screen.queryByRole("alert")).toBeNull();
+
+    kept["config.json"] = CONFIG_KEPT;
+    await vi.waitFor(() => expect(handlers.get("settings-opened")?.size).toBe(1));
+    await act(async () => handlers.get("settings-opened")!.forEach((handler) => handler({ event: "settings-opened", payload: null })));
+    expect(await screen.findByRole("alert")).toHaveTextContent(CONFIG_KEPT);
+  });
+
+  it("asks nothing outside the shell, and a failed question shows nothing", async () => {
+    const outside = vi.fn(async () => CONFIG_KEPT);
+    const { unmount } = render(<DataFileNotice file="config.json" openedEvents={[]} take={outside} inShell={false} />);
+    await act(async () => {});
+    expect(outside).not.toHaveBeenCalled();
+    unmount();
+
+    const failing = vi.fn(async () => Promise.reject(new Error("dock gone")));
+    render(<DataFileNotice file="config.json" openedEvents={[]} take={failing} inShell />);
+    await vi.waitFor(() => expect(failing).toHaveBeenCalled());
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+});
