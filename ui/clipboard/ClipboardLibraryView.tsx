@@ -9,7 +9,7 @@ import { LibrarySidebar } from "./library/LibrarySidebar";
 import { LibraryTimeline } from "./library/LibraryTimeline";
 import { SnippetDialog, type SnippetDraft } from "./library/SnippetDialog";
 import { offerUndo } from "./offerUndo";
-import { toTrigger } from "./toTrigger";
+import { toTrigger } from "./triggerRule";
 import { useRefusalMessages } from "./useRefusalMessages";
 
 export interface ClipboardLibraryViewProps {
@@ -107,7 +107,7 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
           onSelect={setSelectedClipId}
           undoable={undoable}
         />
-        <ClipInspector clip={selected} notify={notify} />
+        <ClipInspector clip={selected} notify={notify} onEdit={setSelectedClipId} />
       </div>
 
       {snippetDialogOpen && (

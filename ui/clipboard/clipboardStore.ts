@@ -46,7 +46,8 @@ export interface ClipboardState {
   captureImageFromClipboard(): Promise<ClipItem>;
   extractOcrForClip(clipId: string): Promise<string>;
   addCustomClip(clip: NewClip): Promise<void>;
-  updateClip(clipId: string, changes: ClipChanges): Promise<void>;
+  /** Answers whether the change was stored. */
+  updateClip(clipId: string, changes: ClipChanges): Promise<boolean>;
   togglePinClip(clipId: string): Promise<void>;
   removeClip(clipId: string): Removing;
   clearUnpinnedClips(): Removing;
@@ -110,9 +111,8 @@ export function createClipboardStore(api: DockApi) {
       set({ clips: arrangeClips(clips) });
       return save();
     };
-    const editClip = async (clipId: string, edit: (clip: ClipItem) => ClipItem) => {
-      await saveClips(get().clips.map((clip) => (clip.id === clipId ? edit(clip) : clip)));
-    };
+    const editClip = (clipId: string, edit: (clip: ClipItem) => ClipItem) =>
+      saveClips(get().clips.map((clip) => (clip.id === clipId ? edit(clip) : clip)));
     // What is removed is known at once (for the undo); after missed events it is taken out of the
     // reloaded library, by id, so clips filed meanwhile stay.
     const removeWhere = (gone: (clip: ClipItem) => boolean): Removing => {
@@ -219,7 +219,9 @@ export function createClipboardStore(api: DockApi) {
 
       updateClip: change((clipId: string, changes: ClipChanges) => editClip(clipId, (clip) => ({ ...clip, ...changes }))),
 
-      togglePinClip: change((clipId: string) => editClip(clipId, (clip) => ({ ...clip, pinned: !clip.pinned }))),
+      togglePinClip: change(async (clipId: string) => {
+        await editClip(clipId, (clip) => ({ ...clip, pinned: !clip.pinned }));
+      }),
 
       removeClip: (clipId) => removeWhere((clip) => clip.id === clipId),
 
