@@ -46,16 +46,16 @@ afterEach(() => {
 });
 
 describe("SettingsWindowRoot", () => {
-  it("reloads when first drawn and on settings-opened, not on config-updated", async () => {
+  it("reloads when first drawn, on settings-opened and on config-updated", async () => {
     const { unmount } = render(<SettingsWindowRoot />);
     await subscribed();
     expect(fetchWorkspaces).toHaveBeenCalledTimes(1);
     emit("settings-opened");
     expect(fetchWorkspaces).toHaveBeenCalledTimes(2);
     emit("config-updated");
-    expect(fetchWorkspaces).toHaveBeenCalledTimes(2);
+    expect(fetchWorkspaces).toHaveBeenCalledTimes(3);
     unmount();
-    expect(dropped).toEqual(["settings-opened"]);
+    expect(dropped).toEqual(["settings-opened", "config-updated"]);
   });
 
   it("fills the window and hides it through the back end on close", async () => {
