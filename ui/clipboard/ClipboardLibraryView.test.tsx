@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { dockApi } from "../bridge/dockApi";
 import type { ClipItem } from "../bridge/records";
@@ -222,13 +222,13 @@ describe("ClipboardLibraryView", () => {
     expect(order()).toEqual([welcome.id, build.id, shot.id]);
     expect(screen.getByRole("status")).toHaveTextContent("Item removido da biblioteca");
     fireEvent.click(screen.getByRole("button", { name: "Desfazer" }));
-    expect(order()).toEqual(before);
     expect(screen.queryByRole("status")).toBeNull();
+    await waitFor(() => expect(order()).toEqual(before));
 
     fireEvent.click(screen.getByRole("button", { name: /Limpar soltos/ }));
     expect(order()).toEqual([welcome.id, build.id]);
     fireEvent.click(screen.getByRole("button", { name: "Desfazer" }));
-    expect(useClipboardStore.getState().clips).toEqual([welcome, build, link, shot]);
+    await waitFor(() => expect(useClipboardStore.getState().clips).toEqual([welcome, build, link, shot]));
     expect(await screen.findByText("4 itens salvos")).toBeInTheDocument();
   });
 });

@@ -51,8 +51,11 @@ export interface ClipboardState {
   togglePinClip(clipId: string): Promise<void>;
   removeClip(clipId: string): Removing;
   clearUnpinnedClips(): Removing;
-  /** Puts removed clips back into the library as it is now, each where it stood among the others. */
-  restoreClips(removal: ClipRemoval): Promise<void>;
+  /**
+   * Puts removed clips back into the library as it is now, each where it stood among the others,
+   * once the removal's own save has landed: the undo always comes after the removal.
+   */
+  restoreClips(removal: Removing): Promise<void>;
   addCollection(name: string, color: string): Promise<void>;
   removeCollection(collectionId: string): Promise<void>;
 }
@@ -127,6 +130,23 @@ export function createClipboardStore(api: DockApi) {
       set({ clips: clips.filter((clip) => !ids.has(clip.id)) });
       return { removed, order, saved: caughtUp().then(saveWithout) };
     };
+
+    const restoreInto = change(async ({ removed, order }: ClipRemoval) => {
+      // Into the library as it is now, so a clip filed meanwhile stays: each clip goes back
+      // before the first clip that followed it and is still there. The last one goes back
+      // first, so the ones before it find it in place.
+      const clips = [...get().clips];
+      const collectionIds = new Set(get().collections.map((collection) => collection.id));
+      for (const clip of [...removed].reverse()) {
+        if (clips.some((other) => other.id === clip.id)) continue;
+        const followers = order.slice(order.indexOf(clip.id) + 1);
+        const before = followers.map((id) => clips.findIndex((other) => other.id === id)).find((index) => index >= 0);
+        // A collection removed meanwhile frees its clips, these too.
+        const orphaned = !!clip.collection_id && !collectionIds.has(clip.collection_id);
+        clips.splice(before ?? clips.length, 0, orphaned ? { ...clip, collection_id: undefined } : clip);
+      }
+      await saveClips(clips);
+    });
 
     return {
       clips: [],
@@ -227,22 +247,10 @@ export function createClipboardStore(api: DockApi) {
 
       clearUnpinnedClips: () => removeWhere((clip) => !clip.pinned && !clip.shortcut),
 
-      restoreClips: change(async ({ removed, order }: ClipRemoval) => {
-        // Into the library as it is now, so a clip filed meanwhile stays: each clip goes back
-        // before the first clip that followed it and is still there. The last one goes back
-        // first, so the ones before it find it in place.
-        const clips = [...get().clips];
-        const collectionIds = new Set(get().collections.map((collection) => collection.id));
-        for (const clip of [...removed].reverse()) {
-          if (clips.some((other) => other.id === clip.id)) continue;
-          const followers = order.slice(order.indexOf(clip.id) + 1);
-          const before = followers.map((id) => clips.findIndex((other) => other.id === id)).find((index) => index >= 0);
-          // A collection removed meanwhile frees its clips, these too.
-          const orphaned = !!clip.collection_id && !collectionIds.has(clip.collection_id);
-          clips.splice(before ?? clips.length, 0, orphaned ? { ...clip, collection_id: undefined } : clip);
-        }
-        await saveClips(clips);
-      }),
+      restoreClips: async (removal) => {
+        await removal.saved;
+        await restoreInto(removal);
+      },
 
       addCollection: change(async (name: string, color: string) => {
         set({ collections: [...get().collections, { id: newId("col-"), name: name.trim(), color }] });
