@@ -205,6 +205,15 @@ describe("workspaces and widgets", () => {
     fireEvent.click(theme);
     await waitForElementToBeRemoved(() => screen.queryByRole("alert"));
     expect(theme).toHaveAttribute("aria-pressed", "true");
+
+    // A field shows its stored value again too.
+    vi.mocked(dockApi.saveConfig).mockRejectedValueOnce(refusal);
+    openTab("Widgets");
+    const city = screen.getByRole("textbox", { name: "Cidade" });
+    fireEvent.change(city, { target: { value: "Recife" } });
+    fireEvent.click(within(city.closest("form")!).getByRole("button", { name: "Salvar" }));
+    expect(await screen.findByRole("alert")).toHaveTextContent(refusal);
+    expect(city).toHaveValue("São Paulo");
   });
 
   it("a save keeps what another window stored, and the panel learns it keeping its tab and a field being typed", async () => {

@@ -20,15 +20,18 @@ export function useWidgetFields() {
   const isLoading = useDockStore((state) => state.isLoading);
   const [texts, setTexts] = useState<Record<WidgetFieldName, string>>(() => storedTexts());
   const [messages, setMessages] = useState<Partial<Record<WidgetFieldName, FieldMessage>>>({});
-  const lastSaved = useRef<WidgetFieldName>();
+  // The field saved last and what it showed then.
+  const lastSaved = useRef<{ field: WidgetFieldName; shown: string }>();
   const saveProblem = useDockStore((state) => state.configSaveProblem);
 
   useEffect(() => {
     if (!isLoading) setTexts(storedTexts());
   }, [isLoading]);
+  // A refusal puts the stored value back into the field saved last, unless the user typed in it since.
   useEffect(() => {
-    const field = lastSaved.current;
-    if (saveProblem && field) setTexts((all) => ({ ...all, [field]: storedTexts()[field] }));
+    const saved = lastSaved.current;
+    if (!saveProblem || !saved) return;
+    setTexts((all) => (all[saved.field] === saved.shown ? { ...all, [saved.field]: storedTexts()[saved.field] } : all));
   }, [saveProblem]);
 
   return {
@@ -49,7 +52,7 @@ export function useWidgetFields() {
         setMessages((all) => ({ ...all, [field]: { text: outcome.refusal, refused: true } }));
         return;
       }
-      lastSaved.current = field;
+      lastSaved.current = { field, shown: outcome.shown };
       store(outcome.save);
       setTexts((all) => ({ ...all, [field]: outcome.shown }));
       setMessages((all) => ({ ...all, [field]: outcome.note ? { text: outcome.note, refused: false } : undefined }));

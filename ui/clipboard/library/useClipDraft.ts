@@ -11,10 +11,11 @@ interface Draft {
 
 export interface ClipDraft {
   text: string;
-  /** The clip the draft was typed for, which its save goes to whatever the inspector shows by then. */
-  clipId: string | undefined;
   edit(text: string): void;
-  /** Saves the draft, or `text` in its place; a refused save keeps it, unsaved, in the field. */
+  /**
+   * Saves the draft, or `text` in its place, to the clip it was typed for; a refused save keeps it,
+   * unsaved, in the field.
+   */
   commit(save: (clipId: string, text: string) => Promise<boolean>, text?: string): Promise<void>;
 }
 
@@ -34,7 +35,6 @@ export function useClipDraft(clipId: string | undefined, stored: string): ClipDr
   }
   return {
     text: current.text,
-    clipId: current.clipId,
     edit: (text) => setDraft((last) => ({ ...last, text })),
     async commit(save, text = current.text) {
       const id = current.clipId;
