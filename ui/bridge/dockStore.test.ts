@@ -130,7 +130,7 @@ describe("setters save their change over the stored configuration", () => {
     ["resetShortcuts", (s) => s.getState().resetShortcuts(), { shortcuts: DEFAULT_SHORTCUTS }],
     ["toggleAutostart", (s) => s.getState().toggleAutostart(), { autostart: true }],
   ])("%s", async (_action, act, changed) => {
-    const api = fakeApi({ loadConfig: vi.fn(async () => stored()) });
+    const api = fakeApi({ loadConfig: vi.fn(async () => stored()), loadStoredConfig: vi.fn(async () => stored()) });
     const store = storeWith(api, { shortcuts: { ...DEFAULT_SHORTCUTS, quick_paste: "Win+V" } });
     await act(store);
     await vi.waitFor(() => expect(savedConfigs(api)).toEqual([{ ...editedMembers(stored()), ...changed }]));
@@ -150,7 +150,7 @@ describe("setters save their change over the stored configuration", () => {
   });
 
   it("after a refused save the fields show the stored values again, and the refusal stays until a save succeeds", async () => {
-    const api = fakeApi({ loadConfig: vi.fn(async () => stored()) });
+    const api = fakeApi({ loadConfig: vi.fn(async () => stored()), loadStoredConfig: vi.fn(async () => stored()) });
     vi.mocked(api.saveConfig).mockRejectedValueOnce("Falha ao salvar arquivo de configuração: disco cheio");
     const store = storeWith(api, { isLoading: false, activeWorkspaceId: "personal" });
     store.getState().setTheme("neon");

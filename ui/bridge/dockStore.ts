@@ -87,7 +87,7 @@ export function createDockStore(api: DockApi) {
     /** The edited members as stored now; this page's own when they cannot be read. */
     const storedConfig = async (): Promise<AppConfig> => {
       try {
-        const stored = editedMembers(await api.loadConfig());
+        const stored = editedMembers(await api.loadStoredConfig());
         // A configuration without workspaces is shown with the built-in ones, which a change edits.
         return stored.workspaces?.length ? stored : { ...stored, workspaces: get().workspaces };
       } catch {
