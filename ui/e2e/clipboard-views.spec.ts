@@ -62,10 +62,17 @@ test.describe("the clipboard-library window", () => {
     await dock.stop();
   });
 
+  /** Opens the library window's page; resolves once it listens to the library's changes. */
   async function openLibraryWindow(page: Page) {
     await page.setViewportSize({ width: 1020, height: 640 });
+    const listening = page.waitForResponse(
+      (response) =>
+        decodeURIComponent(response.url()).endsWith("/ipc/plugin:event|listen") &&
+        (response.request().postData() ?? "").includes('"clipboard-library-updated"'),
+    );
     await page.goto(`${dock.origin}/index.html#window=clipboard-library&token=${dock.token}`);
     await expect(page.locator("[data-view]")).toHaveAttribute("data-view", "clipboard-library");
+    await listening;
   }
 
   test("lists the default clips, and a text copied on the desktop appears once the back end has filed it", async ({ page }) => {
