@@ -234,6 +234,13 @@ describe("workspaces and widgets", () => {
     expect(screen.getByRole("textbox", { name: "Cidade" })).toHaveValue("Belé");
     openTab("Ambientes");
     expect(screen.getByRole("button", { name: /Trabalho/ })).toHaveTextContent("2 apps fixados · 5 widgets");
+
+    // A capture under way stays through a reload too.
+    openTab("Atalhos");
+    const toggleDock = screen.getByRole("button", { name: /^Atalho: Exibir \/ Ocultar Barra do Dock: / });
+    fireEvent.click(toggleDock);
+    await act(() => useDockStore.getState().fetchWorkspaces());
+    expect(toggleDock).toHaveTextContent("Pressione as teclas...");
   });
 
   it("refuses an account the contribution fetch would refuse, says so next to the field and keeps the saved one", async () => {
