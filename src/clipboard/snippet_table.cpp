@@ -4,60 +4,42 @@
 #include <array>
 
 #include "platform/text_encoding.h"
-#include "text/unicode_case.h"
 
 namespace qd::clipboard {
 namespace {
 
-// A trigger trimmed and lower-cased. Triggers as the hook types them fit the inline buffer and
-// need no allocation; ASCII, the hook's only alphabet, never reaches ICU.
-class NormalisedTrigger {
- public:
-  explicit NormalisedTrigger(std::string_view trigger) {
-    const std::string_view trimmed = platform::trim_unicode_whitespace(trigger);
-    const bool ascii = std::all_of(trimmed.begin(), trimmed.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
-      char* out = buffer_for(trimmed.size());
-      std::transform(trimmed.begin(), trimmed.end(), out, [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-      });
-      text_ = {out, trimmed.size()};
-      return;
-    }
-    auto length = text::to_lower_utf8(trimmed, inline_.data(), inline_.size());
-    if (length && *length <= inline_.size()) {
-      text_ = {inline_.data(), *length};
-    } else if (length) {
-      heap_.resize(*length);
-      length = text::to_lower_utf8(trimmed, heap_.data(), heap_.size());
-      if (length) text_ = {heap_.data(), *length};
-    }
-  }
-  NormalisedTrigger(const NormalisedTrigger&) = delete;
-  NormalisedTrigger& operator=(const NormalisedTrigger&) = delete;
+// The longest trigger, ";" included.
+constexpr std::size_t kLongestTrigger = 1 + kLongestTriggerName;
 
-  std::string_view text() const { return text_; }
+// A shortcut's key written into a fixed array, so neither filing nor looking up allocates; empty
+// when the shortcut is no trigger the hook can type.
+class TriggerKey {
+ public:
+  explicit TriggerKey(std::string_view shortcut) {
+    const std::string_view trimmed = platform::trim_unicode_whitespace(shortcut);
+    if (trimmed.size() < 2 || trimmed.size() > bytes_.size() || trimmed.front() != ';') return;
+    for (std::size_t i = 1; i < trimmed.size(); ++i) {
+      const auto c = static_cast<unsigned char>(trimmed[i]);
+      if (!is_trigger_character(c)) return;
+      bytes_[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    bytes_[0] = ';';
+    size_ = trimmed.size();
+  }
+
+  std::string_view text() const { return {bytes_.data(), size_}; }
+  bool empty() const { return size_ == 0; }
 
  private:
-  char* buffer_for(std::size_t size) {
-    if (size <= inline_.size()) return inline_.data();
-    heap_.resize(size);
-    return heap_.data();
-  }
-
-  std::array<char, 64> inline_{};
-  std::string heap_;
-  std::string_view text_;
+  std::array<char, kLongestTrigger> bytes_{};
+  std::size_t size_ = 0;
 };
-
-bool is_trigger_key(std::string_view key) { return key.size() > 1 && key.front() == ';'; }
 
 }  // namespace
 
 std::optional<std::string> snippet_key(std::string_view shortcut) {
-  NormalisedTrigger key(shortcut);
-  if (!is_trigger_key(key.text())) return std::nullopt;
+  const TriggerKey key(shortcut);
+  if (key.empty()) return std::nullopt;
   return std::string(key.text());
 }
 
@@ -77,7 +59,8 @@ void SnippetTable::rebuild(const records::ClipboardLibraryData& library) {
 }
 
 std::optional<std::string> SnippetTable::lookup(std::string_view typed_trigger) const {
-  const NormalisedTrigger key(typed_trigger);
+  const TriggerKey key(typed_trigger);
+  if (key.empty()) return std::nullopt;
   std::lock_guard lock(mutex_);
   if (broken_) return std::nullopt;
   const auto found = snippets_.find(key.text());

@@ -3,8 +3,10 @@
 // looks triggers up here on every completed trigger instead of reading the library file; the
 // library store rebuilds the table from the whole library on every load and every write.
 //
-// Keys are the clips' `shortcut` values trimmed of white space and lower-cased (Unicode lower
-// case), and only those that begin with ";" and are longer than one byte; a later clip with the
+// Keys are the clips' `shortcut` values trimmed of white space, and only the triggers the hook can
+// type: ";" followed by 1 to 27 characters, each an ASCII letter, an ASCII digit, "_" or "-",
+// filed with the letters in lower case as the hook reads them. A shortcut outside that rule (an
+// accent, a space, a dot, too long) could never be typed and is left out; a later clip with the
 // same key wins.
 //
 // Locking: the table's mutex is always the innermost lock. The keyboard hook holds its typed-
@@ -15,6 +17,7 @@
 // mutex and, on a miss, allocates nothing.
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -26,7 +29,16 @@
 
 namespace qd::clipboard {
 
-// The key a shortcut is filed under, or none when it is no trigger.
+// The most characters a trigger has after its ";".
+inline constexpr std::size_t kLongestTriggerName = 27;
+
+// Whether the hook follows the character `c` (a code point) inside a trigger.
+constexpr bool is_trigger_character(std::uint32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-';
+}
+
+// The key a shortcut is filed under, or none when it is no trigger the hook can type.
 std::optional<std::string> snippet_key(std::string_view shortcut);
 
 class SnippetTable {

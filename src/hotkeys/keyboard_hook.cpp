@@ -62,10 +62,8 @@ std::uint32_t unshifted_character(std::uint32_t vk) {
   return MapVirtualKeyW(vk, MAPVK_VK_TO_CHAR) & 0x7FFF;
 }
 
-bool is_trigger_character(std::uint32_t c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '-';
-}
+// The buffer holds the longest trigger the snippet table files, and one byte more ends it.
+static_assert(TriggerBuffer::kOverflowBytes == 2 + clipboard::kLongestTriggerName);
 
 char lower_ascii(std::uint32_t c) {
   return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -118,7 +116,7 @@ void follow_typing(TriggerBuffer& buffer, std::uint32_t vk, std::uint32_t now) {
     buffer.start();
   } else if (buffer.empty()) {
     // Text outside a trigger is not collected.
-  } else if (is_trigger_character(c)) {
+  } else if (clipboard::is_trigger_character(c)) {
     buffer.append(lower_ascii(c));
   } else {
     buffer.clear();

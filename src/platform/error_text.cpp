@@ -21,7 +21,7 @@ std::string windows_error_text(std::uint32_t code) {
 
 std::string process_error_text(std::uint32_t code) {
   auto message = system_error_message(code);
-  return message.value_or("Unknown error") + " (os error " + std::to_string(code) + ")";
+  return message.value_or("Erro desconhecido") + " (os error " + std::to_string(code) + ")";
 }
 
 std::string last_windows_error_text() { return windows_error_text(GetLastError()); }

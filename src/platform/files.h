@@ -22,7 +22,7 @@ namespace qd::platform {
 // file beyond it is not the dock's own.
 inline constexpr std::uint64_t kDataFileSizeLimit = kMaxLibraryBytes;
 // The text of FileFault::kTooLarge.
-inline constexpr std::string_view kDataFileTooLargeText = "File larger than 128 MiB";
+inline constexpr std::string_view kDataFileTooLargeText = "arquivo maior que 128 MiB";
 static_assert(kDataFileSizeLimit == std::uint64_t{128} << 20, "the text names the limit");
 
 // One version of a file: the file's identity on its volume, its size and its modification time.

@@ -96,7 +96,7 @@ TEST_F(LibraryStore, WhatIsNotARegularFileIsNeitherReadMovedNorReplaced) {
     const Status written = write_clipboard_library(default_clipboard_library());
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error(),
-              "Falha ao salvar biblioteca de clipboard: Not a regular file; it is left as it is");
+              "Falha ao salvar biblioteca de clipboard: não é um arquivo comum; ele foi deixado como está");
 
     EXPECT_EQ(std::filesystem::symlink_status(library_file()).type(), type);
     EXPECT_TRUE(kept_aside(data_folder()).empty());

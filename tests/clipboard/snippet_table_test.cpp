@@ -1,5 +1,5 @@
-// The snippet table: which shortcuts become keys, Unicode lower case, later clips winning, and a
-// lookup that allocates nothing when the typed trigger names no snippet.
+// The snippet table: which shortcuts become keys (only the triggers the keyboard hook can type),
+// later clips winning, and a lookup that allocates nothing when the typed trigger names no snippet.
 
 #include "clipboard/snippet_table.h"
 
@@ -20,24 +20,37 @@ records::ClipItem snippet(std::string content, std::optional<std::string> shortc
   return clip;
 }
 
-TEST(SnippetTable, ShortcutsBecomeTrimmedLowerCaseKeysWhenTheyAreTriggers) {
+TEST(SnippetTable, OnlyTriggersTheHookCanTypeBecomeKeysTrimmedAndInLowerCase) {
+  const std::string longest = ";" + std::string(kLongestTriggerName, 'z');
   const struct {
-    std::optional<std::string> shortcut;
+    std::string shortcut;
     std::optional<std::string> key;
   } cases[] = {
-      {";Welcome ", ";welcome"}, {" ;x", ";x"},       {";ÉCOLE", ";école"},  {";ΣΟΦΙΑ", ";σοφια"},
-      {";İ", ";i\u0307"},  // the root locale's lower case, not the Turkish one
-      {"welcome", std::nullopt}, {";", std::nullopt}, {" ; ", std::nullopt}, {"", std::nullopt},
+      {";Welcome ", ";welcome"},
+      {" ;x", ";x"},
+      {";Meu_Atalho-2", ";meu_atalho-2"},
+      {longest, longest},
+      {longest + "z", std::nullopt},  // one more than the hook follows
+      {";olá", std::nullopt},
+      {";ÉCOLE", std::nullopt},
+      {";a.b", std::nullopt},
+      {";meu atalho", std::nullopt},
+      {";a;b", std::nullopt},
+      {"welcome", std::nullopt},
+      {";", std::nullopt},
+      {" ; ", std::nullopt},
+      {"", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(snippet_key(*c.shortcut), c.key) << *c.shortcut;
+  for (const auto& c : cases) EXPECT_EQ(snippet_key(c.shortcut), c.key) << c.shortcut;
 }
 
 TEST(SnippetTable, RebuildReplacesTheKeysAndALaterClipWinsASharedTrigger) {
   SnippetTable table;
   table.rebuild({{snippet("first", ";a"), snippet("plain", std::nullopt), snippet("second", ";A"),
-                  snippet("", ";empty"), snippet("none", "nothing")},
+                  snippet("", ";empty"), snippet("none", "nothing"), snippet("accented", ";olá")},
                  {}});
   EXPECT_EQ(table.keys(), (std::vector<std::string>{";a", ";empty"}));
+  EXPECT_EQ(table.lookup(";ol"), std::nullopt);
   EXPECT_EQ(table.lookup(";a"), "second");
   EXPECT_EQ(table.lookup(" ;A\n"), "second");  // typed triggers are normalised like keys
   EXPECT_EQ(table.lookup(";empty"), "");

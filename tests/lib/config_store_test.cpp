@@ -120,7 +120,7 @@ TEST_F(ConfigStore, WhatIsNotARegularFileIsNeitherReadMovedNorReplaced) {
     const Status written = write_config_file(default_app_config());
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error(),
-              "Falha ao salvar arquivo de configuração: Not a regular file; it is left as it is");
+              "Falha ao salvar arquivo de configuração: não é um arquivo comum; ele foi deixado como está");
 
     EXPECT_EQ(fs::symlink_status(config_path()).type(), type);
     EXPECT_TRUE(other_files().empty());

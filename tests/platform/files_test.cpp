@@ -159,7 +159,7 @@ TEST_F(DataFiles, AWriteNeverReplacesWhatIsNotARegularFile) {
     SCOPED_TRACE(name);
     const auto written = write_file_atomically(root_ / name, "{}");
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error(), "Not a regular file; it is left as it is");
+    EXPECT_EQ(written.error(), "não é um arquivo comum; ele foi deixado como está");
   }
   EXPECT_TRUE(fs::is_fifo(root_ / "fifo.json"));
   EXPECT_TRUE(fs::is_symlink(root_ / "null.json"));

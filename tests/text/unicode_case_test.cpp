@@ -1,5 +1,5 @@
-// One table of Unicode case cases for the case mapping and its two users: the shortcut parser,
-// which reads upper case, and the snippet table, which files lower case. The Linux build and the
+// One table of Unicode case cases for the case mapping and its user, the shortcut parser, which
+// reads upper case. The Linux build and the
 // Windows build (ICU cross-built from Debian's source, run under Wine) run this same table and
 // must give the same answers.
 
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "clipboard/snippet_table.h"
 #include "hotkeys/shortcut_text.h"
 
 namespace qd {
@@ -73,24 +72,6 @@ TEST(UnicodeCase, TheShortcutParserReadsTheUpperCase) {
     }
     ASSERT_TRUE(entry) << c.text;
     EXPECT_EQ(*entry, (hotkeys::HotkeyEntry{3, *c.shortcut_key, true})) << c.text;
-  }
-}
-
-TEST(UnicodeCase, TheSnippetTableFilesTheLowerCase) {
-  std::vector<records::ClipItem> clips;
-  for (const auto& c : kCases) {
-    EXPECT_EQ(clipboard::snippet_key(";" + c.text), ";" + c.lower) << c.text;
-    records::ClipItem clip;
-    clip.id = clip.content = "texto de " + c.text;
-    clip.clip_type = "text";
-    clip.timestamp = "Agora";
-    clip.shortcut = ";" + c.text;
-    clips.push_back(std::move(clip));
-  }
-  clipboard::SnippetTable table;
-  table.rebuild({clips, {}});
-  for (const auto& c : kCases) {
-    EXPECT_EQ(table.lookup(";" + c.lower), "texto de " + c.text) << c.text;
   }
 }
 

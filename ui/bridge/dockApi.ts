@@ -111,13 +111,13 @@ export function createDockApi(
   const configSaves = inOrder();
   const librarySaves = inOrder();
 
+  const configOutsideShell = async (): Promise<AppConfig> =>
+    storedConfig() ?? { theme: "glass", auto_hide: false, bar_position: "bottom", workspaces: await api.getWorkspaces() };
+
   const api = {
-    loadConfig: (): Promise<AppConfig> =>
-      guarded("load_config", {}, "Falha ao carregar configuração nativa:", async () => {
-        return (
-          storedConfig() ?? { theme: "glass", auto_hide: false, bar_position: "bottom", workspaces: await api.getWorkspaces() }
-        );
-      }),
+    loadConfig: (): Promise<AppConfig> => guarded("load_config", {}, "Falha ao carregar configuração nativa:", configOutsideShell),
+    /** The configuration as stored, for a change to be laid over: a failed load is the caller's, never a stand-in. */
+    loadStoredConfig: (): Promise<AppConfig> => direct("load_config", {}, configOutsideShell),
     saveConfig: (config: AppConfig): Promise<void> =>
       configSaves(() => keptEvenIfRefused("save_config", { config }, "Falha ao salvar configuração nativa:", CONFIG_KEY, config)),
     getWorkspaces: (): Promise<Workspace[]> =>

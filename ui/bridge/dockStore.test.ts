@@ -5,7 +5,7 @@ import { createDockStore } from "./dockStore";
 import { builtInWorkspaces } from "./fixedRecords";
 import { DEFAULT_GITHUB_USERNAME } from "./productSettings";
 import type { AppConfig, UpdateCheckResult, Workspace } from "./records";
-import { toAppConfig } from "./toAppConfig";
+import { editedMembers, toAppConfig } from "./toAppConfig";
 
 /** The outside-the-shell bridge with every operation spied on, so each test overrides what it needs. */
 function fakeApi(overrides: Partial<DockApi> = {}): DockApi {
@@ -108,8 +108,17 @@ describe("fetchWorkspaces", () => {
   });
 });
 
-describe("setters save the whole configuration at once", () => {
+describe("setters save their change over the stored configuration", () => {
   type Store = ReturnType<typeof storeWith>;
+  // What another window stored since this page loaded: another theme, an app removed from the bar.
+  const stored = (): AppConfig => ({
+    theme: "dark",
+    auto_hide: false,
+    bar_position: "bottom",
+    pause_in_fullscreen: true,
+    shortcuts: { ...DEFAULT_SHORTCUTS },
+    workspaces: workspaces().map((w) => (w.id === "work" ? { ...w, pinned_apps: w.pinned_apps.slice(1) } : w)),
+  });
   it.each<[string, (s: Store) => unknown, Partial<AppConfig>]>([
     ["setTheme", (s) => s.getState().setTheme("neon"), { theme: "neon" }],
     ["setIconSize", (s) => s.getState().setIconSize(22), { icon_size: 22 }],
@@ -121,21 +130,47 @@ describe("setters save the whole configuration at once", () => {
     ["resetShortcuts", (s) => s.getState().resetShortcuts(), { shortcuts: DEFAULT_SHORTCUTS }],
     ["toggleAutostart", (s) => s.getState().toggleAutostart(), { autostart: true }],
   ])("%s", async (_action, act, changed) => {
-    const api = fakeApi();
+    const api = fakeApi({ loadConfig: vi.fn(async () => stored()), loadStoredConfig: vi.fn(async () => stored()) });
     const store = storeWith(api, { shortcuts: { ...DEFAULT_SHORTCUTS, quick_paste: "Win+V" } });
     await act(store);
-    expect(savedConfigs(api)).toEqual([toAppConfig(store.getState())]);
-    expect(savedConfigs(api)[0]).toMatchObject(changed);
+    await vi.waitFor(() => expect(savedConfigs(api)).toEqual([{ ...editedMembers(stored()), ...changed }]));
+    expect(Object.keys(savedConfigs(api)[0])).toEqual(Object.keys(toAppConfig(store.getState())));
   });
 
-  it("an empty account or city is saved empty and shown at once as the default it loads back as", () => {
+  it("saves one after another, each over what the one before stored", async () => {
+    const api = fakeApi();
+    const store = storeWith(api);
+    store.getState().setTheme("neon");
+    store.getState().removeAppFromWorkspace("browser");
+    store.getState().setIconSize(36);
+    await store.getState().fetchWorkspaces();
+    expect(savedConfigs(api)).toHaveLength(3);
+    expect(savedConfigs(api)[2]).toMatchObject({ theme: "neon", icon_size: 36 });
+    expect(savedConfigs(api)[2].workspaces[0].pinned_apps.map((a) => a.id)).toEqual(["code", "terminal"]);
+  });
+
+  it("after a refused save the fields show the stored values again, and the refusal stays until a save succeeds", async () => {
+    const api = fakeApi({ loadConfig: vi.fn(async () => stored()), loadStoredConfig: vi.fn(async () => stored()) });
+    vi.mocked(api.saveConfig).mockRejectedValueOnce("Falha ao salvar arquivo de configuração: disco cheio");
+    const store = storeWith(api, { isLoading: false, activeWorkspaceId: "personal" });
+    store.getState().setTheme("neon");
+    expect(store.getState().theme).toBe("neon");
+    await store.getState().fetchWorkspaces();
+    expect(store.getState()).toMatchObject({ theme: "dark", activeWorkspaceId: "personal", configSaveProblem: { text: "Falha ao salvar arquivo de configuração: disco cheio" } });
+    store.getState().setTheme("neon");
+    await store.getState().fetchWorkspaces();
+    expect(store.getState().configSaveProblem).toBeNull();
+  });
+
+  it("an empty account or city is saved empty and shown at once as the default it loads back as", async () => {
     const api = fakeApi();
     const store = storeWith(api, { githubUsername: "ana", weatherCity: "Belém" });
     store.getState().setGithubUsername("");
     store.getState().setWeatherCity("");
+    expect(store.getState()).toMatchObject({ githubUsername: DEFAULT_GITHUB_USERNAME, weatherCity: "São Paulo" });
+    await store.getState().fetchWorkspaces();
     expect(savedConfigs(api)[0]).toMatchObject({ github_username: "" });
     expect(savedConfigs(api)[1]).toMatchObject({ weather_city: "" });
-    expect(store.getState()).toMatchObject({ githubUsername: DEFAULT_GITHUB_USERNAME, weatherCity: "São Paulo" });
   });
 
   it("resetShortcuts hands out a copy of the defaults", () => {
@@ -145,14 +180,13 @@ describe("setters save the whole configuration at once", () => {
     expect(DEFAULT_SHORTCUTS.quick_paste).toBe("Ctrl+Alt+V");
   });
 
-  it("setBarPosition saves, then places the dock on its current monitor", async () => {
+  it("setBarPosition places the dock at once and saves the position", async () => {
     const api = fakeApi();
-    storeWith(api).getState().setBarPosition("top");
-    expect(savedConfigs(api)[0].bar_position).toBe("top");
+    const store = storeWith(api);
+    store.getState().setBarPosition("top");
     expect(api.positionDockWindow).toHaveBeenCalledWith("top");
-    expect(vi.mocked(api.saveConfig).mock.invocationCallOrder[0]).toBeLessThan(
-      vi.mocked(api.positionDockWindow).mock.invocationCallOrder[0],
-    );
+    await store.getState().fetchWorkspaces();
+    expect(savedConfigs(api)[0].bar_position).toBe("top");
   });
 
   it("toggleAutostart switches the system first and saves after it answered", async () => {
@@ -165,6 +199,7 @@ describe("setters save the whole configuration at once", () => {
     expect(api.saveConfig).not.toHaveBeenCalled();
     answer();
     await toggled;
+    await store.getState().fetchWorkspaces();
     expect(savedConfigs(api)[0].autostart).toBe(true);
   });
 });
@@ -172,7 +207,7 @@ describe("setters save the whole configuration at once", () => {
 describe("workspace actions change only the active workspace", () => {
   const active = (store: ReturnType<typeof storeWith>) => store.getState().workspaces.find((w) => w.id === "work")!;
 
-  it("toggleWidget removes every widget of a type present twice, and adds with the type's size", () => {
+  it("toggleWidget removes every widget of a type present twice, and adds with the type's size", async () => {
     vi.spyOn(Date, "now").mockReturnValue(1700000000000);
     const api = fakeApi();
     const store = storeWith(api);
@@ -191,6 +226,7 @@ describe("workspace actions change only the active workspace", () => {
       { id: "widget-ai-quota-1700000000000", widget_type: "ai-quota", size: "tile", title: "Cotas de IA" },
     ]);
     expect(store.getState().workspaces[1]).toEqual(workspaces()[1]);
+    await store.getState().fetchWorkspaces();
     expect(savedConfigs(api)).toHaveLength(4);
   });
 
@@ -199,12 +235,13 @@ describe("workspace actions change only the active workspace", () => {
     ["moves an app back", 2, 0, ["terminal", "browser", "code"]],
     ["moves nothing from past the end", 5, 0, ["browser", "code", "terminal"]],
     ["appends when the target is past the end", 0, 9, ["code", "terminal", "browser"]],
-  ])("reorderApps %s and saves", (_case, from, to, order) => {
+  ])("reorderApps %s and saves", async (_case, from, to, order) => {
     const api = fakeApi();
     const store = storeWith(api);
     store.getState().reorderApps(from, to);
     expect(active(store).pinned_apps.map((a) => a.id)).toEqual(order);
-    expect(savedConfigs(api)).toHaveLength(1);
+    await vi.waitFor(() => expect(savedConfigs(api)).toHaveLength(1));
+    expect(savedConfigs(api)[0].workspaces).toEqual(store.getState().workspaces);
   });
 
   it("adds, flips and removes pinned apps", () => {
@@ -219,7 +256,7 @@ describe("workspace actions change only the active workspace", () => {
     expect(store.getState().workspaces[1].pinned_apps[0].id).toBe("browser");
   });
 
-  it("restoreApp puts a removed app back at its place in its own workspace, once", () => {
+  it("restoreApp puts a removed app back at its place in its own workspace, once", async () => {
     const api = fakeApi();
     const store = storeWith(api);
     const code = active(store).pinned_apps[1];
@@ -229,6 +266,7 @@ describe("workspace actions change only the active workspace", () => {
     store.getState().restoreApp("work", code, 1);
     store.getState().restoreApp("work", code, 1);
     expect(active(store).pinned_apps.map((a) => a.id)).toEqual(["browser", "code", "terminal"]);
+    await store.getState().fetchWorkspaces();
     expect(savedConfigs(api)).toHaveLength(2);
     expect(savedConfigs(api)[1].workspaces).toEqual(store.getState().workspaces);
   });

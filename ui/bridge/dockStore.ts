@@ -1,5 +1,5 @@
 // The dock store: this page's copy of the configuration, with the actions that change it. Every
-// action that changes the configuration saves the whole of it at once, without waiting.
+// action that changes the configuration shows the change at once and saves it without waiting.
 import { create } from "zustand";
 import { configFields, DEFAULT_WEATHER_CITY, firstWorkspaceId, type ConfigFields } from "./configFields";
 import { DEFAULT_SHORTCUTS } from "./defaultShortcuts";
@@ -7,7 +7,7 @@ import { dockApi, type DockApi } from "./dockApi";
 import { errorText } from "./errorText";
 import { DEFAULT_GITHUB_USERNAME } from "./productSettings";
 import type { AppConfig, OpenWindowInfo, PinnedApp, ShortcutConfig, SystemMetrics, UpdateCheckResult, Workspace } from "./records";
-import { toAppConfig } from "./toAppConfig";
+import { editedMembers, toAppConfig } from "./toAppConfig";
 
 export interface DockState extends ConfigFields {
   activeWorkspaceId: string;
@@ -52,23 +52,76 @@ export interface DockState extends ConfigFields {
 /** Widgets that take the wide footprint when added; every other type is a tile. */
 const WIDE_WIDGETS = new Set(["github", "weather", "media-player"]);
 
+/** The workspaces with `app` put back into `workspaceId` at `index`; none when it is there or the workspace is gone. */
+function withRestoredApp(workspaces: Workspace[], workspaceId: string, app: PinnedApp, index: number): Workspace[] | undefined {
+  const target = workspaces.find((w) => w.id === workspaceId);
+  if (!target || target.pinned_apps.some((pinned) => pinned.id === app.id)) return undefined;
+  const pinned_apps = [...target.pinned_apps];
+  pinned_apps.splice(Math.min(Math.max(index, 0), pinned_apps.length), 0, app);
+  return workspaces.map((w) => (w === target ? { ...w, pinned_apps } : w));
+}
+
+/** A page's change to the configuration, made on the configuration as it is stored when it is saved. */
+type ConfigChange = (stored: AppConfig) => Partial<AppConfig>;
+
 export function createDockStore(api: DockApi) {
   return create<DockState>()((set, get) => {
-    /**
-     * Sends the whole configuration with the changed member; the save is not waited for. A refusal
-     * is kept for the views to show until a save succeeds.
-     */
-    const save = (patch: Partial<AppConfig>) =>
-      void api.saveConfig(toAppConfig(get(), patch)).then(
-        () => get().configSaveProblem && set({ configSaveProblem: null }),
-        (error) => set({ configSaveProblem: { text: errorText(error) || "Falha ao salvar arquivo de configuração." } }),
-      );
+    /** Sets the fields from the stored configuration; a reload keeps the workspace chosen in this page. */
+    const loadStored = async () => {
+      try {
+        // Both at once: the bar waits for one round trip, not two.
+        const builtInAnswer = api.getWorkspaces();
+        const config = await api.loadConfig();
+        const builtIn = await builtInAnswer;
+        const workspaces = Array.isArray(config.workspaces) && config.workspaces.length > 0 ? config.workspaces : builtIn;
+        const { isLoading, activeWorkspaceId } = get();
+        const kept = !isLoading && workspaces.some((w) => w.id === activeWorkspaceId);
+        set({ ...configFields(config, workspaces), activeWorkspaceId: kept ? activeWorkspaceId : firstWorkspaceId(workspaces), isLoading: false });
+      } catch (error) {
+        console.error("Erro ao carregar configurações:", error);
+        const workspaces = await api.getWorkspaces();
+        set({ workspaces, activeWorkspaceId: firstWorkspaceId(workspaces), isLoading: false });
+      }
+    };
+
+    /** The edited members as stored now; this page's own when they cannot be read. */
+    const storedConfig = async (): Promise<AppConfig> => {
+      try {
+        const stored = editedMembers(await api.loadStoredConfig());
+        // A configuration without workspaces is shown with the built-in ones, which a change edits.
+        return stored.workspaces?.length ? stored : { ...stored, workspaces: get().workspaces };
+      } catch {
+        return toAppConfig(get());
+      }
+    };
+
+    // Saves run one after another, and each sends the configuration as stored when it runs with
+    // only this page's change laid over it: a change another window saved meanwhile (an app
+    // removed from the bar, a theme chosen in the settings) is never undone by this page's older
+    // copy. A refused save is kept for the views to show until a save succeeds, and the fields
+    // show the stored values again.
+    let saving: Promise<void> = Promise.resolve();
+    const save = (change: Partial<AppConfig> | ConfigChange): Promise<void> => {
+      const run = async () => {
+        const stored = await storedConfig();
+        try {
+          await api.saveConfig({ ...stored, ...(typeof change === "function" ? change(stored) : change) });
+          if (get().configSaveProblem) set({ configSaveProblem: null });
+        } catch (error) {
+          await loadStored();
+          set({ configSaveProblem: { text: errorText(error) || "Falha ao salvar arquivo de configuração." } });
+        }
+      };
+      saving = saving.then(run);
+      return saving;
+    };
 
     /** Changes the active workspace only, leaves the others as they are, and saves. */
     const editActiveWorkspace = (edit: (workspace: Workspace) => Workspace) => {
       const { workspaces, activeWorkspaceId } = get();
-      set({ workspaces: workspaces.map((w) => (w.id === activeWorkspaceId ? edit(w) : w)) });
-      save({ workspaces: get().workspaces });
+      const editActive = (all: Workspace[]) => all.map((w) => (w.id === activeWorkspaceId ? edit(w) : w));
+      set({ workspaces: editActive(workspaces) });
+      void save((stored) => ({ workspaces: editActive(stored.workspaces) }));
     };
 
     return {
@@ -92,20 +145,8 @@ export function createDockStore(api: DockApi) {
       pomodoroMinutes: 25,
       shortcuts: { ...DEFAULT_SHORTCUTS },
 
-      async fetchWorkspaces() {
-        try {
-          // Both at once: the bar waits for one round trip, not two.
-          const builtInAnswer = api.getWorkspaces();
-          const config = await api.loadConfig();
-          const builtIn = await builtInAnswer;
-          const workspaces = Array.isArray(config.workspaces) && config.workspaces.length > 0 ? config.workspaces : builtIn;
-          set({ ...configFields(config, workspaces), activeWorkspaceId: firstWorkspaceId(workspaces), isLoading: false });
-        } catch (error) {
-          console.error("Erro ao carregar configurações:", error);
-          const workspaces = await api.getWorkspaces();
-          set({ workspaces, activeWorkspaceId: firstWorkspaceId(workspaces), isLoading: false });
-        }
-      },
+      // After this page's pending saves, so that what they stored is what is loaded.
+      fetchWorkspaces: () => saving.then(loadStored),
 
       setActiveWorkspace: (workspaceId) => set({ activeWorkspaceId: workspaceId }),
 
@@ -136,58 +177,59 @@ export function createDockStore(api: DockApi) {
 
       setTheme(theme) {
         set({ theme });
-        save({ theme });
+        void save({ theme });
       },
 
       setBarPosition(position) {
         set({ barPosition: position });
-        save({ bar_position: position });
+        void save({ bar_position: position });
+        // At once, not after the save: the settings place the dock on their chosen monitor right after.
         void api.positionDockWindow(position);
       },
 
       setIconSize(size) {
         set({ iconSize: size });
-        save({ icon_size: size });
+        void save({ icon_size: size });
       },
 
       toggleAutoHide() {
         const autoHide = !get().autoHide;
         set({ autoHide });
-        save({ auto_hide: autoHide });
+        void save({ auto_hide: autoHide });
       },
 
       async toggleAutostart() {
         const autostart = !get().autostart;
         set({ autostart });
         await api.setAutostart(autostart);
-        save({ autostart });
+        void save({ autostart });
       },
 
       // An empty name or city is saved empty and read back as the default, so it is shown so at once.
       setGithubUsername(username) {
         set({ githubUsername: username || DEFAULT_GITHUB_USERNAME });
-        save({ github_username: username });
+        void save({ github_username: username });
       },
 
       setWeatherCity(city) {
         set({ weatherCity: city || DEFAULT_WEATHER_CITY });
-        save({ weather_city: city });
+        void save({ weather_city: city });
       },
 
       setPomodoroMinutes(minutes) {
         set({ pomodoroMinutes: minutes });
-        save({ pomodoro_minutes: minutes });
+        void save({ pomodoro_minutes: minutes });
       },
 
       setShortcuts(shortcuts) {
         set({ shortcuts });
-        save({ shortcuts });
+        void save({ shortcuts });
       },
 
       resetShortcuts() {
         const shortcuts = { ...DEFAULT_SHORTCUTS };
         set({ shortcuts });
-        save({ shortcuts });
+        void save({ shortcuts });
       },
 
       async checkForUpdates() {
@@ -230,13 +272,10 @@ export function createDockStore(api: DockApi) {
       },
 
       restoreApp(workspaceId, app, index) {
-        const { workspaces } = get();
-        const target = workspaces.find((w) => w.id === workspaceId);
-        if (!target || target.pinned_apps.some((pinned) => pinned.id === app.id)) return;
-        const pinned_apps = [...target.pinned_apps];
-        pinned_apps.splice(Math.min(Math.max(index, 0), pinned_apps.length), 0, app);
-        set({ workspaces: workspaces.map((w) => (w === target ? { ...w, pinned_apps } : w)) });
-        save({ workspaces: get().workspaces });
+        const workspaces = withRestoredApp(get().workspaces, workspaceId, app, index);
+        if (!workspaces) return;
+        set({ workspaces });
+        void save((stored) => ({ workspaces: withRestoredApp(stored.workspaces, workspaceId, app, index) ?? stored.workspaces }));
       },
 
       toggleWidget(widgetType, title) {

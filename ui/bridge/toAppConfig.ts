@@ -21,3 +21,19 @@ export function toAppConfig(state: ConfigFields, patch: Partial<AppConfig> = {})
     ...patch,
   };
 }
+
+/** The members a save sends, in the record's order, taken from a loaded configuration. */
+export function editedMembers(config: AppConfig): AppConfig {
+  return {
+    theme: config.theme,
+    bar_position: config.bar_position,
+    auto_hide: config.auto_hide,
+    icon_size: config.icon_size,
+    autostart: config.autostart,
+    github_username: config.github_username,
+    weather_city: config.weather_city,
+    pomodoro_minutes: config.pomodoro_minutes,
+    shortcuts: config.shortcuts,
+    workspaces: config.workspaces,
+  };
+}

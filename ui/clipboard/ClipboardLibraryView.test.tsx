@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { dockApi } from "../bridge/dockApi";
 import type { ClipItem } from "../bridge/records";
@@ -97,7 +97,7 @@ describe("ClipboardLibraryView", () => {
     // Another clip's trigger, in any case, is refused and nothing is saved.
     saveTrigger(";Welcome");
     expect(stored(link.id).shortcut).toBeUndefined();
-    expect(screen.getByRole("alert")).toHaveTextContent("O gatilho ;Welcome já é usado por outro snippet da biblioteca.");
+    expect(screen.getByRole("alert")).toHaveTextContent('O gatilho ;Welcome já é usado pelo clip "Olá! Seja bem-vindo".');
 
     const content = screen.getByLabelText("Conteúdo do Clip");
     fireEvent.change(content, { target: { value: "agora só prosa" } });
@@ -107,6 +107,39 @@ describe("ClipboardLibraryView", () => {
     fireEvent.click(screen.getByRole("button", { name: /Colar no App/ }));
     expect(paste).toHaveBeenCalledWith("agora só prosa");
     expect(await screen.findByText("✓ Enviado para colagem!")).toBeInTheDocument();
+  });
+
+  it("an edit stays with its clip while copies arrive, and a refused one stays in the field", async () => {
+    const library = vi.spyOn(dockApi, "loadClipboardLibrary").mockImplementation(async () => ({ clips: [link, shot], collections: [] }));
+    render(<ClipboardLibraryView isStandaloneWindow />);
+    await screen.findByText("2 itens salvos");
+    const content = screen.getByLabelText("Conteúdo do Clip");
+    // No clip was clicked: the inspector shows the first listed one, and editing it chooses it.
+    fireEvent.focus(content);
+    fireEvent.change(content, { target: { value: "https://quorin.dev/novo" } });
+    const copyArrives = async (text: string) => {
+      library.mockImplementation(async () => ({ clips: [clip({ content: text }), ...useClipboardStore.getState().clips], collections: [] }));
+      await act(() => useClipboardStore.getState().loadLibrary());
+    };
+    await copyArrives("copiado agora");
+    expect(cards()[0]).toHaveTextContent("copiado agora");
+    expect(content).toHaveValue("https://quorin.dev/novo");
+    fireEvent.change(content, { target: { value: "https://quorin.dev/novo/2" } });
+    await act(async () => fireEvent.blur(content));
+    expect(stored(link.id).content).toBe("https://quorin.dev/novo/2");
+    expect(useClipboardStore.getState().clips[0].content).toBe("copiado agora");
+
+    // A save the back end refuses (the library past its size limit) keeps the typed text, also
+    // when the next copy brings the stored library back.
+    vi.spyOn(dockApi, "saveClipboardLibrary").mockRejectedValue("HTTP 413");
+    fireEvent.focus(content);
+    fireEvent.change(content, { target: { value: "texto grande demais" } });
+    await act(async () => fireEvent.blur(content));
+    expect(screen.getByRole("alert")).toHaveTextContent("a biblioteca passaria do limite de 128 MB");
+    library.mockImplementation(async () => ({ clips: [clip({ content: "outra cópia" }), { ...link, content: "https://quorin.dev/novo/2" }, shot], collections: [] }));
+    await act(() => useClipboardStore.getState().loadLibrary());
+    expect(content).toHaveValue("texto grande demais");
+    expect(cards().find((card) => card.getAttribute("aria-selected") === "true")).toHaveTextContent("quorin.dev");
   });
 
   it("the trigger tester expands an exact trigger typed at the end of the text only", async () => {
@@ -189,13 +222,13 @@ describe("ClipboardLibraryView", () => {
     expect(order()).toEqual([welcome.id, build.id, shot.id]);
     expect(screen.getByRole("status")).toHaveTextContent("Item removido da biblioteca");
     fireEvent.click(screen.getByRole("button", { name: "Desfazer" }));
-    expect(order()).toEqual(before);
     expect(screen.queryByRole("status")).toBeNull();
+    await waitFor(() => expect(order()).toEqual(before));
 
     fireEvent.click(screen.getByRole("button", { name: /Limpar soltos/ }));
     expect(order()).toEqual([welcome.id, build.id]);
     fireEvent.click(screen.getByRole("button", { name: "Desfazer" }));
-    expect(useClipboardStore.getState().clips).toEqual([welcome, build, link, shot]);
+    await waitFor(() => expect(useClipboardStore.getState().clips).toEqual([welcome, build, link, shot]));
     expect(await screen.findByText("4 itens salvos")).toBeInTheDocument();
   });
 });

@@ -10,7 +10,7 @@ import { LibrarySidebar } from "./library/LibrarySidebar";
 import { LibraryTimeline } from "./library/LibraryTimeline";
 import { SnippetDialog, type SnippetDraft } from "./library/SnippetDialog";
 import { offerUndo } from "./offerUndo";
-import { toTrigger } from "./toTrigger";
+import { toTrigger } from "./triggerRule";
 import { useRefusalMessages } from "./useRefusalMessages";
 
 // A library kept aside while the window stayed open is said when it is brought forward.
@@ -112,7 +112,7 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
           onSelect={setSelectedClipId}
           undoable={undoable}
         />
-        <ClipInspector clip={selected} notify={notify} />
+        <ClipInspector clip={selected} notify={notify} onEdit={setSelectedClipId} />
       </div>
 
       {snippetDialogOpen && (

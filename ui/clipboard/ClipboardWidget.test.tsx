@@ -117,21 +117,22 @@ describe("ClipboardWidget", () => {
   it("the trash, a row's delete and the menu's delete each offer Desfazer, which puts the clips back", async () => {
     await openPopover();
     const ids = () => useClipboardStore.getState().clips.map((c) => c.id);
-    const undo = () => fireEvent.click(screen.getByRole("button", { name: "Desfazer" }));
+    // The undo follows the removal's save.
+    const undo = () => act(async () => fireEvent.click(screen.getByRole("button", { name: "Desfazer" })));
 
     fireEvent.click(screen.getByTitle("Limpar itens não fixados"));
     expect(ids()).toEqual([note.id]);
     expect(screen.getByRole("status")).toHaveTextContent("Itens não fixados foram limpos!");
-    undo();
+    await undo();
     expect(ids()).toEqual([note.id, secret.id, shot.id]);
 
     fireEvent.click(within(rows()[1]).getByTitle("Excluir este item"));
     expect(ids()).toEqual([note.id, shot.id]);
-    undo();
+    await undo();
     fireEvent.contextMenu(rows()[2]);
     fireEvent.click(screen.getByRole("menuitem", { name: "Excluir item" }));
     expect(ids()).toEqual([note.id, secret.id]);
-    undo();
+    await undo();
     expect(useClipboardStore.getState().clips).toEqual(CLIPS);
     expect(screen.queryByRole("button", { name: "Desfazer" })).toBeNull();
   });

@@ -290,6 +290,21 @@ describe("undoing a removal", () => {
     expect(fake.saved.at(-1)!.clips.map((saved) => saved.id)).toEqual(after.map((clip) => clip.id));
   });
 
+  it("after missed events the undo follows the removal's save, which waits for the reload", async () => {
+    given(library);
+    let reloaded!: () => void;
+    fake.api.loadClipboardLibrary.mockImplementation(
+      () => new Promise((done) => (reloaded = () => done({ clips: library, collections: [{ id: "wsl", name: "WSL", color: "#06B6D4" }] }))),
+    );
+    window.dispatchEvent(new Event(EVENTS_MISSED));
+    const removal = fake.store.getState().removeClip(c.id);
+    const restored = fake.store.getState().restoreClips(removal);
+    reloaded();
+    await restored;
+    expect(ids()).toEqual(library.map((clip) => clip.id));
+    expect(fake.saved.map((saved) => saved.clips.length)).toEqual([4, 5]);
+  });
+
   it("frees a clip whose collection was removed meanwhile and never doubles a clip already back", async () => {
     given(library, [{ id: "gone", name: "Antiga", color: "#fff" }]);
     const removal = fake.store.getState().clearUnpinnedClips();

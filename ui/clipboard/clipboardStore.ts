@@ -46,12 +46,16 @@ export interface ClipboardState {
   captureImageFromClipboard(): Promise<ClipItem>;
   extractOcrForClip(clipId: string): Promise<string>;
   addCustomClip(clip: NewClip): Promise<void>;
-  updateClip(clipId: string, changes: ClipChanges): Promise<void>;
+  /** Answers whether the change was stored. */
+  updateClip(clipId: string, changes: ClipChanges): Promise<boolean>;
   togglePinClip(clipId: string): Promise<void>;
   removeClip(clipId: string): Removing;
   clearUnpinnedClips(): Removing;
-  /** Puts removed clips back into the library as it is now, each where it stood among the others. */
-  restoreClips(removal: ClipRemoval): Promise<void>;
+  /**
+   * Puts removed clips back into the library as it is now, each where it stood among the others,
+   * once the removal's own save has landed: the undo always comes after the removal.
+   */
+  restoreClips(removal: Removing): Promise<void>;
   addCollection(name: string, color: string): Promise<void>;
   removeCollection(collectionId: string): Promise<void>;
 }
@@ -110,9 +114,8 @@ export function createClipboardStore(api: DockApi) {
       set({ clips: arrangeClips(clips) });
       return save();
     };
-    const editClip = async (clipId: string, edit: (clip: ClipItem) => ClipItem) => {
-      await saveClips(get().clips.map((clip) => (clip.id === clipId ? edit(clip) : clip)));
-    };
+    const editClip = (clipId: string, edit: (clip: ClipItem) => ClipItem) =>
+      saveClips(get().clips.map((clip) => (clip.id === clipId ? edit(clip) : clip)));
     // What is removed is known at once (for the undo); after missed events it is taken out of the
     // reloaded library, by id, so clips filed meanwhile stay.
     const removeWhere = (gone: (clip: ClipItem) => boolean): Removing => {
@@ -127,6 +130,23 @@ export function createClipboardStore(api: DockApi) {
       set({ clips: clips.filter((clip) => !ids.has(clip.id)) });
       return { removed, order, saved: caughtUp().then(saveWithout) };
     };
+
+    const restoreInto = change(async ({ removed, order }: ClipRemoval) => {
+      // Into the library as it is now, so a clip filed meanwhile stays: each clip goes back
+      // before the first clip that followed it and is still there. The last one goes back
+      // first, so the ones before it find it in place.
+      const clips = [...get().clips];
+      const collectionIds = new Set(get().collections.map((collection) => collection.id));
+      for (const clip of [...removed].reverse()) {
+        if (clips.some((other) => other.id === clip.id)) continue;
+        const followers = order.slice(order.indexOf(clip.id) + 1);
+        const before = followers.map((id) => clips.findIndex((other) => other.id === id)).find((index) => index >= 0);
+        // A collection removed meanwhile frees its clips, these too.
+        const orphaned = !!clip.collection_id && !collectionIds.has(clip.collection_id);
+        clips.splice(before ?? clips.length, 0, orphaned ? { ...clip, collection_id: undefined } : clip);
+      }
+      await saveClips(clips);
+    });
 
     return {
       clips: [],
@@ -219,28 +239,18 @@ export function createClipboardStore(api: DockApi) {
 
       updateClip: change((clipId: string, changes: ClipChanges) => editClip(clipId, (clip) => ({ ...clip, ...changes }))),
 
-      togglePinClip: change((clipId: string) => editClip(clipId, (clip) => ({ ...clip, pinned: !clip.pinned }))),
+      togglePinClip: change(async (clipId: string) => {
+        await editClip(clipId, (clip) => ({ ...clip, pinned: !clip.pinned }));
+      }),
 
       removeClip: (clipId) => removeWhere((clip) => clip.id === clipId),
 
       clearUnpinnedClips: () => removeWhere((clip) => !clip.pinned && !clip.shortcut),
 
-      restoreClips: change(async ({ removed, order }: ClipRemoval) => {
-        // Into the library as it is now, so a clip filed meanwhile stays: each clip goes back
-        // before the first clip that followed it and is still there. The last one goes back
-        // first, so the ones before it find it in place.
-        const clips = [...get().clips];
-        const collectionIds = new Set(get().collections.map((collection) => collection.id));
-        for (const clip of [...removed].reverse()) {
-          if (clips.some((other) => other.id === clip.id)) continue;
-          const followers = order.slice(order.indexOf(clip.id) + 1);
-          const before = followers.map((id) => clips.findIndex((other) => other.id === id)).find((index) => index >= 0);
-          // A collection removed meanwhile frees its clips, these too.
-          const orphaned = !!clip.collection_id && !collectionIds.has(clip.collection_id);
-          clips.splice(before ?? clips.length, 0, orphaned ? { ...clip, collection_id: undefined } : clip);
-        }
-        await saveClips(clips);
-      }),
+      restoreClips: async (removal) => {
+        await removal.saved;
+        await restoreInto(removal);
+      },
 
       addCollection: change(async (name: string, color: string) => {
         set({ collections: [...get().collections, { id: newId("col-"), name: name.trim(), color }] });

@@ -62,10 +62,17 @@ test.describe("the clipboard-library window", () => {
     await dock.stop();
   });
 
+  /** Opens the library window's page; resolves once it listens to the library's changes. */
   async function openLibraryWindow(page: Page) {
     await page.setViewportSize({ width: 1020, height: 640 });
+    const listening = page.waitForResponse(
+      (response) =>
+        decodeURIComponent(response.url()).endsWith("/ipc/plugin:event|listen") &&
+        (response.request().postData() ?? "").includes('"clipboard-library-updated"'),
+    );
     await page.goto(`${dock.origin}/index.html#window=clipboard-library&token=${dock.token}`);
     await expect(page.locator("[data-view]")).toHaveAttribute("data-view", "clipboard-library");
+    await listening;
   }
 
   test("lists the default clips, and a text copied on the desktop appears once the back end has filed it", async ({ page }) => {
@@ -123,11 +130,42 @@ test.describe("the clipboard-library window", () => {
     await dialog.getByRole("button", { name: "Salvar Snippet" }).click();
 
     await expect(dialog.getByRole("alert")).toHaveText(
-      "O gatilho ;Welcome já é usado por outro snippet da biblioteca. Escolha outro gatilho.",
+      /^O gatilho ;Welcome já é usado pelo clip "Olá! Seja muito bem-vindo[^"]*…"\. Escolha outro gatilho\.$/,
     );
     await expect(dialog.getByPlaceholder(";welcome")).toBeFocused();
     const stored = (await callCommand(dock, "load_clipboard_library")).body as { clips: { content: string }[] };
     expect(stored.clips.some((clip) => clip.content === "Outra saudação")).toBe(false);
+  });
+
+  test("an edit in the inspector stays with its clip while a copy arrives and is listed first", async ({ page }) => {
+    await openLibraryWindow(page);
+    const copy = async (text: string) => {
+      const filed = page.waitForRequest((request) => request.url().endsWith("/ipc/load_clipboard_library"));
+      expect((await simAction(dock, "set_clipboard_text", { text })).status).toBe(200);
+      await filed;
+    };
+    await copy("https://quorin.dev/notas");
+    await page.getByRole("button", { name: /^Links & URLs/ }).click();
+    await expect(timeline(page)).toHaveCount(1);
+    // No clip is clicked: the inspector shows the first listed one, and typing into it edits it.
+    const content = page.getByLabel("Conteúdo do Clip");
+    await expect(content).toHaveValue("https://quorin.dev/notas");
+    await content.click();
+    await content.press("End");
+    await content.pressSequentially("/hoje");
+
+    await copy("https://quorin.dev/outra");
+    await expect(timeline(page)).toHaveCount(2);
+    await expect(timeline(page).nth(0)).toContainText("https://quorin.dev/outra");
+    await expect(content).toHaveValue("https://quorin.dev/notas/hoje");
+    await content.pressSequentially("/revisadas");
+    await content.press("Tab");
+
+    const library = async () =>
+      ((await callCommand(dock, "load_clipboard_library")).body as { clips: { content: string }[] }).clips.map((clip) => clip.content);
+    await expect.poll(library).toContain("https://quorin.dev/notas/hoje/revisadas");
+    expect(await library()).toContain("https://quorin.dev/outra");
+    await expect(timeline(page).nth(1)).toHaveAttribute("aria-selected", "true");
   });
 });
 

@@ -138,3 +138,31 @@ test("a combination that another action holds is refused in the settings window,
   const stored = (await callCommand(dock, "load_config")).body as SavedConfig;
   expect(stored.shortcuts?.settings ?? "Ctrl+Alt+S").toBe("Ctrl+Alt+S");
 });
+
+test("a theme chosen in the settings window keeps an app the bar removed, and the panel learns it", async ({ browser }) => {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 640 } });
+  const settings = await context.newPage();
+  await settings.goto(`${dock.origin}/index.html?view=settings#window=settings&token=${dock.token}`);
+  await settings.getByRole("tab", { name: "Ambientes" }).click();
+  const work = settings.getByRole("button", { name: /Trabalho/ });
+  const apps = Number((await work.textContent())!.match(/(\d+) apps fixados/)![1]);
+
+  const dockPage = await context.newPage();
+  await dockPage.goto(`${dock.origin}/index.html#window=main&token=${dock.token}`);
+  await expect(dockPage.getByText("Carregando Quorin Dock...")).toBeHidden();
+  await dockPage.getByRole("button", { name: "VS Code" }).click({ button: "right" });
+  await dockPage.getByRole("menuitem", { name: "Remover deste ambiente" }).click();
+  const pinned = async () => {
+    const config = (await callCommand(dock, "load_config")).body as { theme: string; workspaces: { id: string; pinned_apps: { name: string }[] }[] };
+    return { theme: config.theme, work: config.workspaces.find((w) => w.id === "work")!.pinned_apps.map((app) => app.name) };
+  };
+  await expect.poll(async () => (await pinned()).work).not.toContain("VS Code");
+  // The settings window learns it from config-updated, on the tab it was on.
+  await expect(work).toContainText(`${apps - 1} apps fixados`);
+
+  await settings.getByRole("tab", { name: "Aparência" }).click();
+  await settings.getByRole("button", { name: /Escuro Fosco/ }).click();
+  await expect.poll(async () => (await pinned()).theme).toBe("dark");
+  expect((await pinned()).work).not.toContain("VS Code");
+  await context.close();
+});

@@ -5,8 +5,9 @@ import { closeWindowWith } from "./closeWindow";
 import { useReloadOnEvents } from "../bridge/useReloadOnEvents";
 import { useWindowFocusLoop } from "../bridge/useWindowFocusLoop";
 
-// What another window saves reaches this window when it is brought forward again.
-const RELOAD_EVENTS = ["settings-opened"] as const;
+// What another window saves reaches this window at once, and again when it is brought forward; a
+// reload keeps the page's own state (its tab, the fields being typed in, a capture).
+const RELOAD_EVENTS = ["settings-opened", "config-updated"] as const;
 const closeSettings = closeWindowWith(() => dockApi.closeSettingsWindow());
 
 export function SettingsWindowRoot() {

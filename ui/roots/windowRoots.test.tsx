@@ -46,18 +46,19 @@ afterEach(() => {
 });
 
 describe("SettingsWindowRoot", () => {
-  it("reloads when first drawn and on settings-opened, not on config-updated", async () => {
+  it("reloads when first drawn, on settings-opened and on config-updated", async () => {
     const { unmount } = render(<SettingsWindowRoot />);
     await subscribed();
     expect(fetchWorkspaces).toHaveBeenCalledTimes(1);
     emit("settings-opened");
     expect(fetchWorkspaces).toHaveBeenCalledTimes(2);
     emit("config-updated");
-    expect(fetchWorkspaces).toHaveBeenCalledTimes(2);
+    expect(fetchWorkspaces).toHaveBeenCalledTimes(3);
     unmount();
     // The panel's data-file notice listens to settings-opened too; nothing stays subscribed.
-    expect(new Set(dropped)).toEqual(new Set(["settings-opened"]));
+    expect(new Set(dropped)).toEqual(new Set(["settings-opened", "config-updated"]));
     expect(handlers.get("settings-opened")?.size).toBe(0);
+    expect(handlers.get("config-updated")?.size).toBe(0);
   });
 
   it("fills the window and hides it through the back end on close", async () => {

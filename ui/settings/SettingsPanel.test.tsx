@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitForElementToBeRemoved, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { DEFAULT_SHORTCUTS } from "../bridge/defaultShortcuts";
@@ -9,8 +9,12 @@ import type { AppConfig, MonitorInfo } from "../bridge/records";
 import { SettingsPanel } from "./SettingsPanel";
 
 // The panel runs against the real store and the bridge outside the shell, so every save lands in
-// the page's local storage.
-const saved = (): AppConfig => JSON.parse(localStorage.getItem(CONFIG_KEY) ?? "null");
+// the page's local storage; `saved` answers once the page's saves have landed.
+const stored = (): AppConfig => JSON.parse(localStorage.getItem(CONFIG_KEY) ?? "null");
+const saved = async (): Promise<AppConfig> => {
+  await act(() => useDockStore.getState().fetchWorkspaces());
+  return stored();
+};
 
 async function renderPanel(props: Partial<Parameters<typeof SettingsPanel>[0]> = {}) {
   const onClose = vi.fn();
@@ -95,19 +99,19 @@ describe("appearance", () => {
   it("saves the theme, the icon size and the switches", async () => {
     await renderPanel();
     fireEvent.click(screen.getByRole("button", { name: /Cyber Neon/ }));
-    expect(saved().theme).toBe("neon");
+    expect((await saved()).theme).toBe("neon");
     expect(screen.getByRole("button", { name: /Cyber Neon/ })).toHaveAttribute("aria-pressed", "true");
 
     fireEvent.click(screen.getByRole("button", { name: "Mini (24px)" }));
-    expect(saved().icon_size).toBe(24);
+    expect((await saved()).icon_size).toBe(24);
     fireEvent.change(screen.getByRole("slider", { name: "Tamanho dos ícones" }), { target: { value: "40" } });
-    expect(saved().icon_size).toBe(40);
+    expect((await saved()).icon_size).toBe(40);
     expect(screen.getByText("40px", { selector: "span.font-mono" })).toBeInTheDocument();
 
     fireEvent.click(screen.getByRole("switch", { name: "Ocultar Automaticamente (Auto-Hide)" }));
-    expect(saved().auto_hide).toBe(true);
+    expect((await saved()).auto_hide).toBe(true);
     fireEvent.click(screen.getByRole("switch", { name: "Iniciar com o Windows" }));
-    await vi.waitFor(() => expect(saved().autostart).toBe(true));
+    await vi.waitFor(() => expect(stored()?.autostart).toBe(true));
     expect(screen.getByRole("switch", { name: "Iniciar com o Windows" })).toHaveAttribute("aria-checked", "true");
   });
 
@@ -124,13 +128,13 @@ describe("appearance", () => {
 
     fireEvent.click(screen.getByRole("button", { name: "Superior" }));
     expect(position.mock.calls).toEqual([["top"], ["top", 1]]);
-    expect(saved().bar_position).toBe("top");
+    expect((await saved()).bar_position).toBe("top");
 
     localStorage.clear();
     fireEvent.click(screen.getByRole("button", { name: /DELL U2720Q/ }));
     expect(position).toHaveBeenLastCalledWith("top", 0);
     expect(screen.getByRole("button", { name: /DELL U2720Q/ })).toHaveAttribute("aria-pressed", "true");
-    expect(saved()).toBeNull();
+    expect(await saved()).toBeNull();
   });
 
   it("hides the monitor section while the list is empty", async () => {
@@ -150,12 +154,12 @@ describe("workspaces and widgets", () => {
     expect(within(work).getByText("Ativo")).toBeInTheDocument();
     fireEvent.click(screen.getByRole("button", { name: /Pessoal/ }));
     expect(useDockStore.getState().activeWorkspaceId).toBe("personal");
-    expect(saved()).toBeNull();
+    expect(await saved()).toBeNull();
 
     openTab("Widgets");
     expect(screen.getByRole("button", { name: /Clima ao Vivo.*Ativo/ })).toBeInTheDocument();
     fireEvent.click(screen.getByRole("button", { name: /Relógio & Calendário.*Adicionar/ }));
-    const personal = saved().workspaces.find((w) => w.id === "personal")!;
+    const personal = (await saved()).workspaces.find((w) => w.id === "personal")!;
     expect(personal.widgets.at(-1)).toMatchObject({ widget_type: "clock", size: "tile", title: "Relógio & Calendário" });
     expect(screen.getByRole("button", { name: /Relógio & Calendário.*Ativo/ })).toBeInTheDocument();
   });
@@ -180,24 +184,63 @@ describe("workspaces and widgets", () => {
     openTab("Widgets");
     const input = fieldNamed(field);
     fireEvent.change(input, { target: { value: typed } });
-    expect(saved()).toBeNull();
+    expect(await saved()).toBeNull();
     saveField(input);
-    expect(saved()).toMatchObject(expected);
+    expect(await saved()).toMatchObject(expected);
     expect(input.value).toBe(shown);
     if (note) expect(input).toHaveAccessibleDescription(note);
     else expect(input).not.toHaveAttribute("aria-describedby");
     expect(input).not.toHaveAttribute("aria-invalid");
   });
 
-  it("says so when the back end refuses a save, until a save succeeds", async () => {
+  it("says so when the back end refuses a save and shows the stored value again, until a save succeeds", async () => {
     const refusal = "Falha ao salvar arquivo de configuração: disco cheio";
     vi.spyOn(dockApi, "saveConfig").mockRejectedValueOnce(refusal).mockResolvedValue();
     await renderPanel();
     const theme = screen.getByRole("button", { name: /Cyber Neon/ });
-    await act(async () => fireEvent.click(theme));
-    expect(screen.getByRole("alert")).toHaveTextContent(refusal);
-    await act(async () => fireEvent.click(theme));
-    expect(screen.queryByRole("alert")).toBeNull();
+    fireEvent.click(theme);
+    expect(await screen.findByRole("alert")).toHaveTextContent(refusal);
+    expect(theme).toHaveAttribute("aria-pressed", "false");
+    expect(screen.getByRole("button", { name: /Glass/ })).toHaveAttribute("aria-pressed", "true");
+    fireEvent.click(theme);
+    await waitForElementToBeRemoved(() => screen.queryByRole("alert"));
+    expect(theme).toHaveAttribute("aria-pressed", "true");
+
+    // A field shows its stored value again too.
+    vi.mocked(dockApi.saveConfig).mockRejectedValueOnce(refusal);
+    openTab("Widgets");
+    const city = screen.getByRole("textbox", { name: "Cidade" });
+    fireEvent.change(city, { target: { value: "Recife" } });
+    fireEvent.click(within(city.closest("form")!).getByRole("button", { name: "Salvar" }));
+    expect(await screen.findByRole("alert")).toHaveTextContent(refusal);
+    expect(city).toHaveValue("São Paulo");
+  });
+
+  it("a save keeps what another window stored, and the panel learns it keeping its tab and a field being typed", async () => {
+    await renderPanel();
+    openTab("Widgets");
+    fireEvent.change(screen.getByRole("textbox", { name: "Cidade" }), { target: { value: "Belé" } });
+    // The bar removed an app from the work space since the panel loaded.
+    const config = await dockApi.loadConfig();
+    const work = config.workspaces.find((w) => w.id === "work")!;
+    await dockApi.saveConfig({ ...config, workspaces: config.workspaces.map((w) => (w === work ? { ...w, pinned_apps: w.pinned_apps.slice(1) } : w)) });
+
+    fireEvent.click(screen.getByRole("button", { name: /Cotas de IA.*Ativo/ }));
+    const stored = (await saved()).workspaces.find((w) => w.id === "work")!;
+    expect(stored.pinned_apps).toHaveLength(2);
+    expect(stored.widgets.some((w) => w.widget_type === "ai-quota")).toBe(false);
+    // What config-updated brings is loaded; the tab and the typed text stay.
+    expect(screen.getByRole("tab", { name: "Widgets" })).toHaveAttribute("aria-selected", "true");
+    expect(screen.getByRole("textbox", { name: "Cidade" })).toHaveValue("Belé");
+    openTab("Ambientes");
+    expect(screen.getByRole("button", { name: /Trabalho/ })).toHaveTextContent("2 apps fixados · 5 widgets");
+
+    // A capture under way stays through a reload too.
+    openTab("Atalhos");
+    const toggleDock = screen.getByRole("button", { name: /^Atalho: Exibir \/ Ocultar Barra do Dock: / });
+    fireEvent.click(toggleDock);
+    await act(() => useDockStore.getState().fetchWorkspaces());
+    expect(toggleDock).toHaveTextContent("Pressione as teclas...");
   });
 
   it("refuses an account the contribution fetch would refuse, says so next to the field and keeps the saved one", async () => {
@@ -206,7 +249,7 @@ describe("workspaces and widgets", () => {
     const input = fieldNamed("Usuário do GitHub");
     fireEvent.change(input, { target: { value: "joe.smith" } });
     saveField(input);
-    expect(saved()).toBeNull();
+    expect(await saved()).toBeNull();
     expect(input.value).toBe("quorin");
     expect(input).toHaveAttribute("aria-invalid", "true");
     expect(input).toHaveAccessibleDescription(
@@ -221,7 +264,7 @@ describe("workspaces and widgets", () => {
     useDockStore.setState(useDockStore.getInitialState(), true);
     localStorage.setItem(
       CONFIG_KEY,
-      JSON.stringify({ ...saved(), ...(await dockApi.loadConfig()), github_username: "bia", pomodoro_minutes: 50 }),
+      JSON.stringify({ ...stored(), ...(await dockApi.loadConfig()), github_username: "bia", pomodoro_minutes: 50 }),
     );
     render(<SettingsPanel isOpen isStandaloneWindow onClose={() => {}} />);
     openTab("Widgets");
@@ -261,7 +304,7 @@ describe("shortcut capture", () => {
     expect(press).toBe(false); // the default action was cancelled
     expect(otherHandler).not.toHaveBeenCalled();
     expect(row(QUICK)).toHaveTextContent("Ctrl+Shift+K");
-    expect(saved().shortcuts).toEqual({ ...DEFAULT_SHORTCUTS, quick_paste: "Ctrl+Shift+K" });
+    expect((await saved()).shortcuts).toEqual({ ...DEFAULT_SHORTCUTS, quick_paste: "Ctrl+Shift+K" });
     expect(row(QUICK)).toHaveAccessibleName(`Atalho: ${QUICK}: Ctrl+Shift+K`);
     expect(screen.getByRole("status")).toHaveTextContent("Atalho global atualizado e registrado no Windows imediatamente!");
     expect(confirmationShown()).toBe(true);
@@ -293,7 +336,7 @@ describe("shortcut capture", () => {
     expect(row(QUICK)).toHaveTextContent("Ctrl+Alt+V");
     fireEvent.keyDown(document.body, { key: "F9", code: "F9" });
     expect(row(DOCK)).toHaveTextContent("F9");
-    expect(saved().shortcuts).toEqual({ ...DEFAULT_SHORTCUTS, toggle_dock: "F9" });
+    expect((await saved()).shortcuts).toEqual({ ...DEFAULT_SHORTCUTS, toggle_dock: "F9" });
     expect(confirmationShown()).toBe(true);
   });
 
@@ -304,7 +347,7 @@ describe("shortcut capture", () => {
     fireEvent.keyDown(document.body, { key: "v", code: "KeyV", ctrlKey: true, altKey: true });
 
     expect(row(DOCK)).toHaveTextContent("Ctrl+Alt+Space");
-    expect(saved()?.shortcuts ?? DEFAULT_SHORTCUTS).toEqual(DEFAULT_SHORTCUTS);
+    expect((await saved())?.shortcuts ?? DEFAULT_SHORTCUTS).toEqual(DEFAULT_SHORTCUTS);
     expect(screen.getByRole("alert")).toHaveTextContent(`Ctrl+Alt+V já é o atalho de "${QUICK}". O atalho anterior foi mantido.`);
     expect(row(DOCK)).toHaveAccessibleDescription(`Ctrl+Alt+V já é o atalho de "${QUICK}". O atalho anterior foi mantido.`);
     expect(confirmationShown()).toBe(false);
@@ -313,7 +356,7 @@ describe("shortcut capture", () => {
     fireEvent.click(row(DOCK));
     expect(screen.queryByRole("alert")).toBeNull();
     fireEvent.keyDown(document.body, { key: "F9", code: "F9" });
-    expect(saved().shortcuts).toEqual({ ...DEFAULT_SHORTCUTS, toggle_dock: "F9" });
+    expect((await saved()).shortcuts).toEqual({ ...DEFAULT_SHORTCUTS, toggle_dock: "F9" });
     expect(confirmationShown()).toBe(true);
   });
 
@@ -324,7 +367,7 @@ describe("shortcut capture", () => {
     const press = fireEvent.keyDown(document.body, { key: "Tab", code: "Tab" });
     expect(press).toBe(true); // the browser moves the focus as usual
     expect(row(QUICK)).toHaveTextContent("Ctrl+Alt+V");
-    expect(saved()?.shortcuts ?? DEFAULT_SHORTCUTS).toEqual(DEFAULT_SHORTCUTS);
+    expect((await saved())?.shortcuts ?? DEFAULT_SHORTCUTS).toEqual(DEFAULT_SHORTCUTS);
     expect(confirmationShown()).toBe(false);
   });
 
@@ -337,7 +380,7 @@ describe("shortcut capture", () => {
     fireEvent.click(row(QUICK));
     fireEvent.click(screen.getByRole("button", { name: "Restaurar Padrões" }));
     expect(row(QUICK)).toHaveTextContent("Ctrl+Alt+V");
-    expect(saved().shortcuts).toEqual(DEFAULT_SHORTCUTS);
+    expect((await saved()).shortcuts).toEqual(DEFAULT_SHORTCUTS);
     expect(confirmationShown()).toBe(true);
   });
 

@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { useDockStore } from "../bridge/dockStore";
 import type { FieldOutcome } from "./widgetFieldRules";
 
@@ -13,16 +13,26 @@ export interface FieldMessage {
 /**
  * The texts of the three widget-settings fields. They start from the loaded configuration and
  * then change only by typing, or by saving, after which a field shows the value kept; a later
- * reload of the store leaves them as the user left them.
+ * reload of the store leaves them as the user left them. When the back end refuses the save of a
+ * field, the field shows the stored value again.
  */
 export function useWidgetFields() {
   const isLoading = useDockStore((state) => state.isLoading);
   const [texts, setTexts] = useState<Record<WidgetFieldName, string>>(() => storedTexts());
   const [messages, setMessages] = useState<Partial<Record<WidgetFieldName, FieldMessage>>>({});
+  // The field saved last and what it showed then.
+  const lastSaved = useRef<{ field: WidgetFieldName; shown: string }>();
+  const saveProblem = useDockStore((state) => state.configSaveProblem);
 
   useEffect(() => {
     if (!isLoading) setTexts(storedTexts());
   }, [isLoading]);
+  // A refusal puts the stored value back into the field saved last, unless the user typed in it since.
+  useEffect(() => {
+    const saved = lastSaved.current;
+    if (!saveProblem || !saved) return;
+    setTexts((all) => (all[saved.field] === saved.shown ? { ...all, [saved.field]: storedTexts()[saved.field] } : all));
+  }, [saveProblem]);
 
   return {
     texts,
@@ -42,6 +52,7 @@ export function useWidgetFields() {
         setMessages((all) => ({ ...all, [field]: { text: outcome.refusal, refused: true } }));
         return;
       }
+      lastSaved.current = { field, shown: outcome.shown };
       store(outcome.save);
       setTexts((all) => ({ ...all, [field]: outcome.shown }));
       setMessages((all) => ({ ...all, [field]: outcome.note ? { text: outcome.note, refused: false } : undefined }));

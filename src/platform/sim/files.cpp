@@ -56,7 +56,7 @@ FileStamp stamp_of(const struct stat& info) {
 // Only a regular file of bounded size is a data file.
 Expected<FileStamp, FileError> check_data_file(const struct stat& info) {
   if (!S_ISREG(info.st_mode)) {
-    return unexpected(FileError{FileFault::kNotRegular, "Not a regular file"});
+    return unexpected(FileError{FileFault::kNotRegular, "não é um arquivo comum"});
   }
   if (static_cast<std::uint64_t>(info.st_size) > kDataFileSizeLimit) {
     return unexpected(FileError{FileFault::kTooLarge, std::string(kDataFileTooLargeText)});
@@ -164,7 +164,7 @@ Expected<FileStamp> write_file_atomically(const std::filesystem::path& path,
   if (!error) {
     struct stat target {};
     if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
-      refusal = "Not a regular file; it is left as it is";
+      refusal = "não é um arquivo comum; ele foi deixado como está";
     } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
       error = errno;
     }

@@ -54,12 +54,12 @@ FileStamp stamp_of(const BY_HANDLE_FILE_INFORMATION& info) {
 // device reached through a link, nor a folder.
 Expected<FileStamp, FileError> check_data_file(HANDLE file) {
   if (::GetFileType(file) != FILE_TYPE_DISK) {
-    return unexpected(FileError{FileFault::kNotRegular, "Not a regular file"});
+    return unexpected(FileError{FileFault::kNotRegular, "não é um arquivo comum"});
   }
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(file, &info)) return unexpected(failure());
   if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
-    return unexpected(FileError{FileFault::kNotRegular, "Not a regular file"});
+    return unexpected(FileError{FileFault::kNotRegular, "não é um arquivo comum"});
   }
   FileStamp stamp = stamp_of(info);
   if (stamp.size > kDataFileSizeLimit) {
@@ -188,7 +188,7 @@ Expected<FileStamp> write_file_atomically(const std::filesystem::path& path,
     if (target.valid()) {
       const auto checked = check_data_file(target.get());
       if (!checked && checked.error().fault == FileFault::kNotRegular) {
-        error = "Not a regular file; it is left as it is";
+        error = "não é um arquivo comum; ele foi deixado como está";
       }
     }
   }

@@ -1,13 +1,13 @@
 import { Check, Copy, FileText, Image, ScanText, Terminal, Zap } from "lucide-react";
-import { useEffect, useState, type ReactNode } from "react";
+import type { ReactNode } from "react";
 import { dockApi } from "../../bridge/dockApi";
 import { errorText } from "../../bridge/errorText";
 import type { Notify } from "../../bridge/useToast";
 import type { ClipItem } from "../../bridge/records";
 import { useClipboardStore } from "../clipboardStore";
-import { clipWithTrigger } from "../clipWithTrigger";
 import { copyText } from "../pageClipboard";
-import { toTrigger } from "../toTrigger";
+import { toTrigger, triggerRefusal } from "../triggerRule";
+import { useClipDraft } from "./useClipDraft";
 
 const FIELD = "w-full rounded-lg border border-white/10 bg-black/30 p-2 font-mono text-xs outline-none focus:border-indigo-500/60";
 const LINK_BUTTON = "flex items-center gap-1 text-[11px] text-indigo-300 hover:text-indigo-200";
@@ -28,17 +28,20 @@ function WideButton({ className, onClick, children }: { className: string; onCli
   );
 }
 
+interface ClipInspectorProps {
+  clip: ClipItem | undefined;
+  notify: Notify;
+  /** The user started editing `clipId`: it becomes the selected clip, whatever is filed meanwhile. */
+  onEdit(clipId: string): void;
+}
+
 /** Edits and uses the selected clip: its collection, trigger, content and recognised text. */
-export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; notify: Notify }) {
+export function ClipInspector({ clip, notify, onEdit }: ClipInspectorProps) {
   const collections = useClipboardStore((state) => state.collections);
   const extracting = useClipboardStore((state) => !!clip && state.isExtractingOcrId === clip.id);
-  const [contentDraft, setContentDraft] = useState("");
-  const [shortcutDraft, setShortcutDraft] = useState("");
-  const [ocrDraft, setOcrDraft] = useState("");
-
-  useEffect(() => setContentDraft(clip?.content ?? ""), [clip?.id, clip?.content]);
-  useEffect(() => setShortcutDraft(clip?.shortcut ?? ""), [clip?.id, clip?.shortcut]);
-  useEffect(() => setOcrDraft(clip?.ocr_text ?? ""), [clip?.id, clip?.ocr_text]);
+  const content = useClipDraft(clip?.id, clip?.content ?? "");
+  const shortcut = useClipDraft(clip?.id, clip?.shortcut ?? "");
+  const ocr = useClipDraft(clip?.id, clip?.ocr_text ?? "");
 
   if (!clip) {
     return (
@@ -55,22 +58,18 @@ export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; no
     notify(message);
   };
 
-  // A trigger another clip already answers to would be saved and never expand for this one.
+  // A refused trigger stays in its field, and the clip keeps the one it had.
   const saveShortcut = () => {
-    const shortcut = toTrigger(shortcutDraft, true);
-    const others = store.clips.filter((other) => other.id !== clip.id);
-    if (shortcut && clipWithTrigger(others, shortcut)) {
-      notify(`O gatilho ${shortcut} já é usado por outro snippet da biblioteca. Escolha outro gatilho.`, "failed");
-      return;
-    }
-    void store.updateClip(clip.id, { shortcut: shortcut || undefined });
-    setShortcutDraft(shortcut);
-    notify(shortcut ? `Atalho ${shortcut} salvo!` : "Atalho removido");
+    const trigger = toTrigger(shortcut.text, true);
+    const refusal = triggerRefusal(trigger, store.clips, clip.id);
+    if (refusal) return notify(refusal, "failed");
+    void shortcut.commit((clipId) => store.updateClip(clipId, { shortcut: trigger || undefined }), trigger);
+    notify(trigger ? `Atalho ${trigger} salvo!` : "Atalho removido");
   };
 
   const recognise = async () => {
     try {
-      setOcrDraft(await store.extractOcrForClip(clip.id));
+      ocr.edit(await store.extractOcrForClip(clip.id));
       notify("Texto extraído da imagem via OCR!");
     } catch {
       notify("Falha ao extrair OCR desta imagem.", "failed");
@@ -98,7 +97,7 @@ export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; no
   };
 
   return (
-    <section className="flex flex-col gap-4 overflow-y-auto p-4">
+    <section className="flex flex-col gap-4 overflow-y-auto p-4" onFocus={() => onEdit(clip.id)}>
       <div className="flex flex-wrap items-center justify-between gap-2">
         <h2 className="flex shrink-0 items-center gap-1.5 whitespace-nowrap text-sm font-semibold">
           <FileText size={15} className="text-indigo-300" /> Inspeção do Clip
@@ -130,8 +129,8 @@ export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; no
         </Label>
         <div className="flex gap-2">
           <input
-            value={shortcutDraft}
-            onChange={(event) => setShortcutDraft(event.target.value)}
+            value={shortcut.text}
+            onChange={(event) => shortcut.edit(event.target.value)}
             placeholder=";meuatalho"
             data-no-shortcut-expand="true"
             className={FIELD}
@@ -145,17 +144,17 @@ export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; no
       <div className="space-y-1.5">
         <div className="flex items-center justify-between">
           <Label>Conteúdo do Clip:</Label>
-          <button type="button" onClick={() => copy(contentDraft || clip.content, "Conteúdo copiado para o Ctrl+V!")} className={LINK_BUTTON}>
+          <button type="button" onClick={() => copy(content.text || clip.content, "Conteúdo copiado para o Ctrl+V!")} className={LINK_BUTTON}>
             <Copy size={11} /> Copiar
           </button>
         </div>
         <textarea
           rows={4}
           aria-label="Conteúdo do Clip"
-          value={contentDraft}
-          onChange={(event) => setContentDraft(event.target.value)}
+          value={content.text}
+          onChange={(event) => content.edit(event.target.value)}
           onBlur={() => {
-            if (contentDraft !== clip.content) void store.updateClip(clip.id, { content: contentDraft });
+            if (content.text !== clip.content) void content.commit((clipId, text) => store.updateClip(clipId, { content: text }));
           }}
           className={FIELD}
         />
@@ -180,8 +179,8 @@ export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; no
         <textarea
           rows={4}
           aria-label="Texto Reconhecido na Imagem (OCR)"
-          value={ocrDraft}
-          onChange={(event) => setOcrDraft(event.target.value)}
+          value={ocr.text}
+          onChange={(event) => ocr.edit(event.target.value)}
           placeholder={
             isImage
               ? 'Clique em "Extrair Texto (OCR)" para ler qualquer texto dentro deste print...'
@@ -190,15 +189,15 @@ export function ClipInspector({ clip, notify }: { clip: ClipItem | undefined; no
           className={FIELD}
         />
         <div className="flex justify-end gap-3">
-          {ocrDraft && (
-            <button type="button" onClick={() => copy(ocrDraft, "Texto do OCR copiado!")} className={LINK_BUTTON}>
+          {ocr.text && (
+            <button type="button" onClick={() => copy(ocr.text, "Texto do OCR copiado!")} className={LINK_BUTTON}>
               Copiar Texto OCR
             </button>
           )}
           <button
             type="button"
             onClick={() => {
-              void store.updateClip(clip.id, { ocr_text: ocrDraft });
+              void ocr.commit((clipId, text) => store.updateClip(clipId, { ocr_text: text }));
               notify("Texto do OCR atualizado!");
             }}
             className="rounded-md bg-white/10 px-2 py-1 text-[11px] hover:bg-white/20"

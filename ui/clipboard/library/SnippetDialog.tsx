@@ -2,8 +2,7 @@ import { AlertTriangle, X } from "lucide-react";
 import { useRef, useState, type ReactNode } from "react";
 import { useDialogFocus } from "../../bridge/useDialogFocus";
 import { useClipboardStore } from "../clipboardStore";
-import { clipWithTrigger } from "../clipWithTrigger";
-import { toTrigger } from "../toTrigger";
+import { toTrigger, triggerRefusal } from "../triggerRule";
 
 export interface SnippetDraft {
   trigger: string;
@@ -38,11 +37,10 @@ export function SnippetDialog({ draft, onDraft, onSubmit, onClose }: SnippetDial
   useDialogFocus(form, onClose);
   const edit = (change: Partial<SnippetDraft>) => onDraft({ ...draft, ...change });
 
-  // A second clip with a trigger that is already filed would be saved and never expand.
   const submit = () => {
-    const trigger = toTrigger(draft.trigger);
-    if (trigger && clipWithTrigger(useClipboardStore.getState().clips, trigger)) {
-      setRefusal(`O gatilho ${trigger} já é usado por outro snippet da biblioteca. Escolha outro gatilho.`);
+    const refused = triggerRefusal(toTrigger(draft.trigger), useClipboardStore.getState().clips);
+    if (refused) {
+      setRefusal(refused);
       triggerField.current?.focus();
       return;
     }

@@ -9,7 +9,7 @@ import { copyText } from "../pageClipboard";
 import { useLayer } from "../../bridge/floatingLayer";
 import { useTimedValue } from "../../bridge/useTimedValue";
 import { offerUndo } from "../offerUndo";
-import { toTrigger } from "../toTrigger";
+import { toTrigger, triggerRefusal } from "../triggerRule";
 import { useRefusalMessages } from "../useRefusalMessages";
 import { useCopyMark, type CopyKind } from "./useCopyMark";
 
@@ -115,9 +115,13 @@ export function useClipboardWidget() {
       setEditor((open) => (open?.clipId === clip.id ? null : { clipId: clip.id, draft: clip.shortcut || ";" })),
     setEditorDraft: (draft: string) => setEditor((open) => open && { ...open, draft }),
     closeEditor: () => setEditor(null),
+    /** Saves the editor's trigger; a refused one is said, and the editor stays open with it. */
     saveShortcut() {
       if (!editor) return;
-      void store().updateClip(editor.clipId, { shortcut: toTrigger(editor.draft) || undefined });
+      const shortcut = toTrigger(editor.draft);
+      const refusal = triggerRefusal(shortcut, store().clips, editor.clipId);
+      if (refusal) return notify(refusal, "failed");
+      void store().updateClip(editor.clipId, { shortcut: shortcut || undefined });
       setEditor(null);
     },
   };

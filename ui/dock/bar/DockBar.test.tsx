@@ -116,7 +116,7 @@ describe("DockBar", () => {
   it.each<[string, number, number, string[]]>([
     ["the first onto the third becomes last", 0, 2, ["Terminal", "Navegador", "VS Code"]],
     ["the third onto the first becomes first", 2, 0, ["Navegador", "VS Code", "Terminal"]],
-  ])("reorders by dragging: %s", (_case, from, to, order) => {
+  ])("reorders by dragging: %s", async (_case, from, to, order) => {
     showBar();
     const buttons = () => WORK.pinned_apps.map((pinned) => screen.getByRole("button", { name: pinned.name }));
     const [source, target] = [buttons()[from], buttons()[to]];
@@ -124,24 +124,26 @@ describe("DockBar", () => {
     fireEvent.dragOver(target);
     fireEvent.drop(target);
     expect(appNames()).toEqual(order);
+    await act(() => useDockStore.getState().fetchWorkspaces());
     expect(dockApi.saveConfig).toHaveBeenCalledTimes(1);
   });
 
-  it("moves a focused application with Alt and the arrow keys, saves, says where it went and keeps the focus", () => {
+  it("moves a focused application with Alt and the arrow keys, saves, says where it went and keeps the focus", async () => {
     showBar();
     const code = screen.getByRole("button", { name: "VS Code" });
     code.focus();
     fireEvent.keyDown(code, { key: "ArrowLeft", altKey: true });
     fireEvent.keyDown(code, { key: "ArrowRight" });
-    expect(dockApi.saveConfig).not.toHaveBeenCalled();
     fireEvent.keyDown(code, { key: "ArrowRight", altKey: true });
     expect(appNames()).toEqual(["Terminal", "VS Code", "Navegador"]);
-    expect(dockApi.saveConfig).toHaveBeenCalledTimes(1);
     expect(screen.getByRole("button", { name: "VS Code" })).toHaveFocus();
     expect(screen.getByText("VS Code movido para a posição 2 de 3")).toHaveAttribute("aria-live", "polite");
+    // Once the saves landed: one, for the move with Alt.
+    await act(() => useDockStore.getState().fetchWorkspaces());
+    expect(dockApi.saveConfig).toHaveBeenCalledTimes(1);
   });
 
-  it("a drop onto itself, or after the drag ended elsewhere, or of a file, saves nothing", () => {
+  it("a drop onto itself, or after the drag ended elsewhere, or of a file, saves nothing", async () => {
     showBar();
     const code = screen.getByRole("button", { name: "VS Code" });
     const terminal = screen.getByRole("button", { name: "Terminal" });
@@ -151,6 +153,7 @@ describe("DockBar", () => {
     fireEvent.dragEnd(code);
     fireEvent.drop(terminal);
     fireEvent.drop(terminal, { dataTransfer: { files: [new File(["x"], "a.txt")] } });
+    await act(() => useDockStore.getState().fetchWorkspaces());
     expect(dockApi.saveConfig).not.toHaveBeenCalled();
   });
 
