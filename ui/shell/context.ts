@@ -24,6 +24,16 @@ export interface WebViewTransport {
 
 export type ShellTransport = BrowserTransport | WebViewTransport;
 
+/**
+ * How the browser front may carry a large call: `body` gives its arguments already encoded as the
+ * JSON text that `args` would make, sent as they are; `read` reads the text of its answer. A
+ * channel that carries objects (WebView2) uses neither.
+ */
+export interface HttpCoding<T> {
+  body?: () => Blob | Promise<Blob>;
+  read?: (text: string) => T;
+}
+
 export interface ShellBridge {
   readonly label: string;
   readonly transport: ShellTransport;

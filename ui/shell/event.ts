@@ -92,9 +92,18 @@ class EventStream {
     if (!this.subscribed.has(event)) {
       this.subscribed.add(event);
       this.source.addEventListener(event, (message) => {
-        const payload = JSON.parse((message as MessageEvent<string>).data) as unknown;
+        // Parsed when first read, once for all listeners: a listener that only reloads never
+        // reads it (a library's event carries the whole library).
+        let payload: { value: unknown } | null = null;
+        const shellEvent = {
+          event,
+          get payload() {
+            payload ??= { value: JSON.parse((message as MessageEvent<string>).data) };
+            return payload.value;
+          },
+        };
         for (const l of this.listeners.values()) {
-          if (l.event === event) l.handler({ event, payload });
+          if (l.event === event) l.handler(shellEvent);
         }
       });
     }
