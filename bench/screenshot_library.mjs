@@ -6,8 +6,9 @@
 // Two pages are open, as on the desktop: the dock window's (the bar) and the clipboard-library
 // window's. A library of 100 screenshots (previews of some 1.2 MB each, close to the 128 MB the
 // dock keeps) is stored; then, each round:
-// - an edit: a click on a card's pin in the library window, timed from the click until the save's
-//   answer reaches the page ("saved"), and until both pages have reloaded the library ("settled");
+// - an edit: a click on a card's pin in the library window, timed from the click until the save
+//   leaves the page ("sent"), until its answer reaches the page ("saved"), and until both pages
+//   have reloaded the library ("settled": the end of the last load);
 // - a copy: a text set on the simulated clipboard, which the dock files and both pages reload.
 // Each page records its long tasks (PerformanceObserver 'longtask', tasks over 50 ms); the figures
 // are the longest task of each page during the edit or the copy, up to the moment both settled.
@@ -143,7 +144,7 @@ async function run(withImages) {
     args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
            "--disable-component-update", "--no-first-run", "--disable-sync"],
   });
-  const figures = { saved: [], settled: [], editLibrary: [], editBar: [], copyBar: [], copyLibrary: [] };
+  const figures = { sent: [], saved: [], settled: [], editLibrary: [], editBar: [], copyBar: [], copyLibrary: [] };
   try {
     const stored = await post(origin, "/ipc/save_clipboard_library", library(withImages));
     if (stored.status !== 200) throw new Error(`library not stored: ${stored.status} ${stored.body.slice(0, 200)}`);
@@ -168,6 +169,8 @@ async function run(withImages) {
       // An edit: pin (or unpin) a card of the library window.
       let loads = pages.map(({ calls }) => calls.loads);
       let since = await Promise.all(pages.map(({ page }) => pageNow(page)));
+      const isSave = (request) => request.url().endsWith("/ipc/save_clipboard_library");
+      const sent = libraryWindow.page.waitForEvent("request", { predicate: isSave, timeout: 120_000 }).then(() => performance.now());
       const saved = libraryWindow.page.waitForEvent("requestfinished", {
         predicate: (request) => request.url().endsWith("/ipc/save_clipboard_library"),
         timeout: 120_000,
@@ -176,8 +179,9 @@ async function run(withImages) {
       await cards.nth(5 + round).getByTitle("Fixar / Desafixar").click({ noWaitAfter: true, timeout: 120_000 });
       await saved;
       figures.saved.push(performance.now() - t0);
+      figures.sent.push((await sent) - t0);
       await settled(pages, loads);
-      figures.settled.push(performance.now() - t0 - 1000);
+      figures.settled.push(Math.max(...pages.map(({ calls }) => calls.lastEnd)) - t0);
       figures.editBar.push(await longestSince(bar.page, since[0]));
       figures.editLibrary.push(await longestSince(libraryWindow.page, since[1]));
 
@@ -203,7 +207,7 @@ const ms = (values) => `${median(values).toFixed(0)} ms (max ${Math.max(...value
 for (const withImages of [false, true]) {
   const f = await run(withImages);
   const name = withImages ? `${CLIPS} screenshots` : `${CLIPS} clips without images`;
-  console.log(`${name}: edit saved in ${ms(f.saved)}, both pages settled in ${ms(f.settled)}`);
+  console.log(`${name}: edit sent by the page in ${ms(f.sent)}, saved in ${ms(f.saved)}, both pages settled in ${ms(f.settled)}`);
   console.log(`${name}: longest task during an edit: library window ${ms(f.editLibrary)}, bar ${ms(f.editBar)}`);
   console.log(`${name}: longest task during a copy: bar ${ms(f.copyBar)}, library window ${ms(f.copyLibrary)}`);
 }

@@ -231,7 +231,7 @@ export function createDockApi(
     /** `held`: the clips the page holds; the answer keeps their image previews where unchanged. */
     loadClipboardLibrary: (held?: readonly ClipItem[]): Promise<ClipboardLibraryData> =>
       guarded("load_clipboard_library", {}, "Falha ao carregar biblioteca de clipboard nativa:", storedClipboardLibrary, {
-        read: (text) => readLibrary(text, held),
+        read: (body) => readLibrary(body, held),
       }),
     readSystemClipboardText: (): Promise<string | null> =>
       guarded("read_system_clipboard_text", {}, "Falha ao ler clipboard nativo do sistema:", async () => {

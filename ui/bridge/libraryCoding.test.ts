@@ -35,14 +35,14 @@ describe("readLibrary", () => {
     ["a text that names the preview's key", library({ ...shot("t", null), content: '"image_preview":"x"' }, shot("a", png("QUJD")))],
     ["a preview with an escape", library(shot("a", "data:image/png;base64,QU\\JD"))],
     ["no previews", library(shot("t", null))],
-  ])("reads %s as JSON.parse does", (_case, answer) => {
+  ])("reads %s as JSON.parse does", async (_case, answer) => {
     const text = JSON.stringify(answer);
-    expect(readLibrary(text, held)).toEqual(JSON.parse(text));
+    expect(await readLibrary(new Blob([text]), held)).toEqual(JSON.parse(text));
   });
 
-  it("keeps the held string of an unchanged preview and parses a changed or new one on its own", () => {
+  it("keeps the held string of an unchanged preview and reads a changed or new one", async () => {
     const text = JSON.stringify(library(shot("b", png("WFla")), shot("a", png("QUJD")), shot("n", png("Tk5O"))));
-    const [b, a, n] = readLibrary(text, held).clips;
+    const [b, a, n] = (await readLibrary(new Blob([text]), held)).clips;
     expect(a.image_preview).toBe(held[0].image_preview);
     expect(b.image_preview).toBe(png("WFla"));
     expect(n.image_preview).toBe(png("Tk5O"));

@@ -37,43 +37,61 @@ export async function libraryBody(data: ClipboardLibraryData): Promise<Blob> {
   return new Blob(parts, { type: "application/json" });
 }
 
-const PREVIEW_KEY = '"image_preview":"';
+const QUOTE = 0x22;
+const PREVIEW_KEY = new TextEncoder().encode('"image_preview":"');
+
+/** Whether the key of an image preview begins at `at` (a quote). */
+function previewKeyAt(bytes: Uint8Array, at: number): boolean {
+  for (let i = 1; i < PREVIEW_KEY.length; i++) if (bytes[at + i] !== PREVIEW_KEY[i]) return false;
+  return true;
+}
 
 /**
- * Reads the answer of `load_clipboard_library`. Each image preview of a clip in `held` (by id)
- * that the text carries unchanged is that same string; only the other previews are parsed. The
- * text is parsed whole when it is not as the back end writes it (a preview with an escape, a
- * preview where no clip has it).
+ * Reads the answer of `load_clipboard_library` from its bytes, which the browser receives off the
+ * page's thread. The page decodes the small rest of the text at once and the image previews one
+ * by one, pausing every so often; each preview of a clip in `held` (by id) that the answer carries
+ * unchanged is that same string. The text is parsed whole when it is not as the back end writes
+ * it (a preview with an escape, a preview where no clip has it).
  */
-export function readLibrary(text: string, held: readonly ClipItem[] = []): ClipboardLibraryData {
-  // Each preview is cut out of the text and its place marked with its number; the rest, small,
-  // is parsed. A data URL holds no quote or backslash, so its end is the next quote.
-  const previews: string[] = [];
+export async function readLibrary(body: Blob, held: readonly ClipItem[] = []): Promise<ClipboardLibraryData> {
+  const bytes = new Uint8Array(await body.arrayBuffer());
+  const decoder = new TextDecoder();
+  const whole = () => JSON.parse(decoder.decode(bytes)) as ClipboardLibraryData;
+  // Each preview is cut out of the text and its place marked with its number. A data URL holds no
+  // quote, so its end is the next quote; a quote inside a text is escaped, so it is never
+  // followed by the key's own unescaped quotes.
+  const previews: [number, number][] = [];
   const rest: string[] = [];
   let from = 0;
-  for (let at = text.indexOf(PREVIEW_KEY); at !== -1; at = text.indexOf(PREVIEW_KEY, from)) {
+  for (let at = bytes.indexOf(QUOTE); at !== -1; at = bytes.indexOf(QUOTE, at + 1)) {
+    if (!previewKeyAt(bytes, at)) continue;
     const start = at + PREVIEW_KEY.length;
-    const end = text.indexOf('"', start);
-    if (end === -1) return JSON.parse(text) as ClipboardLibraryData;
-    const preview = text.slice(start, end);
-    if (preview.includes("\\")) return JSON.parse(text) as ClipboardLibraryData;
-    rest.push(text.slice(from, start), String(previews.length));
-    previews.push(preview);
-    from = end;
+    const end = bytes.indexOf(QUOTE, start);
+    if (end === -1) return whole();
+    rest.push(decoder.decode(bytes.subarray(from, start)), String(previews.length));
+    previews.push([start, end]);
+    from = at = end;
   }
-  if (previews.length === 0) return JSON.parse(text) as ClipboardLibraryData;
-  rest.push(text.slice(from));
+  if (previews.length === 0) return whole();
+  rest.push(decoder.decode(bytes.subarray(from)));
   const library = JSON.parse(rest.join("")) as ClipboardLibraryData;
 
   const heldPreviews = new Map(held.map((clip) => [clip.id, clip.image_preview]));
   let placed = 0;
+  let since = performance.now();
   for (const clip of Array.isArray(library?.clips) ? library.clips : []) {
     if (typeof clip?.image_preview !== "string") continue;
-    const preview = previews[Number(clip.image_preview)];
+    const [start, end] = previews[Number(clip.image_preview)] ?? [0, 0];
+    const preview = decoder.decode(bytes.subarray(start, end));
+    // An escape would need JSON's own reading.
+    if (preview.includes("\\")) return whole();
     const before = heldPreviews.get(clip.id);
-    // A new preview is parsed on its own, so that it does not keep the whole text alive.
-    clip.image_preview = before === preview ? before : (JSON.parse(`"${preview}"`) as string);
+    clip.image_preview = before === preview ? before : preview;
     placed++;
+    if (performance.now() - since > 20) {
+      await pause();
+      since = performance.now();
+    }
   }
-  return placed === previews.length ? library : (JSON.parse(text) as ClipboardLibraryData);
+  return placed === previews.length ? library : whole();
 }

@@ -182,8 +182,9 @@ async function invokeOverHttp<T>(
     markDockLost();
     throw DOCK_LOST;
   }
+  if (response.status === 200 && coding.read) return coding.read(await response.blob());
   const text = await response.text();
-  if (response.status === 200) return coding.read ? coding.read(text) : (JSON.parse(text) as T);
+  if (response.status === 200) return JSON.parse(text) as T;
   if (response.status === 400) {
     // The command's error text, sent as a JSON string.
     let message: unknown = text;
