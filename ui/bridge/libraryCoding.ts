@@ -63,6 +63,7 @@ export async function readLibrary(body: Blob, held: readonly ClipItem[] = []): P
   const previews: [number, number][] = [];
   const rest: string[] = [];
   let from = 0;
+  let since = performance.now();
   for (let at = bytes.indexOf(QUOTE); at !== -1; at = bytes.indexOf(QUOTE, at + 1)) {
     if (!previewKeyAt(bytes, at)) continue;
     const start = at + PREVIEW_KEY.length;
@@ -71,6 +72,10 @@ export async function readLibrary(body: Blob, held: readonly ClipItem[] = []): P
     rest.push(decoder.decode(bytes.subarray(from, start)), String(previews.length));
     previews.push([start, end]);
     from = at = end;
+    if (performance.now() - since > 20) {
+      await pause();
+      since = performance.now();
+    }
   }
   if (previews.length === 0) return whole();
   rest.push(decoder.decode(bytes.subarray(from)));
@@ -78,7 +83,6 @@ export async function readLibrary(body: Blob, held: readonly ClipItem[] = []): P
 
   const heldPreviews = new Map(held.map((clip) => [clip.id, clip.image_preview]));
   let placed = 0;
-  let since = performance.now();
   for (const clip of Array.isArray(library?.clips) ? library.clips : []) {
     if (typeof clip?.image_preview !== "string") continue;
     const [start, end] = previews[Number(clip.image_preview)] ?? [0, 0];
