@@ -1,8 +1,8 @@
 // The clipboard library as the browser front carries it: a library of screenshots is mostly image
 // previews (data URLs of a megabyte or more each), so a save encodes each clip once and a load
-// takes the previews the page already holds instead of parsing them again. Both stay the
-// commands' JSON: a save's body is exactly `JSON.stringify({ data })`, a load reads the answer's
-// whole text.
+// keeps the previews the page already holds, and neither holds the page's thread for long. Both
+// stay the commands' JSON: a save's body is exactly `JSON.stringify({ data })`, and a load gives
+// what parsing the whole answer would.
 import type { ClipboardLibraryData, ClipItem } from "./records";
 
 // Clips are never changed in place (the store makes a new object for every change), so a clip
