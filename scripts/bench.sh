@@ -18,8 +18,9 @@ done
 
 # The browser front's whole-run scripts (Node, Debian's chromium): a page's calls under slow
 # clients, memory under unread event streams, first paint against a one-paragraph page, the
-# dock's frequent calls against the echo server, large libraries and strangers at the cap.
-for script in slow_clients event_memory first_paint dock_calls large_library; do
+# dock's frequent calls against the echo server, large libraries and strangers at the cap, and the
+# pages' edits and copies over a library of screenshots.
+for script in slow_clients event_memory first_paint dock_calls large_library screenshot_library; do
   echo "== $script.mjs"
   node "$root/bench/$script.mjs" "$root/build/ci"
 done

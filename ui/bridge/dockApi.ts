@@ -20,6 +20,7 @@ import type {
   AiQuota,
   AppConfig,
   ClipboardLibraryData,
+  ClipItem,
   ContributionsSummary,
   MediaTrackInfo,
   MonitorInfo,
@@ -31,7 +32,9 @@ import type {
 } from "./records";
 import { watchDockLost } from "./dockLost";
 import { takeFirstCall } from "./firstCalls";
+import { libraryBody, readLibrary } from "./libraryCoding";
 import { loadDockLink, loadInvoke, type Invoke } from "./shellFunctions";
+import type { HttpCoding } from "../shell/context";
 
 type Args = Record<string, unknown>;
 
@@ -57,11 +60,11 @@ export function createDockApi(
   invokeLoader: () => Promise<Invoke> = loadInvoke,
   isDockLost: () => Promise<boolean> = async () => (await loadDockLink()).dockLost(),
 ) {
-  async function call<T>(cmd: string, args: Args = {}): Promise<T> {
+  async function call<T>(cmd: string, args: Args = {}, coding?: HttpCoding<T>): Promise<T> {
     const sent = Object.keys(args).length === 0 ? takeFirstCall<T>(cmd) : undefined;
     if (sent) return sent;
     const invoke = await invokeLoader();
-    return invoke<T>(cmd, args);
+    return invoke<T>(cmd, args, coding);
   }
 
   /**
@@ -69,10 +72,16 @@ export function createDockApi(
    * fallbacks stand in for a dock that is not there only on a page opened outside the shell: a
    * shell page whose dock is gone gets the error, and nothing it saves goes anywhere else.
    */
-  async function guarded<T>(cmd: string, args: Args, failureText: string | null, fallback: () => T | Promise<T>): Promise<T> {
+  async function guarded<T>(
+    cmd: string,
+    args: Args,
+    failureText: string | null,
+    fallback: () => T | Promise<T>,
+    coding?: HttpCoding<T>,
+  ): Promise<T> {
     if (inShell) {
       try {
-        return await call<T>(cmd, args);
+        return await call<T>(cmd, args, coding);
       } catch (error) {
         if (await isDockLost()) throw error;
         if (failureText !== null) console.error(failureText, error);
@@ -90,10 +99,17 @@ export function createDockApi(
    * A save: outside the shell into local storage; inside it through its command, and when the back
    * end refuses it, into local storage as well, while the refusal still reaches the caller to be shown.
    */
-  async function keptEvenIfRefused(cmd: string, args: Args, failureText: string, key: string, value: unknown): Promise<void> {
+  async function keptEvenIfRefused(
+    cmd: string,
+    args: Args,
+    failureText: string,
+    key: string,
+    value: unknown,
+    coding?: HttpCoding<void>,
+  ): Promise<void> {
     if (inShell) {
       try {
-        return await call<void>(cmd, args);
+        return await call<void>(cmd, args, coding);
       } catch (error) {
         // A page whose dock is gone keeps nothing anywhere else.
         if (await isDockLost()) throw error;
@@ -221,8 +237,11 @@ export function createDockApi(
         window.open(`${window.location.pathname}?view=clipboard-library`, "_blank", "width=1020,height=640");
       }),
     closeClipboardLibraryWindow: (): Promise<void> => direct("close_clipboard_library_window", {}, nothing),
-    loadClipboardLibrary: (): Promise<ClipboardLibraryData> =>
-      guarded("load_clipboard_library", {}, "Falha ao carregar biblioteca de clipboard nativa:", storedClipboardLibrary),
+    /** `held`: the clips the page holds; the answer keeps their image previews where unchanged. */
+    loadClipboardLibrary: (held?: readonly ClipItem[]): Promise<ClipboardLibraryData> =>
+      guarded("load_clipboard_library", {}, "Falha ao carregar biblioteca de clipboard nativa:", storedClipboardLibrary, {
+        read: (body) => readLibrary(body, held),
+      }),
     readSystemClipboardText: (): Promise<string | null> =>
       guarded("read_system_clipboard_text", {}, "Falha ao ler clipboard nativo do sistema:", async () => {
         if (!navigator.clipboard?.readText) return null;
@@ -235,7 +254,14 @@ export function createDockApi(
     /** A save the back end refuses (a library past its limit) is kept in local storage and still fails. */
     saveClipboardLibrary: (data: ClipboardLibraryData): Promise<void> =>
       librarySaves(() =>
-        keptEvenIfRefused("save_clipboard_library", { data }, "Falha ao salvar biblioteca de clipboard nativa:", CLIPBOARD_LIBRARY_KEY, data),
+        keptEvenIfRefused(
+          "save_clipboard_library",
+          { data },
+          "Falha ao salvar biblioteca de clipboard nativa:",
+          CLIPBOARD_LIBRARY_KEY,
+          data,
+          { body: () => libraryBody(data) },
+        ),
       ),
     extractImageOcr: (windowsPath: string): Promise<string> =>
       direct("extract_image_ocr", { windowsPath }, () => DEMO_OCR_TEXT),

@@ -1,7 +1,8 @@
 // The shell's page functions, each loaded on first use and reused afterwards.
+import type { HttpCoding } from "../shell/context";
 import type { EventCallback } from "../shell/event";
 
-export type Invoke = <T>(cmd: string, args?: Record<string, unknown>) => Promise<T>;
+export type Invoke = <T>(cmd: string, args?: Record<string, unknown>, coding?: HttpCoding<T>) => Promise<T>;
 export type Listen = <T>(event: string, handler: EventCallback<T>) => Promise<() => void>;
 
 let core: Promise<Invoke> | null = null;

@@ -2,6 +2,10 @@ import { useEffect, useRef } from "react";
 import { isInShell } from "./isInShell";
 import { listenToShell } from "./shellEvents";
 
+/**
+ * A handler that declares no parameter is called without the payload, which the page then never
+ * reads: an event such as `clipboard-library-updated` carries the whole library.
+ */
 export type ShellEventHandlers = Readonly<Record<string, (payload: unknown) => void>>;
 
 /**
@@ -19,7 +23,10 @@ export function useShellEvents(handlers: ShellEventHandlers, inShell: boolean = 
     let mounted = true;
     const unlistens: (() => void)[] = [];
     for (const event of events.split(" ")) {
-      listenToShell(event, ({ payload }) => latest.current[event]?.(payload)).then(
+      listenToShell(event, (shellEvent) => {
+        const handler = latest.current[event];
+        if (handler) handler(handler.length === 0 ? undefined : shellEvent.payload);
+      }).then(
         (unlisten) => (mounted ? unlistens.push(unlisten) : unlisten()),
         (error) => console.error(`Falha ao ouvir o evento ${event}:`, error),
       );

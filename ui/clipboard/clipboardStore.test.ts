@@ -72,6 +72,33 @@ describe("loadLibrary", () => {
     expect(ids()).toEqual([kept.id]);
     expect(console.error).toHaveBeenCalledWith("Erro ao carregar biblioteca de clipboard:", expect.any(Error));
   });
+
+  it("makes loads asked at once one load, runs one asked during a load after it, and keeps unchanged records", async () => {
+    const same = clip({ image_preview: "data:image/png;base64,AAAA" });
+    const edited = clip();
+    const collections = [{ id: "wsl", name: "WSL", color: "#06B6D4" }];
+    given([same, edited], collections);
+    const answers: ((library: ClipboardLibraryData) => void)[] = [];
+    fake.api.loadClipboardLibrary.mockImplementation(() => new Promise((answer) => answers.push(answer)));
+    const { loadLibrary } = fake.store.getState();
+
+    const together = [loadLibrary(), loadLibrary()];
+    await vi.waitFor(() => expect(answers).toHaveLength(1));
+    const after = loadLibrary();
+    // The back end answers null for an absent member: the clip is unchanged all the same.
+    answers[0]({ clips: [{ ...same, shortcut: null }, { ...edited, pinned: true }], collections: [...collections] });
+    await Promise.all(together);
+    const { clips } = fake.store.getState();
+    expect(clips[1]).toBe(same);
+    expect(clips[0]).toMatchObject({ id: edited.id, pinned: true });
+    expect(fake.store.getState().collections).toEqual(collections);
+
+    await vi.waitFor(() => expect(answers).toHaveLength(2));
+    answers[1]({ clips: [{ ...clips[0] }, { ...same }], collections });
+    await after;
+    expect(fake.store.getState().clips).toBe(clips);
+    expect(fake.api.loadClipboardLibrary).toHaveBeenCalledTimes(2);
+  });
 });
 
 describe("syncSystemClipboard", () => {
@@ -299,6 +326,8 @@ describe("undoing a removal", () => {
     window.dispatchEvent(new Event(EVENTS_MISSED));
     const removal = fake.store.getState().removeClip(c.id);
     const restored = fake.store.getState().restoreClips(removal);
+    // The reload is asked for once the loads before it are done.
+    await vi.waitFor(() => expect(reloaded).toBeDefined());
     reloaded();
     await restored;
     expect(ids()).toEqual(library.map((clip) => clip.id));

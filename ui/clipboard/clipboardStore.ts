@@ -8,6 +8,7 @@ import type { ClipCollection, ClipItem } from "../bridge/records";
 import { arrangeClips } from "./arrangeClips";
 import { classifyClip } from "./classifyClip";
 import { clipTimestamp, newId } from "./clipStamps";
+import { keepHeld } from "./keepHeld";
 
 /** A clip the user makes; what is left out takes the store's defaults. */
 export interface NewClip {
@@ -114,6 +115,23 @@ export function createClipboardStore(api: DockApi) {
       set({ clips: arrangeClips(clips) });
       return save();
     };
+    // Loads asked for at once (two views of the page hearing the same event) are one load; a load
+    // asked for while another is under way follows it, so that it sees what changed meanwhile.
+    let loading: Promise<void> = Promise.resolve();
+    let nextLoad: Promise<void> | null = null;
+    const load = async () => {
+      try {
+        const library = await api.loadClipboardLibrary(get().clips);
+        // Clips and collections that did not change stay the objects the views already show.
+        set({
+          clips: keepHeld(get().clips, arrangeClips(library.clips ?? [])),
+          collections: keepHeld(get().collections, library.collections ?? []),
+          saveProblem: null,
+        });
+      } catch (error) {
+        console.error("Erro ao carregar biblioteca de clipboard:", error);
+      }
+    };
     const editClip = (clipId: string, edit: (clip: ClipItem) => ClipItem) =>
       saveClips(get().clips.map((clip) => (clip.id === clipId ? edit(clip) : clip)));
     // What is removed is known at once (for the undo); after missed events it is taken out of the
@@ -154,13 +172,12 @@ export function createClipboardStore(api: DockApi) {
       isExtractingOcrId: null,
       saveProblem: null,
 
-      async loadLibrary() {
-        try {
-          const library = await api.loadClipboardLibrary();
-          set({ clips: arrangeClips(library.clips ?? []), collections: library.collections ?? [], saveProblem: null });
-        } catch (error) {
-          console.error("Erro ao carregar biblioteca de clipboard:", error);
-        }
+      loadLibrary() {
+        nextLoad ??= loading.then(() => {
+          nextLoad = null;
+          return (loading = load());
+        });
+        return nextLoad;
       },
 
       syncSystemClipboard: change(async () => {

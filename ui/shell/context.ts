@@ -24,6 +24,17 @@ export interface WebViewTransport {
 
 export type ShellTransport = BrowserTransport | WebViewTransport;
 
+/**
+ * How the browser front may carry a large call: `body` gives its arguments already encoded as the
+ * JSON text that `args` would make, sent as they are; `read` reads its answer's body (received
+ * off the page's thread), in place of parsing it as one JSON text. A
+ * channel that carries objects (WebView2) uses neither.
+ */
+export interface HttpCoding<T> {
+  body?: () => Blob | Promise<Blob>;
+  read?: (body: Blob) => Promise<T>;
+}
+
 export interface ShellBridge {
   readonly label: string;
   readonly transport: ShellTransport;

@@ -1,7 +1,7 @@
 // Page-side core module of the window shell: calls a command of the back end, over HTTP in a
 // browser, or over the web view's message channel inside WebView2. The channel lives here (the
 // event module reaches it through this module), so that the shell's page side stays two modules.
-import type { BrowserTransport, ShellBridge } from "./context";
+import type { BrowserTransport, HttpCoding, ShellBridge } from "./context";
 
 // The message channel of the native (WebView2) front. Inside WebView2 the page has no address
 // of a server to call: every call and every event travels over `chrome.webview`:
@@ -157,8 +157,10 @@ async function invokeOverHttp<T>(
   transport: BrowserTransport,
   cmd: string,
   args: Record<string, unknown>,
+  coding: HttpCoding<T>,
 ): Promise<T> {
   if (lost) throw DOCK_LOST;
+  const body = coding.body ? await coding.body() : JSON.stringify(args);
   let response: Response;
   try {
     response = await fetch(`/ipc/${encodeURIComponent(cmd)}`, {
@@ -168,7 +170,7 @@ async function invokeOverHttp<T>(
         "Content-Type": "application/json",
         "Quorin-Window": shell.label,
       },
-      body: JSON.stringify(args),
+      body,
     });
   } catch {
     // Nothing listens at the page's own address any more.
@@ -180,6 +182,7 @@ async function invokeOverHttp<T>(
     markDockLost();
     throw DOCK_LOST;
   }
+  if (response.status === 200 && coding.read) return coding.read(await response.blob());
   const text = await response.text();
   if (response.status === 200) return JSON.parse(text) as T;
   if (response.status === 400) {
@@ -197,13 +200,14 @@ async function invokeOverHttp<T>(
 
 /**
  * Calls a command of the back end with its named arguments. Resolves with the command's answer;
- * rejects with the command's error text (a string).
+ * rejects with the command's error text (a string). `coding` may spare the browser front the
+ * encoding of a large call or the parsing of its answer.
  */
-export async function invoke<T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
+export async function invoke<T>(cmd: string, args: Record<string, unknown> = {}, coding: HttpCoding<T> = {}): Promise<T> {
   const shell = bridge();
   switch (shell.transport.kind) {
     case "browser":
-      return invokeOverHttp<T>(shell, shell.transport, cmd, args);
+      return invokeOverHttp<T>(shell, shell.transport, cmd, args, coding);
     case "webview": {
       const port = webViewPort();
       if (!port) throw "A página não está rodando dentro do Quorin Dock";

@@ -5,7 +5,8 @@
 // names itself, and each listen registers its event name for that stream with the shell (a shell
 // function, checked against the window's permissions), so the shell sends a page only what it
 // listens to.
-import { invoke, markDockLost, webViewChannel, webViewPort } from "./core";
+import { dockLost, invoke, markDockLost, webViewChannel, webViewPort } from "./core";
+import { eventStreamParser, type StreamMessage } from "./eventStreamReader";
 import { EVENTS_MISSED, type BrowserTransport, type ShellBridge } from "./context";
 
 export interface ShellEvent<T> {
@@ -31,21 +32,58 @@ interface Listener {
   serverId: number | null;
 }
 
+/** How long a dropped stream waits before it is tried again (as the browser's own EventSource). */
+const RETRY_MS = 3000;
+
 class EventStream {
-  private readonly source: EventSource;
   private readonly listeners = new Map<number, Listener>();
-  private readonly subscribed = new Set<string>();
   private nextId = 1;
   private streamId: Promise<string>;
   private resolveStream!: (id: string) => void;
   private currentStream: string | null = null;
 
-  constructor(shell: ShellBridge, transport: BrowserTransport) {
+  constructor(
+    private readonly shell: ShellBridge,
+    transport: BrowserTransport,
+  ) {
     this.streamId = new Promise((resolve) => (this.resolveStream = resolve));
     const query = new URLSearchParams({ token: transport.token, window: shell.label });
-    this.source = new EventSource(`/events?${query}`);
-    this.source.addEventListener(STREAM_EVENT, (message) => {
-      const id = JSON.parse((message as MessageEvent<string>).data) as string;
+    void this.follow(`/events?${query}`);
+  }
+
+  // The stream is read from its bytes (eventStreamReader.ts) rather than through EventSource,
+  // which decodes every event's data on the page's thread, a library's in long stretches.
+  private async follow(url: string): Promise<void> {
+    for (;;) {
+      const read = eventStreamParser((message) => this.receive(message));
+      try {
+        const response = await fetch(url, { headers: { Accept: "text/event-stream" }, cache: "no-store" });
+        // A refused stream is closed for good (the dock is exiting, or another dock answers with
+        // another secret).
+        if (!response.ok || !response.body) {
+          window.dispatchEvent(new Event(EVENTS_MISSED));
+          markDockLost();
+          return;
+        }
+        const reader = response.body.getReader();
+        for (let chunk = await reader.read(); !chunk.done; chunk = await reader.read()) read(chunk.value);
+      } catch {
+        // Dropped: handled below like an ended stream.
+      }
+      // A dropped stream is tried again after a while. One call tells whether anything still
+      // answers there (a failed call marks the dock lost). Either way, what the stream would have
+      // carried until then is lost.
+      window.dispatchEvent(new Event(EVENTS_MISSED));
+      void invoke("plugin:app|version").catch(() => {});
+      await new Promise((resume) => setTimeout(resume, RETRY_MS));
+      if (dockLost()) return;
+    }
+  }
+
+  private receive(message: StreamMessage): void {
+    const { event } = message;
+    if (event === STREAM_EVENT) {
+      const id = JSON.parse(message.data()) as string;
       const reconnected = this.currentStream !== null && this.currentStream !== id;
       this.currentStream = id;
       this.resolveStream(id);
@@ -55,25 +93,26 @@ class EventStream {
       void Promise.all([...this.listeners.values()].map((listener) => this.register(listener))).finally(() =>
         window.dispatchEvent(new Event(EVENTS_MISSED)),
       );
-    });
-    this.source.addEventListener(PAGE_EVENT, (message) => {
-      const { window: label, action } = JSON.parse((message as MessageEvent<string>).data) as {
-        window?: unknown;
-        action?: unknown;
-      };
-      if (label !== shell.label) return;
+    } else if (event === PAGE_EVENT) {
+      const { window: label, action } = JSON.parse(message.data()) as { window?: unknown; action?: unknown };
+      if (label !== this.shell.label) return;
       if (action === "show") window.focus();
       if (action === "close") window.close();
-    });
-    // A refused stream is closed for good (the dock is exiting, or another dock answers with
-    // another secret). A dropped one is tried again by the browser: one call tells whether
-    // anything still answers there (a failed call marks the dock lost).
-    // Either way, what the stream would have carried until then is lost.
-    this.source.addEventListener("error", () => {
-      window.dispatchEvent(new Event(EVENTS_MISSED));
-      if (this.source.readyState === EventSource.CLOSED) markDockLost();
-      else void invoke("plugin:app|version").catch(() => {});
-    });
+    } else {
+      // Parsed when first read, once for all listeners: a listener that only reloads never reads
+      // it (a library's event carries the whole library).
+      let payload: { value: unknown } | null = null;
+      const shellEvent = {
+        event,
+        get payload() {
+          payload ??= { value: JSON.parse(message.data()) };
+          return payload.value;
+        },
+      };
+      for (const listener of this.listeners.values()) {
+        if (listener.event === event) listener.handler(shellEvent);
+      }
+    }
   }
 
   private async register(listener: Listener): Promise<void> {
@@ -89,15 +128,6 @@ class EventStream {
     await this.register(listener);
     const id = this.nextId++;
     this.listeners.set(id, listener);
-    if (!this.subscribed.has(event)) {
-      this.subscribed.add(event);
-      this.source.addEventListener(event, (message) => {
-        const payload = JSON.parse((message as MessageEvent<string>).data) as unknown;
-        for (const l of this.listeners.values()) {
-          if (l.event === event) l.handler({ event, payload });
-        }
-      });
-    }
     return () => {
       if (!this.listeners.delete(id)) return;
       void this.streamId.then((stream) =>

@@ -106,7 +106,7 @@ export function ClipInspector({ clip, notify, onEdit }: ClipInspectorProps) {
           aria-label="Coleção"
           value={clip.collection_id ?? ""}
           onChange={(event) => void store.updateClip(clip.id, { collection_id: event.target.value || undefined })}
-          className="min-w-[9rem] max-w-full flex-1 rounded-lg border border-white/10 bg-slate-900 px-2 py-1 text-xs outline-none focus-visible:border-indigo-500/60"
+          className="min-w-[9rem] max-w-full flex-1 truncate rounded-lg border border-white/10 bg-slate-900 px-2 py-1 text-xs outline-none focus-visible:border-indigo-500/60"
         >
           <option value="">Sem pasta</option>
           {collections.map((collection) => (
