@@ -1,7 +1,9 @@
 import { expect, test } from "@playwright/test";
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { collect, invoke, seen } from "../e2e/dock";
-import { firstLine, helper, notepadInFront, startHelper, xdotool } from "../e2e-wine/wineDock";
-import { firstControlOnScreen, pointerLocation, startNativeDock, windowInfo, WS_EX_LAYERED, WS_EX_NOREDIRECTIONBITMAP, WS_EX_TRANSPARENT, type NativeDock } from "./nativeDock";
+import { firstLine, helper, notepadInFront, startHelper, windowsPath, xdotool } from "../e2e-wine/wineDock";
+import { controlOnScreen, firstControlOnScreen, pointerLocation, startNativeDock, windowInfo, WS_EX_LAYERED, WS_EX_NOREDIRECTIONBITMAP, WS_EX_TRANSPARENT, type NativeDock } from "./nativeDock";
 import type { DoubleView } from "./runtimeDouble";
 
 // quorin-dock.exe under Wine as a user starts it, its native front hosting each window's page in
@@ -131,6 +133,69 @@ test("a click on a control of the bar reaches its page; a click where the bar pa
   } finally {
     beneath.kill();
     // Under Wine the keys go to the window under the pointer: it goes back where it was.
+    xdotool("mousemove", pointer.x, pointer.y);
+  }
+});
+
+// With visual hosting the page has no window of its own: OLE drags reach it only through the drop
+// target the host registers on the bar's window, which hands them on to the web view.
+test("a file dragged from another program onto the bar's shelf reaches its page through the host's drop target", async () => {
+  const bar = await viewOf("", "main");
+  const origin = windowInfo(bar.parent);
+  const pointer = pointerLocation();
+  const name = "relatório de março.txt";
+  const file = join(dock.appData, name);
+  writeFileSync(file, "olá");
+  try {
+    const shelf = bar.page.locator('button[title^="Solte arquivos"]');
+    const at = await controlOnScreen(shelf, origin);
+    xdotool("mousemove", String(at.x), String(at.y));
+    await expect.poll(() => ignoresTheCursor(bar.parent)).toBe(false);
+    // Another program drags the file from where the pointer is and drops it once the window
+    // there takes it.
+    const drag = startHelper("drag-file", windowsPath(file));
+    let said = "";
+    drag.stdout!.on("data", (chunk: Buffer) => (said += chunk.toString()));
+    const code = await new Promise<number | null>((done) => drag.on("exit", done));
+    expect({ code, said, drags: bar.drags }).toMatchObject({ code: 0, said: "dropped 1\n" });
+    expect(bar.drags).toEqual(expect.arrayContaining(["enter", "drop"]));
+    // The page's own drop handler took the file, its name and its bytes.
+    const kept = bar.page.locator('button[title^="1 arquivo(s) na prateleira"]');
+    await expect(kept).toBeVisible();
+    await kept.dispatchEvent("click");
+    await expect(bar.page.getByText(name)).toBeVisible();
+    await expect(bar.page.getByText("4 B", { exact: true })).toBeVisible();
+    await kept.dispatchEvent("click");
+  } finally {
+    xdotool("mousemove", pointer.x, pointer.y);
+  }
+});
+
+test("a pinned app dragged onto the next one changes places: the page's own drag runs through OLE and the host's drop target", async () => {
+  const bar = await viewOf("", "main");
+  const origin = windowInfo(bar.parent);
+  const pointer = pointerLocation();
+  const apps = bar.page.locator('[data-bar-item^="app:"]');
+  const order = () => apps.evaluateAll((items) => items.map((item) => item.getAttribute("data-bar-item")));
+  const before = await order();
+  expect(before.length).toBeGreaterThan(1);
+  const from = await controlOnScreen(apps.nth(0).locator("button"), origin);
+  const to = await controlOnScreen(apps.nth(1).locator("button"), origin);
+  const moveTo = (x: number, y: number) => xdotool("mousemove", String(Math.round(x)), String(Math.round(y)));
+  try {
+    moveTo(from.x, from.y);
+    await expect.poll(() => ignoresTheCursor(bar.parent)).toBe(false);
+    xdotool("mousedown", "1");
+    // A few small steps start the page's drag, which the double runs as an OLE drag.
+    for (let step = 1; step <= 4; step += 1) moveTo(from.x + ((to.x - from.x) * step) / 8, from.y);
+    await expect.poll(() => bar.drags).toContain("page-start");
+    for (let step = 5; step <= 8; step += 1) moveTo(from.x + ((to.x - from.x) * step) / 8, to.y);
+    await expect.poll(() => bar.drags.at(-1)).toBe("over");
+    xdotool("mouseup", "1");
+    await expect.poll(order).toEqual([before[1], before[0], ...before.slice(2)]);
+    await expect.poll(() => bar.drags.slice(-2)).toEqual(["drop", "page-end"]);
+  } finally {
+    xdotool("mouseup", "1");
     xdotool("mousemove", pointer.x, pointer.y);
   }
 });

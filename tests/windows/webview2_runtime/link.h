@@ -26,6 +26,7 @@
 //                     {"op":"content-loading","view":n}, {"op":"navigation-completed",
 //                     "view":n,"success":b,"cancelled":b}, {"op":"process-failed","view":n,"kind":k}
 //                       (kind 0, the browser process, ends every view and the environment)
+//   drag and drop both ways: see drag_drop.cpp
 
 #include <functional>
 #include <string>
