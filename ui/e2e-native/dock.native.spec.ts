@@ -146,6 +146,9 @@ test("a file dragged from another program onto the bar's shelf reaches its page 
   const name = "relatório de março.txt";
   const file = join(dock.appData, name);
   writeFileSync(file, "olá");
+  // The shelf is on the bar of the "Pessoal" workspace.
+  const workspace = (name: string) => bar.page.locator(`button[title^="${name} (Ctrl+Alt+"]`).dispatchEvent("click");
+  await workspace("Pessoal");
   try {
     const shelf = bar.page.locator('button[title^="Solte arquivos"]');
     const at = await controlOnScreen(shelf, origin);
@@ -158,7 +161,7 @@ test("a file dragged from another program onto the bar's shelf reaches its page 
     drag.stdout!.on("data", (chunk: Buffer) => (said += chunk.toString()));
     const code = await new Promise<number | null>((done) => drag.on("exit", done));
     expect({ code, said, drags: bar.drags }).toMatchObject({ code: 0, said: "dropped 1\n" });
-    expect(bar.drags).toEqual(expect.arrayContaining(["enter", "drop"]));
+    await expect.poll(() => [bar.drags[0], bar.drags.at(-1)]).toEqual(["enter", "drop"]);
     // The page's own drop handler took the file, its name and its bytes.
     const kept = bar.page.locator('button[title^="1 arquivo(s) na prateleira"]');
     await expect(kept).toBeVisible();
@@ -168,6 +171,7 @@ test("a file dragged from another program onto the bar's shelf reaches its page 
     await kept.dispatchEvent("click");
   } finally {
     xdotool("mousemove", pointer.x, pointer.y);
+    await workspace("Trabalho");
   }
 });
 
