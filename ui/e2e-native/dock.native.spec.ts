@@ -77,6 +77,87 @@ test("the bar composes its page as a visual of a layered window; click-through s
   }
 });
 
+/**
+ * Puts the pointer back where it was and, when that is off the bar, waits for the page to let
+ * clicks through there again, so that the next test starts from the page's own decision.
+ */
+async function putPointerBack(bar: DoubleView, origin: { x: number; y: number }, pointer: { x: string; y: string }) {
+  xdotool("mousemove", pointer.x, pointer.y);
+  const [left, top, right, bottom] = bar.bounds!;
+  const [x, y] = [Number(pointer.x) - origin.x, Number(pointer.y) - origin.y];
+  if (x < 0 || y < 0 || x >= right - left || y >= bottom - top) await expect.poll(() => ignoresTheCursor(bar.parent)).toBe(true);
+}
+
+// With visual hosting the page has no window of its own: OLE drags reach it only through the drop
+// target the host registers on the bar's window, which hands them on to the web view.
+test("a file dragged from another program onto the bar's shelf reaches its page through the host's drop target", async () => {
+  const bar = await viewOf("", "main");
+  const origin = windowInfo(bar.parent);
+  const pointer = pointerLocation();
+  const name = "relatório de março.txt";
+  const file = join(dock.appData, name);
+  writeFileSync(file, "olá");
+  // The shelf is on the bar of the "Pessoal" workspace.
+  const workspace = (name: string) => bar.page.locator(`button[title^="${name} (Ctrl+Alt+"]`).dispatchEvent("click");
+  await workspace("Pessoal");
+  try {
+    const shelf = bar.page.locator('button[title^="Solte arquivos"]');
+    const at = await controlOnScreen(shelf, origin);
+    xdotool("mousemove", String(at.x), String(at.y));
+    await expect.poll(() => ignoresTheCursor(bar.parent)).toBe(false);
+    // Another program drags the file from where the pointer is and drops it once the window
+    // there takes it.
+    const drag = startHelper("drag-file", windowsPath(file));
+    let said = "";
+    drag.stdout!.on("data", (chunk: Buffer) => (said += chunk.toString()));
+    const code = await new Promise<number | null>((done) => drag.on("exit", done));
+    expect({ code, said, drags: bar.drags }).toMatchObject({ code: 0, said: "dropped 1\n" });
+    await expect.poll(() => [bar.drags[0], bar.drags.at(-1)]).toEqual(["enter", "drop"]);
+    // The page's own drop handler took the file, its name and its bytes.
+    const kept = bar.page.locator('button[title^="1 arquivo(s) na prateleira"]');
+    await expect(kept).toBeVisible();
+    await kept.dispatchEvent("click");
+    await expect(bar.page.getByText(name)).toBeVisible();
+    await expect(bar.page.getByText("4 B", { exact: true })).toBeVisible();
+    await kept.dispatchEvent("click");
+  } finally {
+    await workspace("Trabalho");
+    await putPointerBack(bar, origin, pointer);
+  }
+});
+
+test("a pinned app dragged onto the next one changes places: the page's own drag runs through OLE and the host's drop target", async () => {
+  const bar = await viewOf("", "main");
+  const origin = windowInfo(bar.parent);
+  const pointer = pointerLocation();
+  const apps = bar.page.locator('[data-bar-item^="app:"]');
+  const order = () => apps.evaluateAll((items) => items.map((item) => item.getAttribute("data-bar-item")));
+  const before = await order();
+  expect(before.length).toBeGreaterThan(1);
+  const from = await controlOnScreen(apps.nth(0).locator("button"), origin);
+  const to = await controlOnScreen(apps.nth(1).locator("button"), origin);
+  const moveTo = (x: number, y: number) => xdotool("mousemove", String(Math.round(x)), String(Math.round(y)));
+  let pressed = false;
+  try {
+    moveTo(from.x, from.y);
+    await expect.poll(() => ignoresTheCursor(bar.parent)).toBe(false);
+    xdotool("mousedown", "1");
+    pressed = true;
+    // A few small steps start the page's drag, which the double runs as an OLE drag.
+    for (let step = 1; step <= 4; step += 1) moveTo(from.x + ((to.x - from.x) * step) / 8, from.y);
+    await expect.poll(() => bar.drags).toContain("page-start");
+    for (let step = 5; step <= 8; step += 1) moveTo(from.x + ((to.x - from.x) * step) / 8, to.y);
+    await expect.poll(() => bar.drags.at(-1)).toBe("over");
+    xdotool("mouseup", "1");
+    pressed = false;
+    await expect.poll(order).toEqual([before[1], before[0], ...before.slice(2)]);
+    await expect.poll(() => bar.drags.slice(-2)).toEqual(["drop", "page-end"]);
+  } finally {
+    if (pressed) xdotool("mouseup", "1");
+    await putPointerBack(bar, origin, pointer);
+  }
+});
+
 test("a click on a control of the bar reaches its page; a click where the bar paints nothing reaches the window beneath", async () => {
   const bar = await viewOf("", "main");
   const origin = windowInfo(bar.parent);
@@ -133,73 +214,6 @@ test("a click on a control of the bar reaches its page; a click where the bar pa
   } finally {
     beneath.kill();
     // Under Wine the keys go to the window under the pointer: it goes back where it was.
-    xdotool("mousemove", pointer.x, pointer.y);
-  }
-});
-
-// With visual hosting the page has no window of its own: OLE drags reach it only through the drop
-// target the host registers on the bar's window, which hands them on to the web view.
-test("a file dragged from another program onto the bar's shelf reaches its page through the host's drop target", async () => {
-  const bar = await viewOf("", "main");
-  const origin = windowInfo(bar.parent);
-  const pointer = pointerLocation();
-  const name = "relatório de março.txt";
-  const file = join(dock.appData, name);
-  writeFileSync(file, "olá");
-  // The shelf is on the bar of the "Pessoal" workspace.
-  const workspace = (name: string) => bar.page.locator(`button[title^="${name} (Ctrl+Alt+"]`).dispatchEvent("click");
-  await workspace("Pessoal");
-  try {
-    const shelf = bar.page.locator('button[title^="Solte arquivos"]');
-    const at = await controlOnScreen(shelf, origin);
-    xdotool("mousemove", String(at.x), String(at.y));
-    await expect.poll(() => ignoresTheCursor(bar.parent)).toBe(false);
-    // Another program drags the file from where the pointer is and drops it once the window
-    // there takes it.
-    const drag = startHelper("drag-file", windowsPath(file));
-    let said = "";
-    drag.stdout!.on("data", (chunk: Buffer) => (said += chunk.toString()));
-    const code = await new Promise<number | null>((done) => drag.on("exit", done));
-    expect({ code, said, drags: bar.drags }).toMatchObject({ code: 0, said: "dropped 1\n" });
-    await expect.poll(() => [bar.drags[0], bar.drags.at(-1)]).toEqual(["enter", "drop"]);
-    // The page's own drop handler took the file, its name and its bytes.
-    const kept = bar.page.locator('button[title^="1 arquivo(s) na prateleira"]');
-    await expect(kept).toBeVisible();
-    await kept.dispatchEvent("click");
-    await expect(bar.page.getByText(name)).toBeVisible();
-    await expect(bar.page.getByText("4 B", { exact: true })).toBeVisible();
-    await kept.dispatchEvent("click");
-  } finally {
-    xdotool("mousemove", pointer.x, pointer.y);
-    await workspace("Trabalho");
-  }
-});
-
-test("a pinned app dragged onto the next one changes places: the page's own drag runs through OLE and the host's drop target", async () => {
-  const bar = await viewOf("", "main");
-  const origin = windowInfo(bar.parent);
-  const pointer = pointerLocation();
-  const apps = bar.page.locator('[data-bar-item^="app:"]');
-  const order = () => apps.evaluateAll((items) => items.map((item) => item.getAttribute("data-bar-item")));
-  const before = await order();
-  expect(before.length).toBeGreaterThan(1);
-  const from = await controlOnScreen(apps.nth(0).locator("button"), origin);
-  const to = await controlOnScreen(apps.nth(1).locator("button"), origin);
-  const moveTo = (x: number, y: number) => xdotool("mousemove", String(Math.round(x)), String(Math.round(y)));
-  try {
-    moveTo(from.x, from.y);
-    await expect.poll(() => ignoresTheCursor(bar.parent)).toBe(false);
-    xdotool("mousedown", "1");
-    // A few small steps start the page's drag, which the double runs as an OLE drag.
-    for (let step = 1; step <= 4; step += 1) moveTo(from.x + ((to.x - from.x) * step) / 8, from.y);
-    await expect.poll(() => bar.drags).toContain("page-start");
-    for (let step = 5; step <= 8; step += 1) moveTo(from.x + ((to.x - from.x) * step) / 8, to.y);
-    await expect.poll(() => bar.drags.at(-1)).toBe("over");
-    xdotool("mouseup", "1");
-    await expect.poll(order).toEqual([before[1], before[0], ...before.slice(2)]);
-    await expect.poll(() => bar.drags.slice(-2)).toEqual(["drop", "page-end"]);
-  } finally {
-    xdotool("mouseup", "1");
     xdotool("mousemove", pointer.x, pointer.y);
   }
 });
