@@ -54,12 +54,17 @@ class DataObject final : public ComObject<IDataObject, Count> {
   HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override {
     if (direction != DATADIR_GET) return E_NOTIMPL;
     std::vector<FORMATETC> formats;
-    for (const auto& block : blocks_) formats.push_back({block.first, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL});
+    for (const auto& block : blocks_)
+      formats.push_back({block.first, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL});
     return ::SHCreateStdEnumFmtEtc(static_cast<UINT>(formats.size()), formats.data(), out);
   }
-  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
+  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
   HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override {
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
 
  private:
   const std::string* find(const FORMATETC& wanted) const {
@@ -78,7 +83,8 @@ template <void (*Count)(const char*, int) = count_nothing>
 class DropSource final : public ComObject<IDropSource, Count> {
  public:
   explicit DropSource(std::function<HRESULT(bool, DWORD, DWORD)> decide)
-      : ComObject<IDropSource, Count>("DropSource", {&IID_IDropSource}), decide_(std::move(decide)) {}
+      : ComObject<IDropSource, Count>("DropSource", {&IID_IDropSource}),
+        decide_(std::move(decide)) {}
   HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD keys) override {
     return decide_(escape != FALSE, keys, effect_);
   }

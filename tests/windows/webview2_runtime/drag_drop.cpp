@@ -9,7 +9,7 @@
 //   driver -> double  {"op":"page-drag","view":n,"id":k,"allowed":effects}  the page started a drag
 //   double -> driver  {"op":"drag","view":n,"kind":"enter"|"over"|"leave"|"drop","x":x,"y":y,
 //                      "keys":k,"allowed":effects}; an enter also carries what is dragged:
-//                      "files":[{"name":...,"data":base64}], "text":..., "page":k (the page's drag k)
+//                      "files":[{"name":...,"data":base64}], "text":..., "page":k (its drag k)
 //                     {"op":"page-drag-ended","view":n,"id":k,"dropped":b}
 // Effects are DROPEFFECT numbers; x and y are the web view's client coordinates.
 
@@ -28,7 +28,8 @@ namespace {
 
 // Whatever the double's page drag carries: the driver's number for it.
 CLIPFORMAT page_drag_format() {
-  static const auto format = static_cast<CLIPFORMAT>(::RegisterClipboardFormatW(L"QuorinWebView2DoublePageDrag"));
+  static const auto format =
+      static_cast<CLIPFORMAT>(::RegisterClipboardFormatW(L"QuorinWebView2DoublePageDrag"));
   return format;
 }
 
@@ -54,12 +55,13 @@ std::string json_string(std::string_view text) {
 
 std::string file_bytes(const std::wstring& path) {
   std::string bytes;
-  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return bytes;
   char chunk[65536];
   DWORD got = 0;
-  while (bytes.size() < (8u << 20) && ::ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) {
+  while (bytes.size() < (8u << 20) && ::ReadFile(file, chunk, sizeof chunk, &got, nullptr) &&
+         got > 0) {
     bytes.append(chunk, got);
   }
   ::CloseHandle(file);
@@ -80,7 +82,8 @@ std::string files_json(IDataObject* data) {
     const std::size_t slash = path.find_last_of(L"\\/");
     const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
     if (i > 0) json += ",";
-    json += "{\"name\":" + json_string(narrow(name.c_str())) + ",\"data\":\"" + base64(file_bytes(path)) + "\"}";
+    json += "{\"name\":" + json_string(narrow(name.c_str())) + ",\"data\":\"" +
+            base64(file_bytes(path)) + "\"}";
   }
   ::ReleaseStgMedium(&medium);
   return json + "]";
@@ -89,7 +92,8 @@ std::string files_json(IDataObject* data) {
 // The effect the web view answers: what the source allows, a copy first, as a page that takes
 // the drop answers by default.
 DWORD answered_effect(DWORD allowed) {
-  for (const DWORD effect : {DWORD{DROPEFFECT_COPY}, DWORD{DROPEFFECT_MOVE}, DWORD{DROPEFFECT_LINK}}) {
+  for (const DWORD effect :
+       {DWORD{DROPEFFECT_COPY}, DWORD{DROPEFFECT_MOVE}, DWORD{DROPEFFECT_LINK}}) {
     if (allowed & effect) return effect;
   }
   return DROPEFFECT_NONE;
@@ -124,7 +128,8 @@ HRESULT CompositionFace::DragEnter(IDataObject* data, DWORD keys, POINT point, D
       .add("allowed", std::int64_t{allowed_})
       .raw("files", files_json(data));
   std::string bytes;
-  if (read_block(data, page_drag_format(), bytes)) enter.add("page", std::int64_t{std::atoll(bytes.c_str())});
+  if (read_block(data, page_drag_format(), bytes))
+    enter.add("page", std::int64_t{std::atoll(bytes.c_str())});
   if (read_block(data, CF_UNICODETEXT, bytes)) {
     bytes.resize(bytes.size() / sizeof(wchar_t) * sizeof(wchar_t));
     bytes.append(sizeof(wchar_t), '\0');
@@ -158,7 +163,8 @@ HRESULT CompositionFace::Drop(IDataObject* data, DWORD keys, POINT point, DWORD*
 }
 
 void start_page_drag(std::int64_t view, std::int64_t id, DWORD allowed) {
-  Ref<qd::windows_tests::DataObject<count_alive>> data(new qd::windows_tests::DataObject<count_alive>, false);
+  Ref<qd::windows_tests::DataObject<count_alive>> data(
+      new qd::windows_tests::DataObject<count_alive>, false);
   data->add(page_drag_format(), std::to_string(id));
   // Chromium drags as long as a mouse button is held, and drops where it is released.
   Ref<qd::windows_tests::DropSource<count_alive>> source(

@@ -36,7 +36,8 @@ class ForwardingDropTarget final : public IDropTarget {
     return left;
   }
 
-  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL at, DWORD* effect) override {
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL at,
+                                      DWORD* effect) override {
     return refused_on_failure(controller_->DragEnter(data, keys, client_point(at), effect), effect);
   }
   HRESULT STDMETHODCALLTYPE DragOver(DWORD keys, POINTL at, DWORD* effect) override {
@@ -67,7 +68,8 @@ class ForwardingDropTarget final : public IDropTarget {
 #pragma GCC diagnostic pop
 
 std::string failure(std::string_view what, HRESULT result) {
-  return std::string(what) + ": " + platform::windows_error_text(static_cast<std::uint32_t>(result));
+  return std::string(what) + ": " +
+         platform::windows_error_text(static_cast<std::uint32_t>(result));
 }
 
 }  // namespace
@@ -77,7 +79,8 @@ Expected<std::unique_ptr<WindowDropTarget>> WindowDropTarget::register_on(
   Com<ICoreWebView2CompositionController3> drags;
   const HRESULT asked = controller->QueryInterface(IID_ICoreWebView2CompositionController3,
                                                    reinterpret_cast<void**>(drags.put()));
-  if (FAILED(asked) || !drags) return unexpected(failure("the runtime has no drag and drop for a visual", asked));
+  if (FAILED(asked) || !drags)
+    return unexpected(failure("the runtime has no drag and drop for a visual", asked));
   auto* target = new ForwardingDropTarget(window, std::move(drags));
   const HRESULT registered = ::RegisterDragDrop(window, target);  // OLE keeps its own reference
   target->Release();
