@@ -1,6 +1,10 @@
 #include "shell/fronts/webview2/drop_target.h"
 
+// clang-format off
 #include <ole2.h>
+#include <shlobj.h>
+#include <shlguid.h>
+// clang-format on
 
 #include <atomic>
 
@@ -13,11 +17,16 @@ namespace {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 // OLE's calls, each passed on to the web view. OLE gives the pointer on the screen; the web view
-// takes it in its own client coordinates (it fills the window's client area).
+// takes it in its own client coordinates (it fills the window's client area). The shell's drag
+// image (a file dragged from Explorer) is drawn over a window only when it is told where the drag
+// is: the shell's helper hears each call too, when there is one.
 class ForwardingDropTarget final : public IDropTarget {
  public:
   ForwardingDropTarget(HWND window, Com<ICoreWebView2CompositionController3> controller)
-      : window_(window), controller_(std::move(controller)) {}
+      : window_(window), controller_(std::move(controller)) {
+    ::CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER, IID_IDropTargetHelper,
+                       reinterpret_cast<void**>(images_.put()));
+  }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
     if (out == nullptr) return E_POINTER;
@@ -38,14 +47,29 @@ class ForwardingDropTarget final : public IDropTarget {
 
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL at,
                                       DWORD* effect) override {
-    return refused_on_failure(controller_->DragEnter(data, keys, client_point(at), effect), effect);
+    const HRESULT result =
+        refused_on_failure(controller_->DragEnter(data, keys, client_point(at), effect), effect);
+    POINT screen{at.x, at.y};
+    if (images_ && effect) images_->DragEnter(window_, data, &screen, *effect);
+    return result;
   }
   HRESULT STDMETHODCALLTYPE DragOver(DWORD keys, POINTL at, DWORD* effect) override {
-    return refused_on_failure(controller_->DragOver(keys, client_point(at), effect), effect);
+    const HRESULT result =
+        refused_on_failure(controller_->DragOver(keys, client_point(at), effect), effect);
+    POINT screen{at.x, at.y};
+    if (images_ && effect) images_->DragOver(&screen, *effect);
+    return result;
   }
-  HRESULT STDMETHODCALLTYPE DragLeave() override { return controller_->DragLeave(); }
+  HRESULT STDMETHODCALLTYPE DragLeave() override {
+    if (images_) images_->DragLeave();
+    return controller_->DragLeave();
+  }
   HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL at, DWORD* effect) override {
-    return refused_on_failure(controller_->Drop(data, keys, client_point(at), effect), effect);
+    const HRESULT result =
+        refused_on_failure(controller_->Drop(data, keys, client_point(at), effect), effect);
+    POINT screen{at.x, at.y};
+    if (images_ && effect) images_->Drop(data, &screen, *effect);
+    return result;
   }
 
  private:
@@ -63,6 +87,7 @@ class ForwardingDropTarget final : public IDropTarget {
 
   HWND window_;
   Com<ICoreWebView2CompositionController3> controller_;
+  Com<IDropTargetHelper> images_;  // none where the shell has no drag images
   std::atomic<ULONG> references_ = 1;
 };
 #pragma GCC diagnostic pop
