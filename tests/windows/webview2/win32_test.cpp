@@ -302,8 +302,8 @@ TEST(VisualHosting, HandsTheWindowsMouseMessagesToTheWebView) {
        static_cast<UINT32>(-WHEEL_DELTA), false, {}},
       {"wheel tilted right", WM_MOUSEHWHEEL, wheel(2 * WHEEL_DELTA, 0), MAKELPARAM(110, 70), 0, 2 * WHEEL_DELTA, false, {}},
       {"left and middle down", WM_MBUTTONDOWN, MK_LBUTTON | MK_MBUTTON, at, MK_LBUTTON | MK_MBUTTON, 0, true, {}},
-      {"the window takes the capture itself: nothing heard", WM_CAPTURECHANGED, 0, itself, MK_LBUTTON | MK_MBUTTON,
-       0, true, {}},
+      // A capture change is judged by what it sends: the keys and point of its last message.
+      {"the window takes the capture itself: nothing heard", WM_CAPTURECHANGED, 0, itself, 0, 0, true, {}},
       {"the move loop takes the capture: both released", WM_CAPTURECHANGED, 0, elsewhere, 0, 0, true,
        {WM_LBUTTONUP, WM_MBUTTONUP}},
       {"capture lost again: nothing more heard", WM_CAPTURECHANGED, 0, elsewhere, 0, 0, true, {}},
