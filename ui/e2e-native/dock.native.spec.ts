@@ -88,6 +88,29 @@ async function putPointerBack(bar: DoubleView, origin: { x: number; y: number },
   if (x < 0 || y < 0 || x >= right - left || y >= bottom - top) await expect.poll(() => ignoresTheCursor(bar.parent)).toBe(true);
 }
 
+test("pressing the bar's drag handle hands the window to the system's move loop, and the page hears the button released", async () => {
+  const bar = await viewOf("", "main");
+  const origin = windowInfo(bar.parent);
+  const pointer = pointerLocation();
+  const handle = await controlOnScreen(bar.page.locator('[title^="Clique e segure para arrastar"]'), origin);
+  let pressed = false;
+  try {
+    xdotool("mousemove", String(handle.x), String(handle.y));
+    await expect.poll(() => ignoresTheCursor(bar.parent)).toBe(false);
+    const [heard, asked] = [bar.mouse.length, bar.commands.length];
+    xdotool("mousedown", "1");
+    pressed = true;
+    // The page asks for the window drag; the move loop takes the capture, and with it the release.
+    await expect.poll(() => bar.commands.slice(asked)).toContain("start_drag_window");
+    await expect.poll(() => bar.mouse.slice(heard).filter((kind) => kind === 513 || kind === 514)).toEqual([513, 514]);
+  } finally {
+    if (pressed) xdotool("mouseup", "1");
+    // A move loop that starts after the release would take the pointer's next move for a drag.
+    xdotool("key", "Escape");
+    await putPointerBack(bar, origin, pointer);
+  }
+});
+
 // With visual hosting the page has no window of its own: OLE drags reach it only through the drop
 // target the host registers on the bar's window, which hands them on to the web view.
 test("a file dragged from another program onto the bar's shelf reaches its page through the host's drop target", async () => {
