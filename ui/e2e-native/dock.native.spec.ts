@@ -88,7 +88,7 @@ async function putPointerBack(bar: DoubleView, origin: { x: number; y: number },
   if (x < 0 || y < 0 || x >= right - left || y >= bottom - top) await expect.poll(() => ignoresTheCursor(bar.parent)).toBe(true);
 }
 
-test("pressing the bar's drag handle hands the window to the system's move loop, and the page hears the button released", async () => {
+test("pressing the bar's drag handle starts a window drag, and the page hears the button released as the drag takes the capture", async () => {
   const bar = await viewOf("", "main");
   const origin = windowInfo(bar.parent);
   const pointer = pointerLocation();
@@ -121,7 +121,7 @@ test("a file dragged from another program onto the bar's shelf reaches its page 
   const file = join(dock.appData, name);
   writeFileSync(file, "olá");
   // The shelf is on the bar of the "Pessoal" workspace.
-  const workspace = (name: string) => bar.page.locator(`button[title^="${name} (Ctrl+Alt+"]`).dispatchEvent("click");
+  const workspace = (title: string) => bar.page.locator(`button[title^="${title} (Ctrl+Alt+"]`).dispatchEvent("click");
   await workspace("Pessoal");
   try {
     const shelf = bar.page.locator('button[title^="Solte arquivos"]');
