@@ -3,7 +3,7 @@ import { join } from "node:path";
 import { expect, test } from "@playwright/test";
 import { collect, invoke, seen } from "../e2e/dock";
 import { firstLine, helper, notepadInFront, startHelper, windowsPath, xdotool } from "../e2e-wine/wineDock";
-import { firstControlOnScreen, pointerLocation, startNativeDock, windowInfo, WS_EX_LAYERED, WS_EX_NOREDIRECTIONBITMAP, WS_EX_TRANSPARENT, type NativeDock } from "./nativeDock";
+import { controlOnScreen, firstControlOnScreen, pointerLocation, startNativeDock, windowInfo, WS_EX_LAYERED, WS_EX_NOREDIRECTIONBITMAP, WS_EX_TRANSPARENT, type NativeDock } from "./nativeDock";
 import type { DoubleView } from "./runtimeDouble";
 
 // quorin-dock.exe under Wine as a user starts it, its native front hosting each window's page in
@@ -74,6 +74,110 @@ test("the bar composes its page as a visual of a layered window; click-through s
     expect(await invoke(bar.page, "set_ignore_cursor_events", { ignore })).toEqual({ value: null });
     const { exStyle } = windowInfo(bar.parent);
     expect(exStyle & (composed | WS_EX_TRANSPARENT)).toBe(composed | (ignore ? WS_EX_TRANSPARENT : 0));
+  }
+});
+
+/**
+ * Puts the pointer back where it was and, when that is off the bar, waits for the page to let
+ * clicks through there again, so that the next test starts from the page's own decision.
+ */
+async function putPointerBack(bar: DoubleView, origin: { x: number; y: number }, pointer: { x: string; y: string }) {
+  xdotool("mousemove", pointer.x, pointer.y);
+  const [left, top, right, bottom] = bar.bounds!;
+  const [x, y] = [Number(pointer.x) - origin.x, Number(pointer.y) - origin.y];
+  if (x < 0 || y < 0 || x >= right - left || y >= bottom - top) await expect.poll(() => ignoresTheCursor(bar.parent)).toBe(true);
+}
+
+test("pressing the bar's drag handle starts a window drag, and the page hears the button released as the drag takes the capture", async () => {
+  const bar = await viewOf("", "main");
+  const origin = windowInfo(bar.parent);
+  const pointer = pointerLocation();
+  const handle = await controlOnScreen(bar.page.locator('[title^="Clique e segure para arrastar"]'), origin);
+  let pressed = false;
+  try {
+    xdotool("mousemove", String(handle.x), String(handle.y));
+    await expect.poll(() => ignoresTheCursor(bar.parent)).toBe(false);
+    const [heard, asked] = [bar.mouse.length, bar.commands.length];
+    xdotool("mousedown", "1");
+    pressed = true;
+    // The page asks for the window drag; the move loop takes the capture, and with it the release.
+    await expect.poll(() => bar.commands.slice(asked)).toContain("start_drag_window");
+    await expect.poll(() => bar.mouse.slice(heard).filter((kind) => kind === 513 || kind === 514)).toEqual([513, 514]);
+  } finally {
+    if (pressed) xdotool("mouseup", "1");
+    // A move loop that starts after the release would take the pointer's next move for a drag.
+    xdotool("key", "Escape");
+    await putPointerBack(bar, origin, pointer);
+  }
+});
+
+// With visual hosting the page has no window of its own: OLE drags reach it only through the drop
+// target the host registers on the bar's window, which hands them on to the web view.
+test("a file dragged from another program onto the bar's shelf reaches its page through the host's drop target", async () => {
+  const bar = await viewOf("", "main");
+  const origin = windowInfo(bar.parent);
+  const pointer = pointerLocation();
+  const name = "relatório de março.txt";
+  const file = join(dock.appData, name);
+  writeFileSync(file, "olá");
+  // The shelf is on the bar of the "Pessoal" workspace.
+  const workspace = (title: string) => bar.page.locator(`button[title^="${title} (Ctrl+Alt+"]`).dispatchEvent("click");
+  await workspace("Pessoal");
+  try {
+    const shelf = bar.page.locator('button[title^="Solte arquivos"]');
+    const at = await controlOnScreen(shelf, origin);
+    xdotool("mousemove", String(at.x), String(at.y));
+    await expect.poll(() => ignoresTheCursor(bar.parent)).toBe(false);
+    // Another program drags the file from where the pointer is and drops it once the window
+    // there takes it.
+    const drag = startHelper("drag-file", windowsPath(file));
+    let said = "";
+    drag.stdout!.on("data", (chunk: Buffer) => (said += chunk.toString()));
+    const code = await new Promise<number | null>((done) => drag.on("exit", done));
+    expect({ code, said, drags: bar.drags }).toMatchObject({ code: 0, said: "dropped 1\n" });
+    await expect.poll(() => [bar.drags[0], bar.drags.at(-1)]).toEqual(["enter", "drop"]);
+    // The page's own drop handler took the file, its name and its bytes.
+    const kept = bar.page.locator('button[title^="1 arquivo(s) na prateleira"]');
+    await expect(kept).toBeVisible();
+    await kept.dispatchEvent("click");
+    await expect(bar.page.getByText(name)).toBeVisible();
+    await expect(bar.page.getByText("4 B", { exact: true })).toBeVisible();
+    await kept.dispatchEvent("click");
+  } finally {
+    await workspace("Trabalho");
+    await putPointerBack(bar, origin, pointer);
+  }
+});
+
+test("a pinned app dragged onto the next one changes places: the page's own drag runs through OLE and the host's drop target", async () => {
+  const bar = await viewOf("", "main");
+  const origin = windowInfo(bar.parent);
+  const pointer = pointerLocation();
+  const apps = bar.page.locator('[data-bar-item^="app:"]');
+  const order = () => apps.evaluateAll((items) => items.map((item) => item.getAttribute("data-bar-item")));
+  const before = await order();
+  expect(before.length).toBeGreaterThan(1);
+  const from = await controlOnScreen(apps.nth(0).locator("button"), origin);
+  const to = await controlOnScreen(apps.nth(1).locator("button"), origin);
+  const moveTo = (x: number, y: number) => xdotool("mousemove", String(Math.round(x)), String(Math.round(y)));
+  let pressed = false;
+  try {
+    moveTo(from.x, from.y);
+    await expect.poll(() => ignoresTheCursor(bar.parent)).toBe(false);
+    xdotool("mousedown", "1");
+    pressed = true;
+    // A few small steps start the page's drag, which the double runs as an OLE drag.
+    for (let step = 1; step <= 4; step += 1) moveTo(from.x + ((to.x - from.x) * step) / 8, from.y);
+    await expect.poll(() => bar.drags).toContain("page-start");
+    for (let step = 5; step <= 8; step += 1) moveTo(from.x + ((to.x - from.x) * step) / 8, to.y);
+    await expect.poll(() => bar.drags.at(-1)).toBe("over");
+    xdotool("mouseup", "1");
+    pressed = false;
+    await expect.poll(order).toEqual([before[1], before[0], ...before.slice(2)]);
+    await expect.poll(() => bar.drags.slice(-2)).toEqual(["drop", "page-end"]);
+  } finally {
+    if (pressed) xdotool("mouseup", "1");
+    await putPointerBack(bar, origin, pointer);
   }
 });
 

@@ -89,6 +89,8 @@ test("a window whose web view cannot be made even the second time is not shown e
     const settings = dock.double.viewAt("/index.html", "?view=settings")!;
     await expect(settings.page.getByRole("heading", { name: "Ajustes do Quorin Dock" })).toBeVisible();
     await expect.poll(() => dock.double.shown().includes(settings)).toBe(true);
+    // The window had the focus before its web view came: the web view gets it.
+    await expect.poll(() => settings.focused).toBeGreaterThan(0);
     expect(dock.double.faults).toEqual([]);
     await quit(dock);
   } finally {

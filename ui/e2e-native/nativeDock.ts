@@ -7,7 +7,7 @@ import { chmodSync, copyFileSync, existsSync, mkdirSync, readFileSync, statSync,
 import { randomBytes } from "node:crypto";
 import { userInfo } from "node:os";
 import { join } from "node:path";
-import { expect, type Page } from "@playwright/test";
+import { expect, type Locator, type Page } from "@playwright/test";
 import { helper, windowsPath, WINDOWS_BUILD } from "../e2e-wine/wineDock";
 import { RuntimeDouble } from "./runtimeDouble";
 
@@ -130,7 +130,12 @@ export function pointerLocation(): { x: string; y: string } {
 
 /** The middle of the page's first button on the screen, for a window whose client area is at `origin`. */
 export async function firstControlOnScreen(page: Page, origin: { x: number; y: number }) {
-  const control = await page.locator("button").first().boundingBox();
+  return controlOnScreen(page.locator("button").first(), origin);
+}
+
+/** The middle of a control of the page on the screen, for a window whose client area is at `origin`. */
+export async function controlOnScreen(locator: Locator, origin: { x: number; y: number }) {
+  const control = await locator.boundingBox();
   expect(control).not.toBeNull();
   return {
     x: Math.round(origin.x + control!.x + control!.width / 2),

@@ -7,9 +7,16 @@
 // a test must see (a private-origin request left without a response, a security policy
 // violation, a window the host let the browser open) are collected in `faults`. A view made for
 // visual hosting (a composition controller) records its root visual, and the mouse input the
-// host sends it is played on its page as real input.
-import { chromium, type Browser, type BrowserContext, type Page, type Route } from "@playwright/test";
+// host sends it is played on its page as real input (Chromium's own input events, through the
+// DevTools protocol). So are the OLE drags the host hands on to it: a file dropped from another
+// program arrives as the page's drop with the file's name and bytes. The page's own drags are
+// intercepted in Chromium and run as OLE drags in the double (drag_drop.cpp), so that an in-page
+// drag and drop too reaches the page only through the host's drop target.
+import { chromium, type Browser, type BrowserContext, type CDPSession, type Page, type Route } from "@playwright/test";
+import { mkdtempSync, writeFileSync } from "node:fs";
 import { createServer, type Server, type Socket } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 
 const ORIGIN = "https://quorin.localhost/";
 
@@ -30,6 +37,40 @@ const MOVE = 512;
 const WHEEL = 522;
 const HORIZONTAL_WHEEL = 526;
 
+// The MK_ bits of the mouse input's keys and their DevTools protocol counterparts.
+const HELD_BUTTONS: [number, number, "left" | "right" | "middle" | "back" | "forward"][] = [
+  [0x1, 1, "left"],
+  [0x2, 2, "right"],
+  [0x10, 4, "middle"],
+  [0x20, 8, "back"],
+  [0x40, 16, "forward"],
+];
+const HELD_KEYS: [number, number][] = [
+  [0x8, 2], // MK_CONTROL: Ctrl
+  [0x4, 8], // MK_SHIFT: Shift
+];
+/** The protocol's modifiers of the keys held; a drag's keys also say Alt (MK_ALT, an X button's bit for the mouse). */
+function modifiersOf(keys: number, drag = false): number {
+  const held = HELD_KEYS.reduce((sum, [mk, modifier]) => (keys & mk ? sum | modifier : sum), 0);
+  return drag && keys & 0x20 ? held | 1 : held;
+}
+
+// DROPEFFECT (copy 1, move 2, link 4) and the protocol's drag operations (copy 1, link 2, move 16).
+const EFFECTS: [number, number][] = [
+  [1, 1],
+  [2, 16],
+  [4, 2],
+];
+const toOperations = (effects: number) => EFFECTS.reduce((sum, [effect, operation]) => (effects & effect ? sum | operation : sum), 0);
+const toEffects = (operations: number) => EFFECTS.reduce((sum, [effect, operation]) => (operations & operation ? sum | effect : sum), 0);
+
+/** The protocol's DragData. */
+interface DragData {
+  items: { mimeType: string; data: string }[];
+  files?: string[];
+  dragOperationsMask: number;
+}
+
 export interface DoubleView {
   id: number;
   parent: number;
@@ -39,7 +80,19 @@ export interface DoubleView {
   rootVisual: boolean;
   /** The kinds (mouse message numbers) of the mouse input the host sent, in order. */
   mouse: number[];
+  /**
+   * The OLE drag calls the host handed on ("enter", "over", "leave", "drop") and the page's own
+   * drags ("page-start", "page-end"), in order.
+   */
+  drags: string[];
+  /** What the drag over the page carries, from its DragEnter on. */
+  dragData: DragData | null;
+  /** The page's own drag running as an OLE drag, by the driver's number. */
+  pageDrag: number | null;
+  /** The click count of the last button pressed. */
+  clickCount: number;
   page: Page;
+  cdp: CDPSession;
   bounds: [number, number, number, number] | null;
   visible: boolean;
   closed: boolean;
@@ -126,6 +179,8 @@ export class RuntimeDouble {
   private held: Promise<void> | null = null;
   private socket: Socket | null = null;
   private nextAsk = 1;
+  private nextDrag = 1;
+  private readonly pageDrags = new Map<number, DragData>();
   private readonly asks = new Map<number, (reply: Message) => void>();
   private connected!: () => void;
   readonly connection = new Promise<void>((done) => (this.connected = done));
@@ -294,6 +349,11 @@ export class RuntimeDouble {
       this.create(message);
       return;
     }
+    if (message.op === "page-drag-ended") {
+      const view = this.views.get(message.view as number);
+      if (view) view.queue = view.queue.then(() => this.endPageDrag(view, message)).catch(() => {});
+      return;
+    }
     const view = this.views.get(message.view as number);
     if (!view) return;
     // One view's orders run in the order the host gave them.
@@ -308,6 +368,10 @@ export class RuntimeDouble {
       hosting: message.hosting === "visual" ? "visual" : "windowed",
       rootVisual: false,
       mouse: [],
+      drags: [],
+      dragData: null,
+      pageDrag: null,
+      clickCount: 1,
       bounds: null,
       visible: true,
       closed: false,
@@ -328,8 +392,10 @@ export class RuntimeDouble {
       committing: false,
       queue: Promise.resolve(),
     } as unknown as DoubleView;
-    view.ready = this.context.newPage().then((page) => {
+    view.ready = this.context.newPage().then(async (page) => {
       view.page = page;
+      view.cdp = await this.context.newCDPSession(page);
+      if (view.hosting === "visual") await this.interceptDrags(view);
       // A new document (not a change of the same document's address) starts to load.
       page.on("framenavigated", (frame) => {
         if (frame !== page.mainFrame() || view.closed || !view.committing) return;
@@ -398,6 +464,9 @@ export class RuntimeDouble {
       case "mouse":
         await this.playMouse(view, message);
         break;
+      case "drag":
+        await this.playDrag(view, message);
+        break;
       case "close":
         view.closed = true;
         await view.page.close();
@@ -408,22 +477,88 @@ export class RuntimeDouble {
   /** SendMouseInput: the pointer in the view's coordinates, the wheel's turn in mouseData. */
   private async playMouse(view: DoubleView, message: Message) {
     const kind = message.kind as number;
-    const [x, y, data] = [message.x as number, message.y as number, message.data as number];
+    const [x, y, data, keys] = [message.x as number, message.y as number, message.data as number, message.keys as number];
     view.mouse.push(kind);
     if (view.hung) return;
-    const mouse = view.page.mouse;
+    // While the page drags, Chromium leaves the mouse to the drag.
+    if (view.pageDrag !== null) return;
+    const held = HELD_BUTTONS.filter(([mk]) => keys & mk);
+    const at = { x, y, modifiers: modifiersOf(keys), buttons: held.reduce((sum, [, bit]) => sum | bit, 0) };
     const button = BUTTONS[kind];
     if (kind === MOVE) {
-      await mouse.move(x, y);
+      await view.cdp.send("Input.dispatchMouseEvent", { type: "mouseMoved", ...at, button: held[0]?.[2] ?? "none" });
     } else if (button) {
-      await mouse.move(x, y);
-      await (button.down ? mouse.down(button) : mouse.up(button));
-    } else if (kind === WHEEL) {
-      await mouse.wheel(0, -data); // forward, away from the user, scrolls up
-    } else if (kind === HORIZONTAL_WHEEL) {
-      await mouse.wheel(data, 0);
+      if (button.down) view.clickCount = button.clickCount ?? 1;
+      await view.cdp.send("Input.dispatchMouseEvent", {
+        type: button.down ? "mousePressed" : "mouseReleased",
+        ...at,
+        button: button.button,
+        clickCount: view.clickCount,
+      });
+    } else if (kind === WHEEL || kind === HORIZONTAL_WHEEL) {
+      // Forward, away from the user, scrolls up.
+      const [deltaX, deltaY] = kind === WHEEL ? [0, -data] : [data, 0];
+      await view.cdp.send("Input.dispatchMouseEvent", { type: "mouseWheel", ...at, deltaX, deltaY });
     }
     // The pointer leaving and the X buttons have no counterpart here: they are only recorded.
+  }
+
+  /** A drag the page starts is intercepted and handed to the double, which runs it through OLE. */
+  private async interceptDrags(view: DoubleView) {
+    await view.cdp.send("Input.setInterceptDrags", { enabled: true });
+    view.cdp.on("Input.dragIntercepted", ({ data }) => {
+      const id = this.nextDrag++;
+      this.pageDrags.set(id, data as DragData);
+      view.pageDrag = id;
+      view.drags.push("page-start");
+      this.send({ op: "page-drag", view: view.id, id, allowed: toEffects((data as DragData).dragOperationsMask) });
+    });
+  }
+
+  /** A call of ICoreWebView2CompositionController3, played on the page as Chromium's own drag events. */
+  private async playDrag(view: DoubleView, message: Message) {
+    const kind = message.kind as string;
+    view.drags.push(kind);
+    if (kind === "enter") view.dragData = this.dragDataOf(message);
+    const data = view.dragData;
+    if (!data) return;
+    const at = { x: message.x as number, y: message.y as number, modifiers: modifiersOf(message.keys as number, true) };
+    const send = (type: string) => view.cdp.send("Input.dispatchDragEvent", { type, ...at, data } as never);
+    if (kind === "enter") {
+      await send("dragEnter");
+      await send("dragOver");
+    } else if (kind === "over") {
+      await send("dragOver");
+    } else if (kind === "drop") {
+      await send("drop");
+      view.dragData = null;
+    } else {
+      await send("dragCancel");
+      view.dragData = null;
+    }
+  }
+
+  /** What a DragEnter carries: the page's own drag, or files and text of another program. */
+  private dragDataOf(message: Message): DragData {
+    const page = this.pageDrags.get(message.page as number);
+    if (page) return page;
+    const items = typeof message.text === "string" ? [{ mimeType: "text/plain", data: message.text }] : [];
+    const files = ((message.files as { name: string; data: string }[] | undefined) ?? []).map((file) => {
+      const path = join(mkdtempSync(join(tmpdir(), "qd-drop-")), file.name);
+      writeFileSync(path, Buffer.from(file.data, "base64"));
+      return path;
+    });
+    return { items, files, dragOperationsMask: toOperations(message.allowed as number) };
+  }
+
+  /** The OLE drag of the page's own drag is over: dropped nowhere, Chromium's drag ends too. */
+  private async endPageDrag(view: DoubleView, message: Message) {
+    view.drags.push("page-end");
+    this.pageDrags.delete(message.id as number);
+    if (view.pageDrag === message.id) view.pageDrag = null;
+    if (!message.dropped && !view.closed) {
+      await view.cdp.send("Input.dispatchDragEvent", { type: "dragCancel", x: 0, y: 0, data: { items: [], dragOperationsMask: 0 } }).catch(() => {});
+    }
   }
 
   private async load(view: DoubleView, navigation: () => Promise<unknown>) {

@@ -25,6 +25,10 @@
 //   click-target X Y W H ABOVE  shows a window at that place under the topmost window ABOVE (a
 //                          window handle, decimal), writes "ready", then "click X Y" (screen
 //                          coordinates) for each left button press it receives, until ended
+//   drag-file PATH         drags the file through OLE (DoDragDrop) from where the pointer is,
+//                          dropping it once the window there accepts it; writes "dropped
+//                          <effect>" (exit 0), or "not dropped" when nothing accepted it in 15 s
+//                          (exit 3)
 // Anything else exits 2.
 
 #include <windows.h>
@@ -34,6 +38,7 @@
 #include <string_view>
 
 #include "clipboard.h"
+#include "ole_drag.h"
 #include "utf8.h"
 
 namespace {
@@ -249,6 +254,29 @@ int click_target(const wchar_t* x, const wchar_t* y, const wchar_t* width, const
 
 }  // namespace
 
+int drag_file(const wchar_t* path) {
+  if (FAILED(::OleInitialize(nullptr))) return 1;
+  auto* data = new qd::windows_tests::DataObject<>;
+  data->add(CF_HDROP, qd::windows_tests::file_drop_block(path));
+  const ULONGLONG deadline = ::GetTickCount64() + 15000;
+  // No button is held: the drop happens as soon as the target under the pointer takes it.
+  auto* source = new qd::windows_tests::DropSource<>([deadline](bool escape, DWORD, DWORD effect) -> HRESULT {
+    if (escape || ::GetTickCount64() > deadline) return DRAGDROP_S_CANCEL;
+    return effect != DROPEFFECT_NONE ? DRAGDROP_S_DROP : S_OK;
+  });
+  DWORD effect = DROPEFFECT_NONE;
+  const HRESULT result = ::DoDragDrop(data, source, DROPEFFECT_COPY, &effect);
+  source->Release();
+  data->Release();
+  ::OleUninitialize();
+  if (result != DRAGDROP_S_DROP || effect == DROPEFFECT_NONE) {
+    write_out("not dropped\n");
+    return 3;
+  }
+  write_out("dropped " + std::to_string(effect) + "\n");
+  return 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
   const std::wstring action = argc > 1 ? argv[1] : L"";
   if (action == L"args") {
@@ -290,6 +318,7 @@ int wmain(int argc, wchar_t** argv) {
   if (action == L"hold-clipboard" && argc == 3) return hold_clipboard(argv[2]);
   if (action == L"window-info" && argc == 3) return window_info(argv[2]);
   if (action == L"minimize" && argc == 3) return minimize(argv[2]);
+  if (action == L"drag-file" && argc == 3) return drag_file(argv[2]);
   if (action == L"click-target" && argc == 7) return click_target(argv[2], argv[3], argv[4], argv[5], argv[6]);
   return 2;
 }

@@ -283,13 +283,17 @@ class NotedMouse final : public ICoreWebView2CompositionController {
 
 // The window's mouse messages reach the web view with the pointer in client coordinates (the
 // wheel's come in screen coordinates), the buttons and keys held and the wheel's turn; a pressed
-// button holds the capture until every button is up.
+// button holds the capture until every button is up. When another window takes the capture with
+// buttons held (the move loop of a window drag), the page hears them released where it last saw
+// the pointer. Touch and pen are left to Windows, which sends them again as mouse messages.
 TEST(VisualHosting, HandsTheWindowsMouseMessagesToTheWebView) {
   const HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 100, 50, 300, 200,
                                         nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(window, nullptr);
   const LPARAM at = MAKELPARAM(10, 20);
   const auto wheel = [](short delta, WORD keys) { return MAKEWPARAM(keys, static_cast<WORD>(delta)); };
+  const LPARAM elsewhere = reinterpret_cast<LPARAM>(::GetDesktopWindow());
+  const LPARAM itself = reinterpret_cast<LPARAM>(window);
   struct Case {
     const char* name;
     UINT message;
@@ -298,39 +302,64 @@ TEST(VisualHosting, HandsTheWindowsMouseMessagesToTheWebView) {
     UINT32 keys;
     UINT32 data;
     bool captured;
+    std::vector<UINT> sent;  // the kinds the web view hears; none given: the message's own
   };
   const Case cases[] = {
-      {"move", WM_MOUSEMOVE, MK_SHIFT, at, MK_SHIFT, 0, false},
-      {"left down", WM_LBUTTONDOWN, MK_LBUTTON, at, MK_LBUTTON, 0, true},
-      {"right down, left held", WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, at, MK_LBUTTON | MK_RBUTTON, 0, true},
-      {"left up, right held", WM_LBUTTONUP, MK_RBUTTON, at, MK_RBUTTON, 0, true},
-      {"right up", WM_RBUTTONUP, 0, at, 0, 0, false},
-      {"second X button down", WM_XBUTTONDOWN, MAKEWPARAM(MK_XBUTTON2, XBUTTON2), at, MK_XBUTTON2, XBUTTON2, true},
-      {"second X button up", WM_XBUTTONUP, MAKEWPARAM(0, XBUTTON2), at, 0, XBUTTON2, false},
+      {"move", WM_MOUSEMOVE, MK_SHIFT, at, MK_SHIFT, 0, false, {}},
+      {"left down", WM_LBUTTONDOWN, MK_LBUTTON, at, MK_LBUTTON, 0, true, {}},
+      {"right down, left held", WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, at, MK_LBUTTON | MK_RBUTTON, 0, true, {}},
+      {"left up, right held", WM_LBUTTONUP, MK_RBUTTON, at, MK_RBUTTON, 0, true, {}},
+      {"right up", WM_RBUTTONUP, 0, at, 0, 0, false, {}},
+      {"second X button down", WM_XBUTTONDOWN, MAKEWPARAM(MK_XBUTTON2, XBUTTON2), at, MK_XBUTTON2, XBUTTON2, true, {}},
+      {"second X button up", WM_XBUTTONUP, MAKEWPARAM(0, XBUTTON2), at, 0, XBUTTON2, false, {}},
       {"wheel towards the user", WM_MOUSEWHEEL, wheel(-WHEEL_DELTA, MK_CONTROL), MAKELPARAM(110, 70), MK_CONTROL,
-       static_cast<UINT32>(-WHEEL_DELTA), false},
-      {"wheel tilted right", WM_MOUSEHWHEEL, wheel(2 * WHEEL_DELTA, 0), MAKELPARAM(110, 70), 0, 2 * WHEEL_DELTA, false},
+       static_cast<UINT32>(-WHEEL_DELTA), false, {}},
+      {"wheel tilted right", WM_MOUSEHWHEEL, wheel(2 * WHEEL_DELTA, 0), MAKELPARAM(110, 70), 0, 2 * WHEEL_DELTA, false, {}},
+      {"left and middle down", WM_MBUTTONDOWN, MK_LBUTTON | MK_MBUTTON, at, MK_LBUTTON | MK_MBUTTON, 0, true, {}},
+      // A capture change is judged by what it sends: the keys and point of its last message.
+      {"the window takes the capture itself: nothing heard", WM_CAPTURECHANGED, 0, itself, 0, 0, true, {}},
+      {"the move loop takes the capture: both released", WM_CAPTURECHANGED, 0, elsewhere, 0, 0, true,
+       {WM_LBUTTONUP, WM_MBUTTONUP}},
+      {"capture lost again: nothing more heard", WM_CAPTURECHANGED, 0, elsewhere, 0, 0, true, {}},
   };
   NotedMouse mouse;
-  bool leave_tracked = false;
+  MouseForwarding state;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(forward_mouse_input(&mouse, window, c.message, c.wparam, c.lparam, leave_tracked));
+    const std::size_t before = mouse.noted.size();
+    ASSERT_TRUE(forward_mouse_input(&mouse, window, c.message, c.wparam, c.lparam, state));
+    std::vector<UINT> heard;
+    for (std::size_t i = before; i < mouse.noted.size(); ++i) heard.push_back(static_cast<UINT>(mouse.noted[i].kind));
+    if (c.message == WM_CAPTURECHANGED) {
+      EXPECT_EQ(heard, c.sent);
+    } else {
+      EXPECT_EQ(heard, std::vector<UINT>{c.message});
+    }
+    if (heard.empty()) continue;
     const NotedMouse::Input& input = mouse.noted.back();
-    EXPECT_EQ(static_cast<UINT>(input.kind), c.message);
     EXPECT_EQ(static_cast<UINT32>(input.keys), c.keys);
     EXPECT_EQ(input.data, c.data);
     EXPECT_EQ(input.point.x, 10);
     EXPECT_EQ(input.point.y, 20);
-    EXPECT_EQ(::GetCapture() == window, c.captured);
+    if (c.message != WM_CAPTURECHANGED) {
+      EXPECT_EQ(::GetCapture() == window, c.captured);
+    }
   }
-  EXPECT_TRUE(leave_tracked);  // the first move asked for WM_MOUSELEAVE
-  ASSERT_TRUE(forward_mouse_input(&mouse, window, WM_MOUSELEAVE, 0, 0, leave_tracked));
+  EXPECT_TRUE(state.leave_tracked);  // the first move asked for WM_MOUSELEAVE
+  ::ReleaseCapture();
+  ASSERT_TRUE(forward_mouse_input(&mouse, window, WM_MOUSELEAVE, 0, 0, state));
   EXPECT_EQ(mouse.noted.back().kind, COREWEBVIEW2_MOUSE_EVENT_KIND_LEAVE);
-  EXPECT_FALSE(leave_tracked);
-  // Not the client area's: the window handles it itself.
-  EXPECT_FALSE(forward_mouse_input(&mouse, window, WM_NCMOUSEMOVE, 0, at, leave_tracked));
-  EXPECT_EQ(mouse.noted.size(), std::size(cases) + 1);
+  EXPECT_FALSE(state.leave_tracked);
+  // Not the client area's: the window handles it itself. Touch and pen: Windows sends them again
+  // as mouse messages when the window leaves them to DefWindowProc.
+  const std::size_t heard = mouse.noted.size();
+  for (const UINT message : {UINT{WM_NCMOUSEMOVE}, UINT{WM_POINTERDOWN}, UINT{WM_POINTERUPDATE}, UINT{WM_POINTERUP}}) {
+    SCOPED_TRACE(message);
+    EXPECT_FALSE(forward_mouse_input(&mouse, window, message, 0, at, state));
+    EXPECT_FALSE(is_client_mouse_message(message));
+  }
+  EXPECT_TRUE(is_client_mouse_message(WM_CAPTURECHANGED));
+  EXPECT_EQ(mouse.noted.size(), heard);
   ::DestroyWindow(window);
 }
 

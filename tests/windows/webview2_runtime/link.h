@@ -30,6 +30,7 @@
 //                       (kind 0, the browser process, ends every view and the environment: as
 //                       failed, or ended with "normal":true; "refuse-environment":hresult makes
 //                       the next environment creation fail)
+//   drag and drop both ways: see drag_drop.cpp
 
 #include <functional>
 #include <string>

@@ -153,6 +153,8 @@ void WebView::deliver(const records::JsonValue& message) {
     Ref<DownloadArgs> args(new DownloadArgs(field_text(message, "path")), false);
     download_.raise(self, static_cast<ICoreWebView2DownloadStartingEventArgs*>(args.get()));
     Message("reply").add("id", field_number(message, "id")).add("cancel", args->cancelled()).send();
+  } else if (op == "page-drag") {
+    start_page_drag(id_, field_number(message, "id"), static_cast<DWORD>(field_number(message, "allowed")));
   } else if (op == "process-failed") {
     const auto kind = static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(field_number(message, "kind"));
     Ref<ProcessFailedArgs> args(new ProcessFailedArgs(kind), false);
@@ -261,7 +263,9 @@ Controller::Controller(std::int64_t id, HWND parent, bool visual)
 }
 
 HRESULT Controller::QueryInterface(REFIID riid, void** out) {
-  if (out != nullptr && visual_ && IsEqualIID(riid, IID_ICoreWebView2CompositionController)) {
+  if (out != nullptr && visual_ &&
+      (IsEqualIID(riid, IID_ICoreWebView2CompositionController) || IsEqualIID(riid, IID_ICoreWebView2CompositionController2) ||
+       IsEqualIID(riid, IID_ICoreWebView2CompositionController3))) {
     *out = static_cast<ICoreWebView2CompositionController*>(&composition_);
     AddRef();
     return S_OK;
@@ -330,6 +334,7 @@ HRESULT CompositionFace::remove_CursorChanged(EventRegistrationToken t) {
 }
 
 void CompositionFace::close() {
+  dragging_ = false;
   root_.reset();
   cursor_changed_.clear();
 }

@@ -204,6 +204,10 @@ class WebView final : public Object<ICoreWebView2_4> {
   Handlers<ICoreWebView2DownloadStartingEventHandler> download_;
 };
 
+// The page of `view` started a drag (the driver's number `id`): it runs as an OLE drag from here
+// until a button is let go (drag_drop.cpp).
+void start_page_drag(std::int64_t view, std::int64_t id, DWORD allowed);
+
 // The open web views by id (the driver names them so).
 WebView* find_view(std::int64_t id);
 std::vector<WebView*> open_views();
@@ -212,10 +216,11 @@ class Controller;
 
 // The visual-hosting face of a controller made by CreateCoreWebView2CompositionController: the
 // same object (its references and interfaces are the controller's). The root visual must be a
-// DirectComposition visual; mouse input goes to the driver's page as real input.
+// DirectComposition visual; mouse input goes to the driver's page as real input, and so do the
+// OLE drags the host hands on (drag_drop.cpp): the only way a drop reaches a visual's page.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class CompositionFace final : public ICoreWebView2CompositionController {
+class CompositionFace final : public ICoreWebView2CompositionController3 {
  public:
   explicit CompositionFace(Controller& owner) : owner_(owner) {}
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
@@ -230,12 +235,21 @@ class CompositionFace final : public ICoreWebView2CompositionController {
   HRESULT STDMETHODCALLTYPE get_SystemCursorId(UINT32* id) override;
   HRESULT STDMETHODCALLTYPE add_CursorChanged(ICoreWebView2CursorChangedEventHandler* h, EventRegistrationToken* t) override;
   HRESULT STDMETHODCALLTYPE remove_CursorChanged(EventRegistrationToken t) override;
+  HRESULT STDMETHODCALLTYPE get_AutomationProvider(IUnknown**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINT point, DWORD* effect) override;
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD keys, POINT point, DWORD* effect) override;
+  HRESULT STDMETHODCALLTYPE DragLeave() override;
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINT point, DWORD* effect) override;
 
   // Lets go of the visual and the handlers (the controller closed).
   void close();
 
  private:
+  HRESULT drag(const char* kind, DWORD keys, POINT point, DWORD* effect);
+
   Controller& owner_;
+  bool dragging_ = false;  // between DragEnter and DragLeave or Drop
+  DWORD allowed_ = 0;      // the effects the drag's source allows
   Ref<IUnknown> root_;
   Handlers<ICoreWebView2CursorChangedEventHandler> cursor_changed_;
 };

@@ -110,7 +110,8 @@ void apply_ex_style(HWND hwnd, std::uint32_t ex_style) {
 }
 
 bool is_client_mouse_message(UINT message) {
-  return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE;
+  return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE ||
+         message == WM_CAPTURECHANGED;
 }
 
 HostWindow* host_window(HWND hwnd) {

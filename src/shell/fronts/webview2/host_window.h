@@ -44,7 +44,8 @@ struct HostWindow {
 // layered shows nothing until it has its attributes: it gets them fully opaque.
 void apply_ex_style(HWND hwnd, std::uint32_t ex_style);
 
-// Whether the message is one of the mouse messages of the client area a web view takes.
+// Whether the message is one of the mouse messages of the client area a web view takes (the loss
+// of the mouse capture among them).
 bool is_client_mouse_message(UINT message);
 
 // Creates the window (shown only when the request says so) with the requested outer rectangle

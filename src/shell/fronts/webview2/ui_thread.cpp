@@ -5,6 +5,8 @@
 #include "platform/windows/window_class.h"
 #include "shell/fronts/webview2/win32.h"
 
+#include <ole2.h>
+
 namespace qd::shell::webview2 {
 namespace {
 
@@ -35,13 +37,14 @@ LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
 UiThread::UiThread() {
   std::promise<Status> ready;
   thread_ = std::thread([this, &ready] {
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // OLE, not only COM: the windows of this thread take drag and drop (RegisterDragDrop).
+    const HRESULT com = ::OleInitialize(nullptr);
     platform::win::register_window_class(kClass, procedure);
     const HWND hwnd = ::CreateWindowExW(0, kClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                         ::GetModuleHandleW(nullptr), nullptr);
     if (!hwnd) {
       ready.set_value(unexpected(last_error_text("the window thread has no message window")));
-      if (SUCCEEDED(com)) ::CoUninitialize();
+      if (SUCCEEDED(com)) ::OleUninitialize();
       return;
     }
     window_ = hwnd;
@@ -49,7 +52,7 @@ UiThread::UiThread() {
     ready.set_value(Status{});
     loop();
     ::DestroyWindow(hwnd);
-    if (SUCCEEDED(com)) ::CoUninitialize();
+    if (SUCCEEDED(com)) ::OleUninitialize();
   });
   started_ = ready.get_future().get();
   if (!started_) thread_.join();

@@ -82,21 +82,58 @@ IUnknown* WindowComposition::root_visual() const { return visual_.get(); }
 
 HRESULT WindowComposition::commit() { return device_->Commit(); }
 
+namespace {
+
+constexpr WPARAM kButtons = MK_LBUTTON | MK_MBUTTON | MK_RBUTTON | MK_XBUTTON1 | MK_XBUTTON2;
+
+void send_mouse(ICoreWebView2CompositionController* controller, UINT message, WPARAM keys, UINT32 data,
+                POINT point) {
+  const HRESULT result =
+      controller->SendMouseInput(static_cast<COREWEBVIEW2_MOUSE_EVENT_KIND>(message),
+                                 static_cast<COREWEBVIEW2_MOUSE_EVENT_VIRTUAL_KEYS>(keys), data, point);
+  // A web view that is closing takes no input, and a pointer moves often: noted quietly.
+  if (FAILED(result)) spdlog::debug("WebView2: a mouse message was not taken: {}", failure("SendMouseInput", result));
+}
+
+// The capture went elsewhere with buttons held: the page hears them released, one by one.
+void release_held_buttons(ICoreWebView2CompositionController* controller, MouseForwarding& state) {
+  struct Release {
+    WPARAM button;
+    UINT message;
+    UINT32 data;
+  };
+  static constexpr Release kReleases[] = {
+      {MK_LBUTTON, WM_LBUTTONUP, 0},          {MK_RBUTTON, WM_RBUTTONUP, 0},
+      {MK_MBUTTON, WM_MBUTTONUP, 0},          {MK_XBUTTON1, WM_XBUTTONUP, XBUTTON1},
+      {MK_XBUTTON2, WM_XBUTTONUP, XBUTTON2},
+  };
+  for (const Release& release : kReleases) {
+    if ((state.buttons & release.button) == 0) continue;
+    state.buttons &= ~release.button;
+    send_mouse(controller, release.message, state.buttons, release.data, state.last);
+  }
+}
+
+}  // namespace
+
 bool forward_mouse_input(ICoreWebView2CompositionController* controller, HWND window, UINT message,
-                         WPARAM wparam, LPARAM lparam, bool& leave_tracked) {
-  constexpr WPARAM kButtons = MK_LBUTTON | MK_MBUTTON | MK_RBUTTON | MK_XBUTTON1 | MK_XBUTTON2;
+                         WPARAM wparam, LPARAM lparam, MouseForwarding& state) {
   POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
   WPARAM keys = GET_KEYSTATE_WPARAM(wparam);
   UINT32 data = 0;
   switch (message) {
+    case WM_CAPTURECHANGED:
+      // lParam: the window that takes the capture (this one when it took it itself).
+      if (reinterpret_cast<HWND>(lparam) != window) release_held_buttons(controller, state);
+      return true;
     case WM_MOUSEMOVE:
-      if (!leave_tracked) {
+      if (!state.leave_tracked) {
         TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
-        leave_tracked = ::TrackMouseEvent(&track) != FALSE;
+        state.leave_tracked = ::TrackMouseEvent(&track) != FALSE;
       }
       break;
     case WM_MOUSELEAVE:
-      leave_tracked = false;
+      state.leave_tracked = false;
       point = {};
       keys = 0;
       break;
@@ -118,7 +155,9 @@ bool forward_mouse_input(ICoreWebView2CompositionController* controller, HWND wi
     case WM_LBUTTONUP:
     case WM_MBUTTONUP:
     case WM_RBUTTONUP:
-      if ((keys & kButtons) == 0 && ::GetCapture() == window) ::ReleaseCapture();
+      // Noted first: releasing the capture sends WM_CAPTURECHANGED at once.
+      state.buttons = keys & kButtons;
+      if (state.buttons == 0 && ::GetCapture() == window) ::ReleaseCapture();
       break;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
@@ -129,11 +168,9 @@ bool forward_mouse_input(ICoreWebView2CompositionController* controller, HWND wi
     default:
       return false;
   }
-  const HRESULT result =
-      controller->SendMouseInput(static_cast<COREWEBVIEW2_MOUSE_EVENT_KIND>(message),
-                                 static_cast<COREWEBVIEW2_MOUSE_EVENT_VIRTUAL_KEYS>(keys), data, point);
-  // A web view that is closing takes no input, and a pointer moves often: noted quietly.
-  if (FAILED(result)) spdlog::debug("WebView2: a mouse message was not taken: {}", failure("SendMouseInput", result));
+  state.buttons = keys & kButtons;
+  if (message != WM_MOUSELEAVE) state.last = point;
+  send_mouse(controller, message, keys, data, point);
   return true;
 }
 

@@ -44,12 +44,22 @@ class WindowComposition {
   Com<IDCompositionVisual> visual_;
 };
 
+// What forward_mouse_input keeps of a window between calls.
+struct MouseForwarding {
+  bool leave_tracked = false;  // WM_MOUSELEAVE asked for
+  WPARAM buttons = 0;          // the MK_ buttons the page believes held
+  POINT last{};                // where the page last heard the pointer, in client coordinates
+};
+
 // Hands a mouse message of the window's client area to its visual-hosted web view: the pointer
 // in client coordinates, the buttons and keys held, the wheel's turn. A pressed button captures
 // the mouse until every button is up, so that a drag leaving the window goes on; the first move
-// asks for WM_MOUSELEAVE, which the page hears as the pointer leaving. False for a message that
-// is not one of these. `leave_tracked` is the window's own, kept between calls.
+// asks for WM_MOUSELEAVE, which the page hears as the pointer leaving. When another window takes
+// the capture while a button is held (a window drag enters the system's move loop, which keeps
+// the release for itself), the page hears each held button released where it last saw the
+// pointer. Touch and pen are not taken here: Windows turns them into mouse messages. False for a
+// message that is not one of these.
 bool forward_mouse_input(ICoreWebView2CompositionController* controller, HWND window, UINT message,
-                         WPARAM wparam, LPARAM lparam, bool& leave_tracked);
+                         WPARAM wparam, LPARAM lparam, MouseForwarding& state);
 
 }  // namespace qd::shell::webview2

@@ -7,6 +7,7 @@
 
 #include "shell/fronts/webview2/browser_lockdown.h"
 #include "shell/fronts/webview2/com_handler.h"
+#include "shell/fronts/webview2/drop_target.h"
 #include "shell/fronts/webview2/host_window.h"
 #include "shell/fronts/webview2/page_presence.h"
 #include "shell/fronts/webview2/page_recovery.h"
@@ -47,6 +48,7 @@ struct WebView2Host::ViewState {
   // Visual hosting: the same controller as a composition controller, and the window's visual.
   Com<ICoreWebView2CompositionController> composition;
   std::unique_ptr<WindowComposition> visual;
+  std::unique_ptr<WindowDropTarget> drop_target;  // visual hosting only
   int failed_creations = 0;
   int failed_navigations = 0;
   RecoveryBudget recovery;  // of its page's failures
@@ -65,6 +67,7 @@ struct WebView2Host::ViewState {
       host->cursor = nullptr;
     }
     page_gone(window);
+    drop_target.reset();  // OLE lets go of it while the window and the controller are still there
     view.reset();
     if (controller) succeeded(controller->Close(), "closing a web view");
     controller.reset();
@@ -426,9 +429,9 @@ BOOL shows_in(HWND window, bool window_visible) {
 // A visual-hosted web view has no window of its own: the host window's mouse messages and the
 // cursor over its client area are the page's.
 void take_the_mouse(HostWindow& host, ICoreWebView2CompositionController* composition, HWND window) {
-  host.on_mouse = [composition, window, leave_tracked = false](UINT message, WPARAM wparam,
-                                                                LPARAM lparam) mutable {
-    return forward_mouse_input(composition, window, message, wparam, lparam, leave_tracked);
+  host.on_mouse = [composition, window, state = MouseForwarding{}](UINT message, WPARAM wparam,
+                                                                     LPARAM lparam) mutable {
+    return forward_mouse_input(composition, window, message, wparam, lparam, state);
   };
   host.cursor = [composition]() -> HCURSOR {
     HCURSOR cursor = nullptr;
@@ -448,6 +451,17 @@ void take_the_mouse(HostWindow& host, ICoreWebView2CompositionController* compos
   EventRegistrationToken token{};
   succeeded(composition->add_CursorChanged(changed, &token), "following a web view's cursor");
   changed->Release();
+}
+
+// What is dragged over the window (a file from another program, an item of the page itself) is
+// the page's. Without it the page still works, with nothing to drop on it.
+void take_the_drops(WebView2Host::ViewState& state) {
+  auto target = WindowDropTarget::register_on(state.window, state.composition.get());
+  if (target) {
+    state.drop_target = std::move(*target);
+  } else {
+    spdlog::warn("nothing can be dropped on a window's web view: {}", target.error());
+  }
 }
 
 void follow_the_window(WebView2Host::ViewState& state) {
@@ -471,12 +485,19 @@ void follow_the_window(WebView2Host::ViewState& state) {
   };
   WebView2Host::ViewState* owner = &state;
   host->on_destroy = [owner] { owner->close(); };  // before the window it lives in goes
-  if (state.composition) take_the_mouse(*host, state.composition.get(), window);
+  if (state.composition) {
+    take_the_mouse(*host, state.composition.get(), window);
+    take_the_drops(state);
+  }
   RECT client{};
   ::GetClientRect(state.window, &client);
   succeeded(controller->put_Bounds(client), "placing a web view");
   succeeded(controller->put_IsVisible(shows_in(window, ::IsWindowVisible(window) != FALSE)),
             "showing a web view");
+  // The window may have had the focus before its web view came: it gets it as on WM_SETFOCUS.
+  if (::GetFocus() == window) {
+    succeeded(controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC), "focusing a web view");
+  }
 }
 
 void respond(ICoreWebView2Environment* env, ICoreWebView2WebResourceRequestedEventArgs* args,
