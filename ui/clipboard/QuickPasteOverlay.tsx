@@ -3,6 +3,7 @@ import { useEffect, useRef, useState } from "react";
 import { dockApi } from "../bridge/dockApi";
 import { useDockStore } from "../bridge/dockStore";
 import { errorText } from "../bridge/errorText";
+import { useLayer } from "../bridge/floatingLayer";
 import { useDialogFocus } from "../bridge/useDialogFocus";
 import { useClipboardStore } from "./clipboardStore";
 import { listClips } from "./clipFilters";
@@ -74,6 +75,8 @@ export function QuickPasteOverlay({ isOpen, onClose }: QuickPasteOverlayProps) {
 
   useQuickPasteKeys(isOpen, { results, index, setSelectedIndex, paste });
   useDialogFocus(panel, onClose, isOpen);
+  // The overlay covers the window: it closes every popover and menu, and Escape is its own.
+  const layerMarks = useLayer(isOpen, onClose, { escape: false });
 
   if (!isOpen) return null;
 
@@ -88,7 +91,7 @@ export function QuickPasteOverlay({ isOpen, onClose }: QuickPasteOverlayProps) {
   };
 
   return (
-    <div className="fixed inset-0 z-[90] flex items-center justify-center bg-black/50 p-4 backdrop-blur-sm" onClick={onClose}>
+    <div className="fixed inset-0 z-[90] flex items-center justify-center bg-black/50 p-4 backdrop-blur-sm" onClick={onClose} {...layerMarks}>
       <div
         ref={panel}
         role="dialog"
