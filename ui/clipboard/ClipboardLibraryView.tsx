@@ -1,5 +1,6 @@
 import { Clipboard, Image, Plus, X } from "lucide-react";
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
+import { tabbables } from "../bridge/focusables";
 import { Toast } from "../bridge/Toast";
 import { useToast } from "../bridge/useToast";
 import { RefusedSave, useClipboardStore, type Removing } from "./clipboardStore";
@@ -23,14 +24,23 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
   const [activeFilter, setActiveFilter] = useState("all");
   const [searchText, setSearchText] = useState("");
   const [selectedClipId, setSelectedClipId] = useState<string | null>(null);
-  const { toast, show: notify, clear: dismissToast } = useToast();
+  const { toast, show: notify, clear: dismissToast, hold: holdToast } = useToast();
   const [snippetDialogOpen, setSnippetDialogOpen] = useState(false);
   const [snippet, setSnippet] = useState<SnippetDraft>({ trigger: ";", collectionId: "", content: "" });
+  const inspector = useRef<HTMLDivElement>(null);
 
   useEffect(() => void useClipboardStore.getState().loadLibrary(), []);
   useRefusalMessages(notify);
 
-  const undoable = (text: string, removal: Removing) => offerUndo(notify, dismissToast, text, removal);
+  // "Desfazer" goes away with its message: the keyboard goes back to the timeline's chosen clip.
+  const dismissUndo = () => {
+    dismissToast();
+    requestAnimationFrame(() => {
+      if (document.activeElement && document.activeElement !== document.body) return;
+      document.querySelector<HTMLElement>('[aria-label="Timeline"] [role="option"][tabindex="0"]')?.focus();
+    });
+  };
+  const undoable = (text: string, removal: Removing) => offerUndo(notify, dismissUndo, text, removal);
   const listed = listClips(clips, searchText, activeFilter);
   // A clip that drops out of the list gives way to the first, and is chosen again when it returns.
   const selected = listed.find((clip) => clip.id === selectedClipId) ?? listed[0];
@@ -105,9 +115,12 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
           searchText={searchText}
           onSearch={setSearchText}
           onSelect={setSelectedClipId}
+          onOpen={() => inspector.current && tabbables(inspector.current)[0]?.focus()}
           undoable={undoable}
         />
-        <ClipInspector clip={selected} notify={notify} />
+        <div ref={inspector} className="contents">
+          <ClipInspector clip={selected} notify={notify} />
+        </div>
       </div>
 
       {snippetDialogOpen && (
@@ -115,7 +128,7 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
       )}
       {/* The messages' own strip: a message never covers a control. */}
       <footer aria-live="polite" className="flex h-11 shrink-0 items-center justify-center border-t border-white/10 bg-slate-900 px-4">
-        {toast && <Toast inline text={toast.text} kind={toast.kind} action={toast.action} />}
+        {toast && <Toast inline text={toast.text} kind={toast.kind} action={toast.action} onHold={holdToast} />}
       </footer>
     </div>
   );
