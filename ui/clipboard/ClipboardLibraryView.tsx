@@ -73,12 +73,15 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
   };
 
   return (
-    <div className="flex h-screen w-screen select-none flex-col bg-slate-950 text-white">
-      <header className="flex items-center gap-3 border-b border-white/10 bg-slate-900 px-5 py-3">
+    // In a small window (a large zoom) the page scrolls: the header's buttons go under its title,
+    // the three columns keep their least sizes and scroll sideways, and the message strip stays (and
+    // nothing scrolled into view lies under it).
+    <div className="flex h-screen w-screen select-none flex-col overflow-y-auto scroll-pb-11 bg-slate-950 text-white">
+      <header className="flex shrink-0 flex-wrap items-center gap-3 border-b border-white/10 bg-slate-900 px-5 py-3">
         <span className="flex h-8 w-8 shrink-0 items-center justify-center rounded-lg bg-amber-500/15 text-amber-400">
           <Clipboard size={16} />
         </span>
-        <div className="min-w-0 flex-1">
+        <div className="min-w-[14rem] flex-1">
           <h1 className="text-sm font-bold">Biblioteca de Clipboard, OCR & Inline Shortcuts</h1>
           <p className="text-xs text-white/50">
             Gerencie sua timeline visual, extraia textos de capturas de tela e configure atalhos rápidos (;welcome)
@@ -107,7 +110,7 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
 
       {/* Sidebar, timeline and inspector share the width 3 : 5 : 4; at the window's smallest
           width the timeline keeps the room its search field needs. */}
-      <div className="grid min-h-0 flex-1 grid-cols-[minmax(12.5rem,3fr)_minmax(27rem,5fr)_minmax(13rem,4fr)]">
+      <div className="grid min-h-[15rem] flex-1 grid-cols-[minmax(12.5rem,3fr)_minmax(27rem,5fr)_minmax(13rem,4fr)] overflow-x-auto overflow-y-hidden">
         <LibrarySidebar activeFilter={activeFilter} onChoose={setActiveFilter} notify={notify} undoable={undoable} />
         <LibraryTimeline
           listed={listed}
@@ -127,7 +130,7 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
         <SnippetDialog draft={snippet} onDraft={setSnippet} onSubmit={saveSnippet} onClose={() => setSnippetDialogOpen(false)} />
       )}
       {/* The messages' own strip: a message never covers a control. */}
-      <footer aria-live="polite" className="flex h-11 shrink-0 items-center justify-center border-t border-white/10 bg-slate-900 px-4">
+      <footer aria-live="polite" className="sticky bottom-0 flex h-11 shrink-0 items-center justify-center border-t border-white/10 bg-slate-900 px-4">
         {toast && <Toast inline text={toast.text} kind={toast.kind} action={toast.action} onHold={holdToast} />}
       </footer>
     </div>
