@@ -129,7 +129,8 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
       {snippetDialogOpen && (
         <SnippetDialog draft={snippet} onDraft={setSnippet} onSubmit={saveSnippet} onClose={() => setSnippetDialogOpen(false)} />
       )}
-      {/* The messages' own strip: a message never covers a control. */}
+      {/* The messages' own strip: a message never covers a control (in a page that scrolls, what
+          is scrolled into view stops above it). */}
       <footer aria-live="polite" className="sticky bottom-0 flex h-11 shrink-0 items-center justify-center border-t border-white/10 bg-slate-900 px-4">
         {toast && <Toast inline text={toast.text} kind={toast.kind} action={toast.action} onHold={holdToast} />}
       </footer>
