@@ -196,6 +196,20 @@ describe("removing an application", () => {
     expect(screen.queryByRole("status")).toBeNull();
     expect(appIds()).toEqual(before.filter((id) => id !== "code"));
   });
+
+  it("Desfazer stays while the pointer or the focus is on it", async () => {
+    await showDockWindow();
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    fireEvent.contextMenu(screen.getByRole("button", { name: "VS Code" }), { clientX: 300, clientY: 400 });
+    fireEvent.click(screen.getByRole("menuitem", { name: "Remover deste ambiente" }));
+    fireEvent.pointerEnter(screen.getByRole("status"));
+    act(() => vi.advanceTimersByTime(10_000));
+    fireEvent.focus(screen.getByRole("button", { name: "Desfazer" }));
+    fireEvent.pointerLeave(screen.getByRole("status"));
+    act(() => vi.advanceTimersByTime(10_000));
+    fireEvent.click(screen.getByRole("button", { name: "Desfazer" }));
+    expect(appIds()).toContain("code");
+  });
 });
 
 describe("auto-hide", () => {
