@@ -54,10 +54,11 @@ TEST(AssetLookup, FallsBackToHtmlThenFolderIndexThenThePageShell) {
   EXPECT_EQ(resolve_asset(table_of({"/about.html"}), "/missing"), nullptr);
 }
 
-std::string nonce_of_style(const std::string& page) {
-  const auto at = page.find("<style nonce=\"");
+std::string nonce_of(const std::string& page, const std::string& tag) {
+  const std::string opening = "<" + tag + " nonce=\"";
+  const auto at = page.find(opening);
   if (at == std::string::npos) return "";
-  const auto start = at + 14;
+  const auto start = at + opening.size();
   return page.substr(start, page.find('"', start) - start);
 }
 
@@ -71,19 +72,24 @@ TEST(EmbeddedInterface, ThePageShellIsServedUnderItsPolicyWithAFreshNoncePerLoad
     EXPECT_NE(page->body.find("<html lang=\"pt-BR\">"), std::string::npos);
     EXPECT_NE(page->body.find("<div id=\"root\"></div>"), std::string::npos);
     EXPECT_EQ(page->body.find(kStyleNoncePlaceholder), std::string::npos);
+    EXPECT_EQ(page->body.find(kScriptNoncePlaceholder), std::string::npos);
   }
 
   auto first = respond_to_asset_request(table, kContentSecurityPolicy, "/index.html");
   auto second = respond_to_asset_request(table, kContentSecurityPolicy, "/index.html");
-  const std::string nonce1 = nonce_of_style(first->body);
-  const std::string nonce2 = nonce_of_style(second->body);
+  const std::string nonce1 = nonce_of(first->body, "style");
+  const std::string nonce2 = nonce_of(second->body, "style");
   ASSERT_FALSE(nonce1.empty());
   EXPECT_NE(nonce1, nonce2);
   EXPECT_NE(first->csp->find("style-src 'self' 'unsafe-inline' 'nonce-" + nonce1 + "'"),
             std::string::npos);
   EXPECT_NE(second->csp->find("'nonce-" + nonce2 + "'"), std::string::npos);
-  // The page holds no script placeholder, so script-src gains hashes and no nonce.
-  EXPECT_EQ(first->csp->find("script-src 'self' 'nonce-"), std::string::npos);
+  // The page shell's own script (the dock's loading pill) runs by a nonce of its own.
+  const std::string script_nonce = nonce_of(first->body, "script");
+  ASSERT_FALSE(script_nonce.empty());
+  EXPECT_NE(script_nonce, nonce1);
+  EXPECT_NE(first->csp->find("script-src 'self' 'nonce-" + script_nonce + "' 'sha256-"),
+            std::string::npos);
 }
 
 TEST(EmbeddedInterface, ScriptHashesAreTheSha256OfTheDecompressedScripts) {

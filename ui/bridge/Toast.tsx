@@ -1,5 +1,5 @@
 import { AlertCircle } from "lucide-react";
-import type { CSSProperties } from "react";
+import { useRef, type CSSProperties } from "react";
 
 export interface ToastAction {
   label: string;
@@ -29,6 +29,8 @@ interface ToastProps {
   /** Where a floating toast stands (fixed position classes). */
   className?: string;
   style?: CSSProperties;
+  /** Told whether the pointer or the focus is on the toast: a toast being used must not go away. */
+  onHold?(held: boolean): void;
 }
 
 const LOOKS: Record<ToastKind, string> = {
@@ -40,12 +42,21 @@ const LOOKS: Record<ToastKind, string> = {
  * The short message shown after an action. A confirmation is green, "✓ " and its text, announced
  * politely; a failure is rose with an alert sign and no check mark, announced at once.
  */
-export function Toast({ text, kind = "done", action, inline = false, className = "", style }: ToastProps) {
+export function Toast({ text, kind = "done", action, inline = false, className = "", style, onHold }: ToastProps) {
+  const on = useRef({ pointer: false, focus: false });
+  const mark = (part: "pointer" | "focus", now: boolean) => {
+    on.current[part] = now;
+    onHold?.(on.current.pointer || on.current.focus);
+  };
   return (
     <div
       role={kind === "failed" ? "alert" : "status"}
       data-kind={kind}
       style={style}
+      onPointerEnter={() => mark("pointer", true)}
+      onPointerLeave={() => mark("pointer", false)}
+      onFocus={() => mark("focus", true)}
+      onBlur={(event) => mark("focus", event.currentTarget.contains(event.relatedTarget))}
       className={`${inline ? "" : "fixed z-50 whitespace-nowrap"} flex items-center gap-2 rounded-xl px-4 py-2 text-xs font-bold shadow-xl ${LOOKS[kind]} ${className}`}
     >
       {kind === "failed" ? (

@@ -4,17 +4,18 @@ import { useTimedValue } from "./useTimedValue";
 
 /**
  * A view's one message at a time: a newer one replaces it. Each stays as long as its kind needs,
- * and one that offers a follow-up (an undo) as long as the follow-up is offered.
+ * and one that offers a follow-up (an undo) as long as the follow-up is offered; `hold` keeps it
+ * while the user is on it.
  */
 export function useToast() {
-  const [toast, showTimed] = useTimedValue<ToastMessage>();
+  const [toast, showTimed, hold] = useTimedValue<ToastMessage>();
   const show = useCallback(
     (text: string, kind: ToastKind = "done", action?: ToastAction) =>
       showTimed({ text, kind, action }, action ? TOAST_MS.undo : TOAST_MS[kind]),
     [showTimed],
   );
   const clear = useCallback(() => showTimed(null), [showTimed]);
-  return { toast, show, clear };
+  return { toast, show, clear, hold };
 }
 
 /** How a view's parts ask for a message. */

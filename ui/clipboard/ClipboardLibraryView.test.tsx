@@ -232,3 +232,84 @@ describe("ClipboardLibraryView", () => {
     expect(await screen.findByText("4 itens salvos")).toBeInTheDocument();
   });
 });
+
+describe("the library from the keyboard", () => {
+  const chosen = () => cards().findIndex((card) => card.getAttribute("aria-selected") === "true");
+  const key = (key: string) => fireEvent.keyDown(document.activeElement!, { key });
+
+  it("the timeline is one Tab stop; the arrows, Home and End move the selection and the focus; Enter goes to the inspector", async () => {
+    await show();
+    expect(cards().map((card) => card.tabIndex)).toEqual([0, -1, -1, -1]);
+    cards()[0].focus();
+    for (const [press, at] of [["ArrowDown", 1], ["ArrowDown", 2], ["ArrowUp", 1], ["End", 3], ["ArrowDown", 3], ["Home", 0], ["ArrowUp", 0]] as const) {
+      key(press);
+      expect([press, chosen()]).toEqual([press, at]);
+      expect(cards()[at]).toHaveFocus();
+      expect(cards().filter((card) => card.tabIndex === 0)).toEqual([cards()[at]]);
+    }
+    key("ArrowDown");
+    key("Enter");
+    expect(screen.getByRole("combobox", { name: "Coleção" })).toHaveFocus();
+    expect(screen.getByRole("textbox", { name: "Conteúdo do Clip" })).toHaveValue(build.content);
+  });
+
+  it("a deleted clip hands the focus to the next one (the one before at the end, the search field when none is left), and Desfazer back to the timeline", async () => {
+    await show();
+    const remove = (at: number) => {
+      const button = within(cards()[at]).getByTitle("Excluir item");
+      button.focus();
+      fireEvent.click(button);
+    };
+    fireEvent.click(cards()[1]);
+    remove(1);
+    expect(cards()[1]).toHaveTextContent(link.content);
+    expect(cards()[1]).toHaveFocus();
+    expect(chosen()).toBe(1);
+    remove(2);
+    expect(cards()[1]).toHaveFocus();
+    const undo = screen.getByRole("button", { name: "Desfazer" });
+    undo.focus();
+    fireEvent.click(undo);
+    await vi.waitFor(() => expect(cards()[1]).toHaveFocus());
+    search("quorin.dev");
+    remove(0);
+    expect(screen.getByPlaceholderText(/^Buscar por texto/)).toHaveFocus();
+  });
+
+  it("a created collection takes the focus, and a removed one hands it to the next, then to + Criar", async () => {
+    await show();
+    fireEvent.click(screen.getByRole("button", { name: "+ Criar" }));
+    fireEvent.change(screen.getByPlaceholderText("Nome da pasta..."), { target: { value: "Orçamentos" } });
+    fireEvent.submit(screen.getByPlaceholderText("Nome da pasta...").closest("form")!);
+    expect(screen.getByRole("button", { name: "Orçamentos" })).toHaveFocus();
+    const removeCollection = (at: number) => fireEvent.click(screen.getAllByTitle("Excluir coleção")[at]);
+    removeCollection(1);
+    expect(screen.getByRole("button", { name: "Orçamentos" })).toHaveFocus();
+    removeCollection(1);
+    expect(screen.getByRole("button", { name: "Comandos WSL & Dev" })).toHaveFocus();
+    removeCollection(0);
+    expect(screen.getByRole("button", { name: "+ Criar" })).toHaveFocus();
+  });
+
+  it("Desfazer stays while the pointer or the focus is on it, and goes its time after", async () => {
+    await show();
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    try {
+      fireEvent.click(within(cards()[0]).getByTitle("Excluir item"));
+      const message = screen.getByRole("status");
+      fireEvent.pointerEnter(message);
+      act(() => vi.advanceTimersByTime(20_000));
+      fireEvent.focus(screen.getByRole("button", { name: "Desfazer" }));
+      fireEvent.pointerLeave(message);
+      act(() => vi.advanceTimersByTime(20_000));
+      expect(screen.getByRole("button", { name: "Desfazer" })).toBeInTheDocument();
+      fireEvent.blur(screen.getByRole("button", { name: "Desfazer" }));
+      act(() => vi.advanceTimersByTime(5999));
+      expect(screen.getByRole("button", { name: "Desfazer" })).toBeInTheDocument();
+      act(() => vi.advanceTimersByTime(1));
+      expect(screen.queryByRole("status")).toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});

@@ -1,6 +1,7 @@
 import { Clipboard, Image, Plus, X } from "lucide-react";
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { DataFileNotice } from "../bridge/DataFileNotice";
+import { tabbables } from "../bridge/focusables";
 import { Toast } from "../bridge/Toast";
 import { useToast } from "../bridge/useToast";
 import { RefusedSave, useClipboardStore, type Removing } from "./clipboardStore";
@@ -27,14 +28,23 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
   const [activeFilter, setActiveFilter] = useState("all");
   const [searchText, setSearchText] = useState("");
   const [selectedClipId, setSelectedClipId] = useState<string | null>(null);
-  const { toast, show: notify, clear: dismissToast } = useToast();
+  const { toast, show: notify, clear: dismissToast, hold: holdToast } = useToast();
   const [snippetDialogOpen, setSnippetDialogOpen] = useState(false);
   const [snippet, setSnippet] = useState<SnippetDraft>({ trigger: ";", collectionId: "", content: "" });
+  const inspector = useRef<HTMLDivElement>(null);
 
   useEffect(() => void useClipboardStore.getState().loadLibrary(), []);
   useRefusalMessages(notify);
 
-  const undoable = (text: string, removal: Removing) => offerUndo(notify, dismissToast, text, removal);
+  // "Desfazer" goes away with its message: the keyboard goes back to the timeline's chosen clip.
+  const dismissUndo = () => {
+    dismissToast();
+    requestAnimationFrame(() => {
+      if (document.activeElement && document.activeElement !== document.body) return;
+      document.querySelector<HTMLElement>('[aria-label="Timeline"] [role="option"][tabindex="0"]')?.focus();
+    });
+  };
+  const undoable = (text: string, removal: Removing) => offerUndo(notify, dismissUndo, text, removal);
   const listed = listClips(clips, searchText, activeFilter);
   // A clip that drops out of the list gives way to the first, and is chosen again when it returns.
   const selected = listed.find((clip) => clip.id === selectedClipId) ?? listed[0];
@@ -67,12 +77,15 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
   };
 
   return (
-    <div className="flex h-screen w-screen select-none flex-col bg-slate-950 text-white">
-      <header className="flex items-center gap-3 border-b border-white/10 bg-slate-900 px-5 py-3">
+    // In a small window (a large zoom) the page scrolls: the header's buttons go under its title,
+    // the three columns keep their least sizes and scroll sideways, and the message strip stays (and
+    // nothing scrolled into view lies under it).
+    <div className="flex h-screen w-screen select-none flex-col overflow-y-auto scroll-pb-11 bg-slate-950 text-white">
+      <header className="flex shrink-0 flex-wrap items-center gap-3 border-b border-white/10 bg-slate-900 px-5 py-3">
         <span className="flex h-8 w-8 shrink-0 items-center justify-center rounded-lg bg-amber-500/15 text-amber-400">
           <Clipboard size={16} />
         </span>
-        <div className="min-w-0 flex-1">
+        <div className="min-w-[14rem] flex-1">
           <h1 className="text-sm font-bold">Biblioteca de Clipboard, OCR & Inline Shortcuts</h1>
           <p className="text-xs text-white/50">
             Gerencie sua timeline visual, extraia textos de capturas de tela e configure atalhos rápidos (;welcome)
@@ -102,7 +115,7 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
 
       {/* Sidebar, timeline and inspector share the width 3 : 5 : 4; at the window's smallest
           width the timeline keeps the room its search field needs. */}
-      <div className="grid min-h-0 flex-1 grid-cols-[minmax(12.5rem,3fr)_minmax(27rem,5fr)_minmax(13rem,4fr)]">
+      <div className="grid min-h-[15rem] flex-1 grid-cols-[minmax(12.5rem,3fr)_minmax(27rem,5fr)_minmax(13rem,4fr)] overflow-x-auto overflow-y-hidden">
         <LibrarySidebar activeFilter={activeFilter} onChoose={setActiveFilter} notify={notify} undoable={undoable} />
         <LibraryTimeline
           listed={listed}
@@ -110,17 +123,21 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
           searchText={searchText}
           onSearch={setSearchText}
           onSelect={setSelectedClipId}
+          onOpen={() => inspector.current && tabbables(inspector.current)[0]?.focus()}
           undoable={undoable}
         />
-        <ClipInspector clip={selected} notify={notify} onEdit={setSelectedClipId} />
+        <div ref={inspector} className="contents">
+          <ClipInspector clip={selected} notify={notify} onEdit={setSelectedClipId} />
+        </div>
       </div>
 
       {snippetDialogOpen && (
         <SnippetDialog draft={snippet} onDraft={setSnippet} onSubmit={saveSnippet} onClose={() => setSnippetDialogOpen(false)} />
       )}
-      {/* The messages' own strip: a message never covers a control. */}
-      <footer aria-live="polite" className="flex h-11 shrink-0 items-center justify-center border-t border-white/10 bg-slate-900 px-4">
-        {toast && <Toast inline text={toast.text} kind={toast.kind} action={toast.action} />}
+      {/* The messages' own strip: a message never covers a control (in a page that scrolls, what
+          is scrolled into view stops above it). */}
+      <footer aria-live="polite" className="sticky bottom-0 flex h-11 shrink-0 items-center justify-center border-t border-white/10 bg-slate-900 px-4">
+        {toast && <Toast inline text={toast.text} kind={toast.kind} action={toast.action} onHold={holdToast} />}
       </footer>
     </div>
   );

@@ -3,6 +3,7 @@ import { useEffect, useRef, useState } from "react";
 import { dockApi } from "../bridge/dockApi";
 import { useDockStore } from "../bridge/dockStore";
 import { errorText } from "../bridge/errorText";
+import { useLayer } from "../bridge/floatingLayer";
 import { useDialogFocus } from "../bridge/useDialogFocus";
 import { useClipboardStore } from "./clipboardStore";
 import { listClips } from "./clipFilters";
@@ -74,6 +75,8 @@ export function QuickPasteOverlay({ isOpen, onClose }: QuickPasteOverlayProps) {
 
   useQuickPasteKeys(isOpen, { results, index, setSelectedIndex, paste });
   useDialogFocus(panel, onClose, isOpen);
+  // The overlay covers the window: it closes every popover and menu, and Escape is its own.
+  const layerMarks = useLayer(isOpen, onClose, { escape: false });
 
   if (!isOpen) return null;
 
@@ -88,16 +91,16 @@ export function QuickPasteOverlay({ isOpen, onClose }: QuickPasteOverlayProps) {
   };
 
   return (
-    <div className="fixed inset-0 z-[90] flex items-center justify-center bg-black/50 p-4 backdrop-blur-sm" onClick={onClose}>
+    <div className="fixed inset-0 z-[90] flex items-center justify-center bg-black/50 p-4 backdrop-blur-sm" onClick={onClose} {...layerMarks}>
       <div
         ref={panel}
         role="dialog"
         aria-modal="true"
         aria-label="Quick Paste"
-        className="w-full max-w-2xl overflow-hidden rounded-3xl border border-white/10 bg-neutral-900/95 text-sm text-white shadow-2xl"
+        className="flex max-h-full w-full max-w-2xl flex-col overflow-hidden rounded-3xl border border-white/10 bg-neutral-900/95 text-sm text-white shadow-2xl"
         onClick={(event) => event.stopPropagation()}
       >
-        <header className="flex items-center gap-3 border-b border-white/10 px-4 py-3">
+        <header className="flex shrink-0 items-center gap-3 border-b border-white/10 px-4 py-3">
           <Search size={18} className="shrink-0 text-amber-400" />
           <input
             ref={searchField}
@@ -121,7 +124,9 @@ export function QuickPasteOverlay({ isOpen, onClose }: QuickPasteOverlayProps) {
           <span className="rounded border border-white/10 px-1.5 py-0.5 font-mono text-[10px] text-white/60">ESC</span>
         </header>
 
-        <div className="grid h-[290px] grid-cols-12">
+        {/* In a short window (a large zoom) the list and the preview give up height first: the
+            search field and the paste button stay in view. */}
+        <div className="grid h-[290px] min-h-0 grid-cols-12">
           {results.length ? (
             <ul role="listbox" aria-label="Clips" className="col-span-7 space-y-1 overflow-y-auto border-r border-white/10 p-2">
               {results.map((clip, position) => (
@@ -145,12 +150,12 @@ export function QuickPasteOverlay({ isOpen, onClose }: QuickPasteOverlayProps) {
         </div>
 
         {pasteFailure && (
-          <p role="alert" className="flex items-center gap-2 border-t border-rose-400/30 bg-rose-500/15 px-4 py-2 text-xs font-semibold text-rose-200">
+          <p role="alert" className="flex shrink-0 items-center gap-2 border-t border-rose-400/30 bg-rose-500/15 px-4 py-2 text-xs font-semibold text-rose-200">
             <AlertCircle size={14} className="shrink-0" />
             {pasteFailure}
           </p>
         )}
-        <footer className="flex items-center justify-between border-t border-white/10 px-4 py-2 text-[11px] text-white/60">
+        <footer className="flex shrink-0 flex-wrap items-center justify-between gap-x-3 border-t border-white/10 px-4 py-2 text-[11px] text-white/60">
           <span>
             Atalho Global: <b className="text-white/70">{shortcut}</b> • Setas navegam • <b className="text-white/70">Enter</b> cola
           </span>

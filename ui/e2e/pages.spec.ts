@@ -24,7 +24,8 @@ for (const { label, page, view } of windows) {
     const response = await tab.goto(`${dock.origin}${page}#window=${label}&token=${dock.token}`);
     const policy = response!.headers()["content-security-policy"];
     expect(policy).toMatch(/style-src 'self' 'unsafe-inline' 'nonce-\d+'/);
-    expect(policy).toMatch(/script-src 'self'( 'sha256-[A-Za-z0-9+/]{43}=')+/);
+    // The page shell's own script (the dock's loading pill) by its nonce, the built ones by hash.
+    expect(policy).toMatch(/script-src 'self' 'nonce-\d+'( 'sha256-[A-Za-z0-9+/]{43}=')+/);
 
     await expect(tab.locator("[data-view]")).toHaveAttribute("data-view", view);
     // The inline style of the page shell carries the nonce, so it applies.
@@ -34,6 +35,8 @@ for (const { label, page, view } of windows) {
     expect(await tab.evaluate(() => window.__QUORIN_SHELL__?.label)).toBe(label);
     await tab.reload();
     expect(await tab.evaluate(() => window.__QUORIN_SHELL__?.label)).toBe(label);
+
+    expect(violations, "the page's own scripts and styles pass its policy").toEqual([]);
 
     // A script injected into the page does not run.
     const injectedRan = await tab.evaluate(async () => {

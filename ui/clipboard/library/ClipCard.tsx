@@ -1,14 +1,13 @@
 import { Pin, Trash2 } from "lucide-react";
 import type { ClipItem } from "../../bridge/records";
-import { useClipboardStore, type Removing } from "../clipboardStore";
+import { useClipboardStore } from "../clipboardStore";
 import { contentFace, shownContent } from "../ClipIcon";
 
 interface ClipCardProps {
   clip: ClipItem;
   selected: boolean;
   onSelect(): void;
-  /** Tells what a removal took and offers to undo it. */
-  undoable(text: string, removal: Removing): void;
+  onRemove(): void;
 }
 
 function CardBody({ clip }: { clip: ClipItem }) {
@@ -33,14 +32,17 @@ function CardBody({ clip }: { clip: ClipItem }) {
   return <p className={`line-clamp-2 break-words text-white/80 ${contentFace(clip)}`}>{shownContent(clip)}</p>;
 }
 
-export function ClipCard({ clip, selected, onSelect, undoable }: ClipCardProps) {
-  const { togglePinClip, removeClip } = useClipboardStore.getState();
+export function ClipCard({ clip, selected, onSelect, onRemove }: ClipCardProps) {
+  const { togglePinClip } = useClipboardStore.getState();
   return (
     <li
       onClick={onSelect}
       role="option"
       aria-selected={selected}
-      className={`cursor-pointer rounded-xl border p-3 text-xs ${
+      // The selected clip is the list's one stop of the Tab key; the arrows reach the others.
+      tabIndex={selected ? 0 : -1}
+      data-clip-id={clip.id}
+      className={`cursor-pointer rounded-xl border p-3 text-xs outline-none focus-visible:ring-2 focus-visible:ring-indigo-400 ${
         selected ? "border-indigo-500/60 bg-indigo-500/10" : "border-white/10 bg-white/5 hover:border-white/20"
       }`}
     >
@@ -69,7 +71,7 @@ export function ClipCard({ clip, selected, onSelect, undoable }: ClipCardProps) 
           title="Excluir item"
           onClick={(event) => {
             event.stopPropagation();
-            undoable("Item removido da biblioteca", removeClip(clip.id));
+            onRemove();
           }}
           className="rounded p-1 text-white/40 hover:bg-white/10 hover:text-rose-400"
         >

@@ -1,5 +1,5 @@
 import { X } from "lucide-react";
-import { useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { useClipboardStore } from "../clipboardStore";
 
 interface CollectionsSectionProps {
@@ -13,12 +13,24 @@ export function CollectionsSection({ activeFilter, onChoose, notify }: Collectio
   const [formOpen, setFormOpen] = useState(false);
   const [name, setName] = useState("");
   const [color, setColor] = useState("#06B6D4");
+  const list = useRef<HTMLUListElement>(null);
+  const createButton = useRef<HTMLButtonElement>(null);
+  // Where the keyboard goes once the list is drawn anew: the new collection after it is created,
+  // the next one (or "+ Criar") after one is removed, never the page itself.
+  const focusNext = useRef<number | null>(null);
+  useEffect(() => {
+    const at = focusNext.current;
+    if (at === null) return;
+    focusNext.current = null;
+    const choices = list.current?.querySelectorAll<HTMLElement>("[aria-pressed]") ?? [];
+    (choices[Math.min(at, choices.length - 1)] ?? createButton.current)?.focus();
+  }, [collections]);
 
   return (
     <section>
       <div className="mb-2 flex flex-wrap items-center justify-between gap-x-2">
         <h3 className="whitespace-nowrap text-xs font-semibold uppercase tracking-wider text-white/60">Minhas Coleções</h3>
-        <button type="button" aria-expanded={formOpen} onClick={() => setFormOpen(!formOpen)} className="text-xs text-indigo-300 hover:text-indigo-200">
+        <button ref={createButton} type="button" aria-expanded={formOpen} onClick={() => setFormOpen(!formOpen)} className="text-xs text-indigo-300 hover:text-indigo-200">
           + Criar
         </button>
       </div>
@@ -28,6 +40,7 @@ export function CollectionsSection({ activeFilter, onChoose, notify }: Collectio
           onSubmit={(event) => {
             event.preventDefault();
             if (!name.trim()) return;
+            focusNext.current = collections.length;
             void useClipboardStore.getState().addCollection(name.trim(), color);
             setName("");
             setFormOpen(false);
@@ -53,8 +66,8 @@ export function CollectionsSection({ activeFilter, onChoose, notify }: Collectio
           </button>
         </form>
       )}
-      <ul className="space-y-0.5">
-        {collections.map((collection) => (
+      <ul ref={list} className="space-y-0.5">
+        {collections.map((collection, index) => (
           <li key={collection.id} className="group flex items-center">
             <button
               type="button"
@@ -70,7 +83,10 @@ export function CollectionsSection({ activeFilter, onChoose, notify }: Collectio
             <button
               type="button"
               title="Excluir coleção"
-              onClick={() => void useClipboardStore.getState().removeCollection(collection.id)}
+              onClick={() => {
+                focusNext.current = index;
+                void useClipboardStore.getState().removeCollection(collection.id);
+              }}
               className="p-1 text-white/40 opacity-0 hover:text-rose-400 focus-visible:opacity-100 group-hover:opacity-100"
             >
               <X size={12} />

@@ -1,6 +1,7 @@
 import { Clipboard, Search } from "lucide-react";
+import { useRef, type KeyboardEvent } from "react";
 import type { ClipItem } from "../../bridge/records";
-import type { Removing } from "../clipboardStore";
+import { useClipboardStore, type Removing } from "../clipboardStore";
 import { ClipCard } from "./ClipCard";
 
 interface LibraryTimelineProps {
@@ -9,15 +10,56 @@ interface LibraryTimelineProps {
   searchText: string;
   onSearch(text: string): void;
   onSelect(clipId: string): void;
+  /** Enter on a clip: the keyboard goes on to the inspector. */
+  onOpen(): void;
   undoable(text: string, removal: Removing): void;
 }
 
-export function LibraryTimeline({ listed, selectedId, searchText, onSearch, onSelect, undoable }: LibraryTimelineProps) {
+/**
+ * The listed clips, one stop of the Tab key: the arrows (and Home, End) move the selection, and
+ * the focus with it. A removed clip hands the focus on to the clip after it (or before it), so
+ * the keyboard never drops to the page.
+ */
+export function LibraryTimeline({ listed, selectedId, searchText, onSearch, onSelect, onOpen, undoable }: LibraryTimelineProps) {
+  const list = useRef<HTMLUListElement>(null);
+  const searchField = useRef<HTMLInputElement>(null);
+  const focusClip = (clipId: string) => list.current?.querySelector<HTMLElement>(`[data-clip-id="${CSS.escape(clipId)}"]`)?.focus();
+
+  const onKeyDown = (event: KeyboardEvent<HTMLUListElement>) => {
+    if (!(event.target instanceof HTMLElement) || event.target.getAttribute("role") !== "option") return;
+    if (event.key === "Enter") {
+      event.preventDefault();
+      onOpen();
+      return;
+    }
+    const at = listed.findIndex((clip) => clip.id === selectedId);
+    const next = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: listed.length - 1 }[event.key];
+    if (next === undefined) return;
+    event.preventDefault();
+    const clip = listed[Math.min(Math.max(next, 0), listed.length - 1)];
+    if (!clip) return;
+    onSelect(clip.id);
+    focusClip(clip.id);
+  };
+
+  const remove = (clip: ClipItem) => {
+    const at = listed.indexOf(clip);
+    const heir = listed[at + 1] ?? listed[at - 1];
+    const card = list.current?.querySelector(`[data-clip-id="${CSS.escape(clip.id)}"]`);
+    const hadFocus = !!card?.contains(document.activeElement);
+    undoable("Item removido da biblioteca", useClipboardStore.getState().removeClip(clip.id));
+    if (heir && clip.id === selectedId) onSelect(heir.id);
+    if (!hadFocus) return;
+    if (heir) focusClip(heir.id);
+    else searchField.current?.focus();
+  };
+
   return (
     <section className="overflow-y-auto border-r border-white/10 p-3">
       <label className="mb-3 flex items-center gap-1.5 rounded-xl border border-white/10 bg-black/30 px-2 py-2 focus-within:border-indigo-500/60">
         <Search size={13} className="shrink-0 text-white/40" />
         <input
+          ref={searchField}
           value={searchText}
           onChange={(event) => onSearch(event.target.value)}
           placeholder="Buscar por texto, código, texto reconhecido por OCR ou ;atalho..."
@@ -31,9 +73,9 @@ export function LibraryTimeline({ listed, selectedId, searchText, onSearch, onSe
           Nenhum item encontrado nesta visualização
         </div>
       ) : (
-        <ul role="listbox" aria-label="Timeline" className="space-y-2">
+        <ul ref={list} role="listbox" aria-label="Timeline" onKeyDown={onKeyDown} className="space-y-2">
           {listed.map((clip) => (
-            <ClipCard key={clip.id} clip={clip} selected={clip.id === selectedId} onSelect={() => onSelect(clip.id)} undoable={undoable} />
+            <ClipCard key={clip.id} clip={clip} selected={clip.id === selectedId} onSelect={() => onSelect(clip.id)} onRemove={() => remove(clip)} />
           ))}
         </ul>
       )}

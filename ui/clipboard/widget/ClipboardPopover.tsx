@@ -138,7 +138,7 @@ export function ClipboardPopover({ widget: w }: { widget: ClipboardWidgetModel }
       </ul>
 
       {w.message && (
-        <Toast inline text={w.message.text} kind={w.message.kind} action={w.message.action} className="mt-2 shrink-0 justify-between" />
+        <Toast inline text={w.message.text} kind={w.message.kind} action={w.message.action} onHold={w.holdMessage} className="mt-2 shrink-0 justify-between" />
       )}
 
       <footer className="mt-2 flex shrink-0 items-center justify-between border-t border-white/10 pt-2 text-[10px] text-white/60">

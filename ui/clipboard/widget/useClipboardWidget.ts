@@ -27,7 +27,7 @@ export function useClipboardWidget() {
   const [activeFilter, setActiveFilter] = useState<ClipFilter>("all");
   const [captureStatus, showCaptureStatus] = useTimedValue<{ text: string; failed: boolean }>();
   // The popover's message line: what a removal took, with its undo, or what the dock did not store.
-  const { toast: message, show: notify, clear: dismissMessage } = useToast();
+  const { toast: message, show: notify, clear: dismissMessage, hold: holdMessage } = useToast();
   useRefusalMessages(notify);
   const [ocrShown, setOcrShown] = useState<Record<string, boolean>>({});
   const [editor, setEditor] = useState<{ clipId: string; draft: string } | null>(null);
@@ -61,6 +61,7 @@ export function useClipboardWidget() {
     setActiveFilter,
     captureStatus,
     message,
+    holdMessage,
     ocrShown,
     editor,
     clipMenu,

@@ -1,6 +1,7 @@
 import { ArrowRight, Search, Sparkles } from "lucide-react";
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
 import { useDockStore } from "../../bridge/dockStore";
+import { useLayer } from "../../bridge/floatingLayer";
 import { useDialogFocus } from "../../bridge/useDialogFocus";
 import { PROJECT_REPOSITORY_URL } from "../../bridge/productSettings";
 import { selectActiveWorkspace } from "../activeWorkspace";
@@ -37,6 +38,8 @@ function PaletteDialog({ onClose, onOpenSettings }: Omit<CommandPaletteProps, "i
   const panel = useRef<HTMLDivElement>(null);
   useEffect(() => field.current?.focus(), []);
   useDialogFocus(panel, onClose);
+  // The palette covers the window: it closes every popover and menu, and Escape is its own.
+  const layerMarks = useLayer(true, onClose, { escape: false });
 
   const items = useMemo(() => {
     const actions: PaletteActions = {
@@ -74,7 +77,7 @@ function PaletteDialog({ onClose, onOpenSettings }: Omit<CommandPaletteProps, "i
   };
 
   return (
-    <div className="fixed inset-0 z-50 flex justify-center bg-black/50 px-4 pb-4 pt-24 backdrop-blur-sm" onClick={onClose}>
+    <div className="fixed inset-0 z-50 flex justify-center bg-black/50 px-4 pb-4 pt-24 backdrop-blur-sm" onClick={onClose} {...layerMarks}>
       <div
         ref={panel}
         role="dialog"

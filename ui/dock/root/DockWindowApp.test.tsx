@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { dockApi } from "../../bridge/dockApi";
 import { useDockStore } from "../../bridge/dockStore";
 import { useClipboardStore } from "../../clipboard";
-import { loadStore } from "../testFixtures";
+import { loadStore, PERSONAL, WORK } from "../testFixtures";
 import { DockWindowApp } from "./DockWindowApp";
 
 vi.mock("../../bridge/isInShell", () => ({ isInShell: true }));
@@ -196,6 +196,20 @@ describe("removing an application", () => {
     expect(screen.queryByRole("status")).toBeNull();
     expect(appIds()).toEqual(before.filter((id) => id !== "code"));
   });
+
+  it("Desfazer stays while the pointer or the focus is on it", async () => {
+    await showDockWindow();
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    fireEvent.contextMenu(screen.getByRole("button", { name: "VS Code" }), { clientX: 300, clientY: 400 });
+    fireEvent.click(screen.getByRole("menuitem", { name: "Remover deste ambiente" }));
+    fireEvent.pointerEnter(screen.getByRole("status"));
+    act(() => vi.advanceTimersByTime(10_000));
+    fireEvent.focus(screen.getByRole("button", { name: "Desfazer" }));
+    fireEvent.pointerLeave(screen.getByRole("status"));
+    act(() => vi.advanceTimersByTime(10_000));
+    fireEvent.click(screen.getByRole("button", { name: "Desfazer" }));
+    expect(appIds()).toContain("code");
+  });
 });
 
 describe("auto-hide", () => {
@@ -269,5 +283,37 @@ describe("click-through", () => {
     emit("global-hotkey", "command-palette");
     await tick();
     expect(sent()).toEqual([true, false, true]);
+  });
+});
+
+describe("an overlay opened over a widget popover", () => {
+  const POPOVERS: [string, RegExp, string][] = [
+    ["ai-quota", /^Cotas de IA: /, "Cotas de IA & Modelos"],
+    ["clock", /^Clique para abrir o calendário/, "Horário de Brasília"],
+    ["weather", /^Clima em /, "Previsão 5 Dias"],
+    ["drop-zone", /^Solte arquivos aqui/, "Prateleira de Arquivos"],
+  ];
+  const quickPaste = () => screen.queryByRole("dialog", { name: "Quick Paste" });
+  const OPENERS: [string, () => void, () => HTMLElement | null][] = [
+    ["the palette's shortcut in the window", () => press("p", "KeyP"), palette],
+    ["the palette's global shortcut", () => emit("global-hotkey", "command-palette"), palette],
+    ["the quick paste's shortcut in the window", () => press("v", "KeyV"), quickPaste],
+    ["the quick paste's global shortcut", () => emit("global-hotkey", "quick-paste"), quickPaste],
+  ];
+  const CASES = POPOVERS.flatMap((popover) => OPENERS.map((opener) => [popover[0], opener[0], popover, opener] as const));
+
+  it.each(CASES)("%s popover, then %s: the overlay alone stays, and Escape closes it", async (_popover, _opener, [type, title, text], [, open, overlay]) => {
+    const widgets = [{ id: "w", widget_type: type, size: "tile", title: type }];
+    loadStore({ ...store, workspaces: [{ ...WORK, widgets }, PERSONAL] });
+    await showDockWindow();
+    fireEvent.click(screen.getAllByTitle(title)[0]);
+    expect(screen.getByText(text)).toBeInTheDocument();
+
+    open();
+    expect(overlay()).toBeInTheDocument();
+    expect(screen.queryByText(text)).toBeNull();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(overlay()).toBeNull();
+    expect(screen.queryByText(text)).toBeNull();
   });
 });

@@ -79,6 +79,7 @@ export function DockWindowApp() {
           text={removal.toast.text}
           action={{ label: "Desfazer", run: removal.toast.undo }}
           style={removal.toast.place}
+          onHold={removal.hold}
           className="left-1/2 -translate-x-1/2"
         />
       )}

@@ -18,7 +18,7 @@ export interface UndoToast {
  * it back where it was: a right-click followed by a stray click must not lose it for good.
  */
 export function useRemoveWithUndo() {
-  const [toast, show] = useTimedValue<UndoToast>();
+  const [toast, show, hold] = useTimedValue<UndoToast>();
   const remove = useCallback(
     (appId: string) => {
       const state = useDockStore.getState();
@@ -41,7 +41,7 @@ export function useRemoveWithUndo() {
     },
     [show],
   );
-  return { toast, remove };
+  return { toast, remove, hold };
 }
 
 /** Where the toast stands: 12 px beyond the bar, on the window's side of it. */

@@ -59,7 +59,8 @@ export function CalendarPopover() {
           );
         })}
       </div>
-      <div className="mt-3 flex items-center justify-between border-t border-white/10 pt-3 text-xs text-white/60">
+      {/* When the card is cut short (a large zoom), the days scroll under the time, which stays. */}
+      <div className="sticky -bottom-4 -mx-4 -mb-4 mt-3 flex items-center justify-between border-t border-white/10 bg-neutral-900 px-4 pb-4 pt-3 text-xs text-white/60">
         <span className="flex items-center gap-1.5">
           <Clock size={12} />
           Horário de Brasília
