@@ -132,6 +132,8 @@ test("the start at log-on is registered again when it is missing or names anothe
     await expect.poll(registered).toBe(own);
     await dock.stop();
   }
+  // Wine's end of session (the next test) would start what the Run key names.
+  wine("reg", "delete", RUN_KEY, "/v", "QuorinDock", "/f");
 });
 
 // Log-off or shutdown is the tray's quit: the dock says why it quits and ends with 0, and a save
