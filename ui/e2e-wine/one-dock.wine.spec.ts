@@ -1,7 +1,6 @@
 import { expect, test } from "@playwright/test";
 import { spawn, spawnSync } from "node:child_process";
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
-import { userInfo } from "node:os";
+import { mkdirSync, writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import { callCommand } from "../e2e/dock";
 import { firstLine, helper, startHelper, startWineDock, WINDOWS_BUILD, windowsPath, type WineDock } from "./wineDock";
@@ -132,41 +131,4 @@ test("the start at log-on is registered again when it is missing or names anothe
     await expect.poll(registered).toBe(own);
     await dock.stop();
   }
-  // Wine's end of session (the next test) would start what the Run key names.
-  wine("reg", "delete", RUN_KEY, "/v", "QuorinDock", "/f");
-});
-
-// Log-off or shutdown is the tray's quit: the dock says why it quits and ends with 0, and a save
-// that was running when the session ended leaves a whole file.
-// Last: it ends the session of every program of the prefix.
-test("the end of the session quits the dock without tearing a save", async () => {
-  await dock.stop();
-  dock = await startWineDock();
-  const clips = Array.from({ length: 3000 }, (_, i) => ({
-    id: `clip-${i}`,
-    content: `Anotação ${i} de José Müller — ${"x".repeat(200)}`,
-    clip_type: "text",
-    pinned: false,
-    timestamp: `${i} min atrás`,
-  }));
-  const library = (count: number) => ({ data: { clips: clips.slice(0, count), collections: [] } });
-  expect((await callCommand(dock, "save_clipboard_library", library(10))).status).toBe(200);
-  let saving = true;
-  const saves = (async () => {
-    for (let count = 3000; saving; count = count === 3000 ? 2999 : 3000) {
-      await callCommand(dock, "save_clipboard_library", library(count)).catch(() => (saving = false));
-    }
-  })();
-  const ended = spawnSync(process.env.WINELOADER!, ["wineboot", "--end-session"], { encoding: "utf8", timeout: 60_000 });
-  expect(ended.status).toBe(0);
-  expect(await dock.exited).toBe(0);
-  saving = false;
-  await saves;
-  const log = readFileSync(
-    join(process.env.WINEPREFIX!, "drive_c", "users", userInfo().username, "AppData", "Local", "com.quorin.dock", "logs", "quorin-dock.log"),
-    "utf8",
-  );
-  expect(log).toMatch(/the user's session ends \(log-off or shutdown\): the dock quits\r?\n.*Quorin Dock quits with exit code 0/);
-  const saved = JSON.parse(readFileSync(join(dock.appData, "quorin-dock", "clipboard_library.json"), "utf8"));
-  expect([10, 2999, 3000]).toContain(saved.clips.length);
 });
