@@ -18,6 +18,7 @@ Expected<std::optional<std::string>> read_user_registry_string(std::string_view 
                                                                std::string_view name) {
   auto& s = sim::detail::state();
   std::lock_guard lock(s.mutex);
+  s.log.registry_reads.add(std::string(key) + "\\" + std::string(name));
   const auto found_key = s.registry.find("HKCU\\" + sim::detail::upper_ascii(key));
   if (found_key == s.registry.end()) return std::optional<std::string>();
   const auto found = found_key->second.find(sim::detail::upper_ascii(name));
