@@ -1,9 +1,10 @@
 import { expect, test } from "@playwright/test";
 import { spawn, spawnSync } from "node:child_process";
 import { copyFileSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { userInfo } from "node:os";
 import { join } from "node:path";
 import { callCommand, listening } from "../e2e/dock";
-import { helper, WINDOWS_BUILD } from "./wineDock";
+import { helper, WINDOWS_BUILD, windowsPath } from "./wineDock";
 
 // The dock of a user whose profile folder is named as Brazilian users' are, installed in that
 // profile, with its data, log and temporary folders there. A program that handed such a path to
@@ -15,6 +16,11 @@ test.describe.configure({ mode: "serial" });
 const RUN_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const TRAY_QUIT = "1005"; // "Sair do Quorin Dock" in the tray's menu
 const PROFILES = ["José Müller", "山田 太郎", "Ana D'Ávila"];
+// A 2x1 PNG, red and blue.
+const PICTURE = Buffer.from(
+  "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAIAAAB7QOjdAAAADUlEQVR4nGP4zwAE/wEHAAH/4iOeWQAAAABJRU5ErkJggg==",
+  "base64",
+);
 
 function wine(...args: string[]) {
   return spawnSync(process.env.WINELOADER!, args, { timeout: 60_000 });
@@ -34,16 +40,28 @@ function registeredStart(users: string): string | undefined {
 const SHELL_FOLDERS = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 
 /**
- * Points the user's local application data folder (which the dock asks Windows for, and Wine
- * takes from the registry, not from the environment) at `folder`; none: back to Wine's own. The
- * value goes in through an imported file, in UTF-16 as Windows writes them.
+ * Points the user's local application data and temporary folders at the profile's, or back to
+ * Wine's own (none). Wine takes both from the registry, not from the environment the program is
+ * started with; the values go in through an imported file, in UTF-16 as Windows writes them.
  */
-function localAppData(users: string, folder?: string) {
-  const value = `${folder ?? "%USERPROFILE%\\AppData\\Local"}\0`;
-  const hex = [...Buffer.from(value, "utf16le")].map((byte) => byte.toString(16).padStart(2, "0")).join(",");
-  const text = `Windows Registry Editor Version 5.00\r\n\r\n[${SHELL_FOLDERS}]\r\n"Local AppData"=hex(2):${hex}\r\n`;
-  writeFileSync(join(users, "local-app-data.reg"), Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(text, "utf16le")]));
-  expect(wine("reg", "import", "C:\\users\\local-app-data.reg").status).toBe(0);
+function profileFolders(users: string, profile?: string) {
+  const local = profile ? `${profile}\\AppData\\Local` : "%USERPROFILE%\\AppData\\Local";
+  const temp = profile ? `${profile}\\AppData\\Local\\Temp` : `C:\\users\\${userInfo().username}\\Temp`;
+  const quoted = (text: string) => `"${text.replaceAll("\\", "\\\\")}"`;
+  const hex = [...Buffer.from(`${local}\0`, "utf16le")].map((byte) => byte.toString(16).padStart(2, "0")).join(",");
+  const text = [
+    "Windows Registry Editor Version 5.00",
+    "",
+    `[${SHELL_FOLDERS}]`,
+    `"Local AppData"=hex(2):${hex}`,
+    "",
+    "[HKEY_CURRENT_USER\\Environment]",
+    `"TEMP"=${quoted(temp)}`,
+    `"TMP"=${quoted(temp)}`,
+    "",
+  ].join("\r\n");
+  writeFileSync(join(users, "profile-folders.reg"), Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(text, "utf16le")]));
+  expect(wine("reg", "import", "C:\\users\\profile-folders.reg").status).toBe(0);
 }
 
 /** Starts the dock installed in the profile, ends it from its tray, and answers what it printed. */
@@ -58,6 +76,8 @@ async function startAndQuit(exe: string, profile: string, work?: (origin: string
       LOCALAPPDATA: `${profile}\\AppData\\Local`,
       TEMP: `${profile}\\AppData\\Local\\Temp`,
       TMP: `${profile}\\AppData\\Local\\Temp`,
+      WINEPATH: windowsPath(join(WINDOWS_BUILD, "tests", "windows", "powershell_double", "bin")),
+      QUORIN_POWERSHELL_DOUBLE_LOG: "C:\\users\\powershell-double.log",
     },
     stdio: ["ignore", "pipe", "inherit"],
   });
@@ -72,7 +92,7 @@ async function startAndQuit(exe: string, profile: string, work?: (origin: string
 
 test.afterEach(() => {
   const users = join(process.env.WINEPREFIX!, "drive_c", "users");
-  localAppData(users);
+  profileFolders(users);
   wine("reg", "delete", RUN_KEY, "/v", "QuorinDock", "/f");
 });
 
@@ -95,7 +115,7 @@ for (const name of PROFILES) {
       JSON.stringify({ theme: "glass", auto_hide: false, bar_position: "bottom", workspaces: [], autostart: true }),
     );
     wine("reg", "delete", RUN_KEY, "/v", "QuorinDock", "/f");
-    localAppData(users, `${profile}\\AppData\\Local`);
+    profileFolders(users, profile);
     const own = `"${profile}\\AppData\\Local\\Programs\\Quorin Dock\\quorin-dock.exe"`;
 
     // First start: the start at log-on is registered with the profile's path, and the library is
@@ -107,6 +127,23 @@ for (const name of PROFILES) {
         data: { clips: [{ id: "clip-1", content: `Olá, ${name}`, clip_type: "text", pinned: false, timestamp: "agora" }], collections: [] },
       });
       expect(saved.status).toBe(200);
+
+      // A picture put on the clipboard, saved as a screenshot into the profile's temporary
+      // folder, and handed to text recognition: the path reaches every script intact (the
+      // recognition of Wine's PowerShell double has no language, its answer for a file it found;
+      // a path it cannot open ends with 2).
+      writeFileSync(join(home, "AppData/Local/Temp/imagem.png"), PICTURE);
+      const copied = await callCommand(dock, "copy_image_file_to_clipboard", { windowsPath: `${profile}\\AppData\\Local\\Temp\\imagem.png` });
+      expect(copied.status).toBe(200);
+      const shot = await callCommand(dock, "save_clipboard_image_for_wsl");
+      expect(shot.status).toBe(200);
+      const shotPath = (shot.body as { windows_path: string }).windows_path;
+      expect(shotPath.startsWith(`${profile}\\AppData\\Local\\Temp\\`)).toBe(true);
+      expect(existsSync(join(users, shotPath.slice("C:\\users\\".length).replaceAll("\\", "/")))).toBe(true);
+      rmSync(join(users, "powershell-double.log"), { force: true });
+      const recognised = await callCommand(dock, "extract_image_ocr", { windowsPath: shotPath });
+      expect(recognised.body).toBe("Não foi possível extrair texto desta imagem.");
+      expect(readFileSync(join(users, "powershell-double.log"), "utf8")).toContain("| exit 3 | Nenhum pacote de idioma OCR");
     });
     expect(said).not.toContain("no log file");
     expect(existsSync(exe)).toBe(true);
