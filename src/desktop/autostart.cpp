@@ -1,5 +1,8 @@
 #include "desktop/autostart.h"
 
+#include <cstdint>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +11,7 @@
 #include "platform/child_process.h"
 #include "platform/constants.h"
 #include "platform/environment.h"
+#include "platform/registry.h"
 
 namespace qd::desktop {
 namespace {
@@ -15,10 +19,18 @@ namespace {
 constexpr const char* kRunKey = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const char* kValueName = "QuorinDock";
 
+constexpr const char* kRunKeyUnderUser = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// The switch and the restore at start-up write the same value: one at a time, and a restore
+// during which the switch was used leaves the value as the switch made it.
+std::mutex writing;
+std::uint64_t switches = 0;  // uses of the switch, under `writing`
+
 // `reg` is waited for. The dock is a windowed program with no console to lend it, so it starts
-// without a window of its own (a console program would otherwise flash one on the desktop).
+// without a window of its own (a console program would otherwise flash one on the desktop). It
+// is started from the system folder: by name, the dock's folder and the current one come first.
 Expected<platform::ChildExit> run_reg(std::vector<std::string> arguments) {
-  return platform::run_child_process({.program = "reg",
+  return platform::run_child_process({.program = platform::system_program("reg.exe"),
                                       .arguments = std::move(arguments),
                                       .creation_flags = platform::CREATE_NO_WINDOW});
 }
@@ -27,44 +39,7 @@ std::string quoted(const std::filesystem::path& executable) {
   return "\"" + platform::path_to_utf8(executable) + "\"";
 }
 
-// The value's data from `reg query` output, whose value line reads
-// "    QuorinDock    REG_SZ    <data>"; none when the value is not there.
-std::optional<std::string> queried_value(std::string_view output) {
-  constexpr std::string_view kSeparator = "    ";
-  while (!output.empty()) {
-    const std::size_t end = output.find('\n');
-    std::string_view line = output.substr(0, end);
-    output = end == std::string_view::npos ? std::string_view() : output.substr(end + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    const std::string prefix = std::string(kSeparator) + kValueName + std::string(kSeparator);
-    if (!line.starts_with(prefix)) continue;
-    line.remove_prefix(prefix.size());  // now "<type>    <data>"
-    const std::size_t data = line.find(kSeparator);
-    if (data == std::string_view::npos) return std::string();
-    return std::string(line.substr(data + kSeparator.size()));
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-Expected<bool> restore_autostart_entry() {
-  const auto executable = platform::executable_path();
-  if (!executable) return unexpected("Erro ao obter executável: " + executable.error());
-  // A value that cannot be read is treated as missing: writing it again is harmless.
-  const auto query = platform::run_child_process({.program = "reg",
-                                                  .arguments = {"query", kRunKey, "/v", kValueName},
-                                                  .creation_flags = platform::CREATE_NO_WINDOW,
-                                                  .capture_output = true});
-  if (query && query->exit_code == 0 && queried_value(query->output) == quoted(*executable)) {
-    return false;
-  }
-  Status written = set_autostart(true);
-  if (!written) return unexpected(written.error());
-  return true;
-}
-
-Status set_autostart(bool enable) {
+Status write_autostart(bool enable) {
   const auto executable = platform::executable_path();
   if (!executable) return unexpected("Erro ao obter executável: " + executable.error());
 
@@ -83,6 +58,37 @@ Status set_autostart(bool enable) {
     return unexpected(std::string("Falha ao adicionar registro de autostart no Windows"));
   }
   return {};
+}
+
+}  // namespace
+
+Expected<bool> restore_autostart_entry(const std::function<bool()>& still_enabled) {
+  std::uint64_t switches_before = 0;
+  {
+    std::lock_guard lock(writing);
+    switches_before = switches;
+  }
+  const auto executable = platform::executable_path();
+  if (!executable) return unexpected("Erro ao obter executável: " + executable.error());
+  // Read through the registry API: `reg query` prints in the console's code page, where a path
+  // with accents never equals the dock's own. A value that cannot be read is treated as missing:
+  // writing it again is harmless.
+  const auto value = platform::read_user_registry_string(kRunKeyUnderUser, kValueName);
+  if (value && *value == quoted(*executable)) return false;
+  // The user may have switched the setting off while this ran: the value stays as the switch left
+  // it.
+  if (!still_enabled()) return false;
+  std::lock_guard lock(writing);
+  if (switches != switches_before) return false;
+  Status written = write_autostart(true);
+  if (!written) return unexpected(written.error());
+  return true;
+}
+
+Status set_autostart(bool enable) {
+  std::lock_guard lock(writing);
+  ++switches;
+  return write_autostart(enable);
 }
 
 }  // namespace qd::desktop

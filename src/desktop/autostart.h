@@ -1,6 +1,9 @@
 #pragma once
 // Starting the dock when the user logs on: the value "QuorinDock" under the per-user Run key,
-// holding the running executable's full path in double quotes, written and deleted with `reg`.
+// holding the running executable's full path in double quotes, written and deleted with `reg`, read
+// with the registry API.
+
+#include <functional>
 
 #include "base/expected.h"
 
@@ -15,8 +18,9 @@ Status set_autostart(bool enable);
 
 // What the settings switch shows must be what happens at the next log-on: when the value is
 // missing or names another program (the dock was uninstalled and installed again, or moved), it
-// is written again with set_autostart(true). Answers whether it was written; the errors are
-// set_autostart's, or "Erro ao obter executável: {}".
-Expected<bool> restore_autostart_entry();
+// is written again as set_autostart(true) writes it, unless `still_enabled` (asked just before
+// writing) says the setting is off by now, or set_autostart was called meanwhile. Answers
+// whether it was written; the errors are set_autostart's, or "Erro ao obter executável: {}".
+Expected<bool> restore_autostart_entry(const std::function<bool()>& still_enabled);
 
 }  // namespace qd::desktop

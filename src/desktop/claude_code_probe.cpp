@@ -36,7 +36,7 @@ std::optional<fs::path> windows_profile() {
 // the distributions of Docker Desktop; none when wsl.exe cannot be started. Like every console
 // tool the windowed dock runs, it starts without a console window.
 std::vector<std::string> wsl_distributions() {
-  const auto listed = platform::run_child_process({.program = "wsl.exe",
+  const auto listed = platform::run_child_process({.program = platform::system_program("wsl.exe"),
                                                    .arguments = {"-l", "-q"},
                                                    .creation_flags = platform::CREATE_NO_WINDOW,
                                                    .capture_output = true});

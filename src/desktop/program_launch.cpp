@@ -39,7 +39,7 @@ std::optional<std::string_view> launch_extension(std::string_view path) {
 
 platform::ChildCommand launch_command(std::string_view path) {
   platform::ChildCommand command;
-  command.program = "cmd";
+  command.program = platform::system_program("cmd.exe");
   command.arguments = {"/V:ON", "/C", "start", "", "!" + std::string(kLaunchPathVariable) + "!"};
   command.environment = {{std::string(kLaunchPathVariable), "\"" + std::string(path) + "\""}};
   // cmd itself needs no console window; `start` gives a console program its own.

@@ -11,6 +11,12 @@
 namespace qd::lib {
 namespace {
 
+// Why this dock runs guarded by its data folder alone, said again in the log once it exists.
+std::string& claim_warning() {
+  static std::string warning;
+  return warning;
+}
+
 constexpr std::string_view kSettingsWindowLabel = "settings";
 
 void come_forward(const shell::AppHandle& app) {
@@ -31,17 +37,25 @@ std::optional<int> hand_over_to_running_dock() {
                  folder.error().c_str());
     return std::nullopt;
   }
-  const auto role = platform::claim_single_instance(*folder);
-  if (!role) {
-    std::fprintf(stderr, "quorin-dock: cannot tell whether another dock runs: %s\n",
-                 role.error().c_str());
-    return std::nullopt;
+  const auto claim = platform::claim_single_instance(*folder);
+  if (!claim) {
+    std::fprintf(stderr, "quorin-dock: the dock does not start: %s\n", claim.error().c_str());
+    return 1;
   }
-  if (*role == platform::InstanceRole::kFirst) return std::nullopt;
-  return 0;
+  if (claim->role == platform::InstanceRole::kHandedOver) return 0;
+  if (!claim->warning.empty()) {
+    std::fprintf(stderr, "quorin-dock: starts guarded by its data folder alone: %s\n",
+                 claim->warning.c_str());
+    claim_warning() = claim->warning;
+  }
+  return std::nullopt;
 }
 
 void come_forward_on_later_starts(const shell::AppHandle& app) {
+  if (!claim_warning().empty()) {
+    spdlog::warn("guarded by the data folder alone, later starts cannot bring this dock forward: {}",
+                 claim_warning());
+  }
   platform::on_instance_activation([app] {
     spdlog::info("a later start asked the dock to come forward");
     come_forward(app);

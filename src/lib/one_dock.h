@@ -9,8 +9,9 @@
 namespace qd::lib {
 
 // Claims the dock for this process. None: this process is the dock and starts. A code: another
-// dock runs and was asked to come forward, and this start ends with the code (0). A claim that
-// cannot be made is logged and the dock starts anyway: a lone dock matters more than the rule.
+// dock runs and confirmed that it comes forward (0), or the claim can be neither held nor handed
+// over (1, said on standard error): two docks on one data folder would overwrite each other's
+// files.
 std::optional<int> hand_over_to_running_dock();
 
 // From now on a later start brings this dock forward: its settings window when that is shown,

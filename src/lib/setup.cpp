@@ -34,7 +34,8 @@ Status setup_app(const shell::AppHandle& app) {
   // start-up path.
   if (config.autostart == true) {
     app.spawn([] {
-      if (const auto restored = desktop::restore_autostart_entry(); !restored) {
+      const auto still_enabled = [] { return load_config().autostart == true; };
+      if (const auto restored = desktop::restore_autostart_entry(still_enabled); !restored) {
         spdlog::warn("the start at log-on cannot be registered again: {}", restored.error());
       } else if (*restored) {
         spdlog::info("the start at log-on was missing or named another program: registered again");

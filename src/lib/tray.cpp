@@ -1,5 +1,7 @@
 #include "lib/tray.h"
 
+#include <spdlog/spdlog.h>
+
 #include "desktop/secondary_windows.h"
 #include "lib/app_state.h"
 #include "lib/config/config_store.h"
@@ -36,6 +38,14 @@ void quit(const shell::AppHandle& app) {
   app.exit(0);
 }
 
+// The session ends (log-off, shutdown, restart): the tray's quit, within the few seconds Windows
+// waits. A pending update stays pending for the next quit or start: an installer started now
+// would be ended with the session halfway through replacing the dock.
+void quit_at_session_end(const shell::AppHandle& app) {
+  spdlog::info("the user's session ends (log-off or shutdown): the dock quits");
+  app.exit(0);
+}
+
 }  // namespace
 
 shell::TrayIcon build_tray_icon(const shell::AppHandle& app) {
@@ -50,6 +60,7 @@ shell::TrayIcon build_tray_icon(const shell::AppHandle& app) {
                {"quit", "Sair do Quorin Dock"}};
   tray.show_menu_on_left_click = true;
   tray.on_menu_event = on_tray_menu_event;
+  tray.on_session_end = quit_at_session_end;
   return tray;
 }
 

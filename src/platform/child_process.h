@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/expected.h"
@@ -53,6 +54,11 @@ using ChildEnded = std::function<void(const ChildExit&)>;
 // Nothing, or "The environment variable <name> holds a NUL character" for the first added
 // variable whose name or value holds one. Both backends check it before starting a child.
 Status check_child_environment(const std::vector<EnvironmentVariable>& environment);
+
+// The full path of a program that Windows keeps in its system folder, as the dock starts it:
+// "reg.exe" → "C:\Windows\System32\reg.exe" (the folder GetSystemDirectoryW names). A program
+// started by its bare name would be looked for first in the dock's own folder and the current one.
+std::string system_program(std::string_view relative_path);
 
 // Starts the child and waits for it to end, or for its time limit.
 Expected<ChildExit> run_child_process(const ChildCommand& command);

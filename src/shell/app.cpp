@@ -44,10 +44,7 @@ AppBuilder& AppBuilder::tray_presenter(std::shared_ptr<TrayPresenter> presenter)
 Expected<App> AppBuilder::build(manifest::AppManifest manifest,
                                 std::shared_ptr<DesktopBinding> desktop,
                                 std::unique_ptr<Front> front) {
-  if (logging_) {
-    Status logging = install_logging(*logging_, manifest.product_name);
-    if (!logging) return unexpected(std::move(logging).error());
-  }
+  if (logging_) (void)install_logging(*logging_, manifest.product_name);
   auto core = std::make_shared<AppCore>(std::move(manifest), std::move(desktop), task_threads_);
   core->front = std::move(front);
   core->on_window_event = std::move(on_window_event_);

@@ -100,6 +100,21 @@ bool AppHandle::activate_tray_menu_item(std::string_view item_id) const {
   });
 }
 
+bool AppHandle::end_session() const {
+  SessionEndHandler handler;
+  {
+    std::lock_guard lock(core_->tray_mutex);
+    for (const TrayIcon& tray : core_->trays) {
+      if (tray.on_session_end) {
+        handler = tray.on_session_end;
+        break;
+      }
+    }
+  }
+  if (!handler) return false;
+  return core_->loop.post([app = *this, handler] { handler(app); });
+}
+
 void AppHandle::spawn(std::function<void()> task) const { core_->tasks.spawn(std::move(task)); }
 
 Status AppHandle::run_on_main_thread(std::function<void()> work) const {

@@ -45,6 +45,9 @@ class AppHandle {
   // Reports the choice of a tray menu item (by a front, or a termination request): the tray's
   // handler runs on the event-loop thread. False when no tray holds the item.
   bool activate_tray_menu_item(std::string_view item_id) const;
+  // The system ends the user's session: queues the first tray icon's session-end handler on the
+  // main thread. False when no icon has one or the loop has ended.
+  bool end_session() const;
 
   // Runs the task on a worker thread of the asynchronous run time; nothing waits for it.
   void spawn(std::function<void()> task) const;

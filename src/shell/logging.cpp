@@ -1,31 +1,45 @@
 #include "shell/logging.h"
 
-#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
+#include <mutex>
 #include <vector>
 
 #include "platform/environment.h"
+#include "shell/log_file_sink.h"
 
 namespace qd::shell {
+namespace {
+
+std::mutex note_mutex;
+std::optional<std::string> missing_log_file_note;
+
+}  // namespace
 
 std::filesystem::path application_log_folder(const std::string& identifier) {
   return platform::local_state_directory() / identifier / "logs";
 }
 
-Status install_logging(const LogSettings& settings, const std::string& default_target) {
+std::optional<std::string> install_logging(const LogSettings& settings,
+                                           const std::string& default_target) {
   std::vector<spdlog::sink_ptr> sinks;
+  std::optional<std::string> problem;
   if (settings.to_stdout) sinks.push_back(std::make_shared<spdlog::sinks::stdout_sink_mt>());
   if (settings.file) {
     std::error_code error;
-    std::filesystem::create_directories(settings.file->parent_path(), error);
-    std::filesystem::permissions(settings.file->parent_path(), std::filesystem::perms::owner_all,
-                                 error);
-    try {
-      sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
-          settings.file->string(), settings.max_file_bytes, 1));
-    } catch (const spdlog::spdlog_ex& failure) {
-      return unexpected(std::string("cannot open the log file: ") + failure.what());
+    const std::filesystem::path folder = settings.file->parent_path();
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+      problem = "cannot create the log folder " + platform::path_to_utf8(folder) + ": " +
+                error.message();
+    } else {
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+      auto file = LogFileSink::open(*settings.file, settings.max_file_bytes);
+      if (file) {
+        sinks.push_back(std::move(*file));
+      } else {
+        problem = std::move(file).error();
+      }
     }
   }
   auto logger = std::make_shared<spdlog::logger>(default_target, sinks.begin(), sinks.end());
@@ -33,7 +47,17 @@ Status install_logging(const LogSettings& settings, const std::string& default_t
   logger->set_pattern("[%Y-%m-%d][%H:%M:%S][%n][%l] %v");
   logger->flush_on(spdlog::level::warn);
   spdlog::set_default_logger(logger);
-  return {};
+  if (problem) spdlog::warn("the dock runs without a log file: {}", *problem);
+  {
+    std::lock_guard lock(note_mutex);
+    missing_log_file_note = problem;
+  }
+  return problem;
+}
+
+std::optional<std::string> missing_log_file() {
+  std::lock_guard lock(note_mutex);
+  return missing_log_file_note;
 }
 
 std::shared_ptr<spdlog::logger> target_logger(const std::string& target) {

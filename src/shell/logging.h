@@ -11,7 +11,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include "base/expected.h"
 
 namespace qd::shell {
 
@@ -30,8 +29,15 @@ struct LogSettings {
 // is %LOCALAPPDATA% on Windows and $XDG_STATE_HOME (or ~/.local/state) on Linux.
 std::filesystem::path application_log_folder(const std::string& identifier);
 
-// Installs the process-wide logger; the log folder is created (owner only) when missing.
-Status install_logging(const LogSettings& settings, const std::string& default_target);
+// Installs the process-wide logger; the log folder is created (owner only) when missing. A log
+// file that cannot be opened never keeps the program from running: the logger then writes to its
+// other sinks alone, and the answer is why (none: the file is open, or none was asked for).
+std::optional<std::string> install_logging(const LogSettings& settings,
+                                           const std::string& default_target);
+
+// Why the last install_logging runs without its log file; none when it has it. A front says it on
+// the line its parent reads.
+std::optional<std::string> missing_log_file();
 
 // A logger for one target, sharing the process-wide sinks and level.
 std::shared_ptr<spdlog::logger> target_logger(const std::string& target);

@@ -24,6 +24,7 @@ struct MenuEvent {
 };
 
 using MenuEventHandler = std::function<void(const AppHandle&, const MenuEvent&)>;
+using SessionEndHandler = std::function<void(const AppHandle&)>;
 
 struct TrayIcon {
   std::string id;
@@ -32,6 +33,9 @@ struct TrayIcon {
   std::vector<MenuItem> menu;
   bool show_menu_on_left_click = true;
   MenuEventHandler on_menu_event;
+  // The system ends the user's session (log-off, shutdown, restart): run on the main thread, it
+  // must end the application within the few seconds the system waits.
+  SessionEndHandler on_session_end;
 };
 
 // Shows the application's tray icons on the desktop, whichever front shows the windows. Without
@@ -41,7 +45,8 @@ class TrayPresenter {
   virtual ~TrayPresenter() = default;
   // A tray icon was added (on the adding thread): the presenter shows it for the life of the
   // process and reports its menu choices through AppHandle::activate_tray_menu_item. A failure
-  // to show it is the presenter's to log; the icon stays in the model.
+  // to show it is the presenter's to log; the icon stays in the model. The end of the user's
+  // session, where the desktop tells it, goes to AppHandle::end_session.
   virtual void show(const AppHandle& app, const TrayIcon& tray) = 0;
   // The application ends: every icon leaves the desktop.
   virtual void remove_all() = 0;

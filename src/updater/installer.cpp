@@ -44,7 +44,7 @@ Status launch_installer(const std::filesystem::path& path, std::string_view kind
   platform::ChildCommand command;
   const bool is_msi = kind == "msi";
   if (is_msi) {
-    command.program = "msiexec";
+    command.program = platform::system_program("msiexec.exe");
     command.arguments = {"/i", platform::path_to_utf8(path), "/passive"};
   } else {
     command.program = platform::path_to_utf8(path);

@@ -160,7 +160,7 @@ TEST_F(AiQuotas, ExaminesTheHomeFoldersOfTheListedDistributions) {
   EXPECT_EQ(claude().source, "wsl");
 
   const auto launch = sim::log().launches.front();
-  EXPECT_EQ(launch.program, "wsl.exe");
+  EXPECT_EQ(launch.program, platform::system_program("wsl.exe"));
   EXPECT_EQ(launch.arguments, (std::vector<std::string>{"-l", "-q"}));
   EXPECT_EQ(launch.creation_flags, platform::CREATE_NO_WINDOW);
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/child_process.h"
 #include "platform/constants.h"
 #include "platform/environment.h"
 #include "platform/error_text.h"
@@ -32,7 +33,7 @@ TEST_F(Autostart, AddsTheQuotedExecutableOnceAndDeletesIt) {
   EXPECT_EQ(value->data, quoted_executable());
 
   const auto launch = sim::log().launches.front();
-  EXPECT_EQ(launch.program, "reg");
+  EXPECT_EQ(launch.program, platform::system_program("reg.exe"));
   EXPECT_EQ(launch.arguments,
             (std::vector<std::string>{"add", kRunKey, "/v", "QuorinDock", "/t", "REG_SZ", "/d",
                                       quoted_executable(), "/f"}));
@@ -73,6 +74,46 @@ TEST_F(Autostart, ReportsEachFailureWithItsText) {
                                    platform::process_error_text(platform::ERROR_ACCESS_DENIED));
   }
   EXPECT_TRUE(sim::log().launches.empty());
+}
+
+// The restore at start-up reads the value with the registry API and writes it only when it is not
+// the dock's own and the setting is still on when it comes to writing.
+TEST_F(Autostart, TheRestoreWritesOnlyAMissingOrForeignValueWhileTheSettingIsOn) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> before;  // none: no value
+    bool setting_on;
+    bool written;
+  };
+  const Case cases[] = {
+      {"missing", std::nullopt, true, true},
+      {"another program", "\"C:\\Old\\quorin-dock.exe\"", true, true},
+      {"already the dock's", quoted_executable(), true, false},
+      {"switched off meanwhile", std::nullopt, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::clear_log();
+    ASSERT_TRUE(set_autostart(false));
+    if (c.before) sim::set_registry_value(kRunKey, "QuorinDock", {"REG_SZ", *c.before});
+    const auto restored = restore_autostart_entry([&] { return c.setting_on; });
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(*restored, c.written);
+    const auto value = sim::registry_value(kRunKey, "QuorinDock");
+    EXPECT_EQ(value ? std::optional(value->data) : std::nullopt,
+              c.written ? std::optional(quoted_executable()) : c.before);
+  }
+}
+
+// The user switching autostart off while the restore runs wins over the restore.
+TEST_F(Autostart, TheSwitchUsedDuringTheRestoreWins) {
+  const auto restored = restore_autostart_entry([] {
+    EXPECT_TRUE(set_autostart(false));  // on the restore's thread: it then asks the setting
+    return true;
+  });
+  ASSERT_TRUE(restored);
+  EXPECT_FALSE(*restored);
+  EXPECT_FALSE(sim::registry_value(kRunKey, "QuorinDock"));
 }
 
 }  // namespace

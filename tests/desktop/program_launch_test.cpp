@@ -98,8 +98,9 @@ TEST_F(ProgramLaunch, ThePathReachesStartOnlyThroughItsEnvironmentVariable) {
     const auto launches = sim::log().launches;
     ASSERT_EQ(launches.size(), 1u);
     const sim::LaunchRecord& cmd = launches[0];
-    EXPECT_EQ(cmd.program, "cmd");
-    EXPECT_EQ(cmd.command_line, "cmd /V:ON /C start \"\" !QUORIN_LAUNCH_PATH!") << path;
+    EXPECT_EQ(cmd.program, platform::system_program("cmd.exe"));
+    EXPECT_EQ(cmd.command_line, "C:\\Windows\\System32\\cmd.exe /V:ON /C start \"\" !QUORIN_LAUNCH_PATH!")
+        << path;
     ASSERT_EQ(cmd.environment.size(), 1u);
     EXPECT_EQ(cmd.environment[0].name, "QUORIN_LAUNCH_PATH");
     EXPECT_EQ(cmd.environment[0].value, std::string("\"") + path + "\"");

@@ -8,6 +8,7 @@
 #include "lib/config/config_store.h"
 #include "lib/dock_window.h"
 #include "lib/tray.h"
+#include "platform/child_process.h"
 #include "platform/environment.h"
 #include "platform/sim/control.h"
 #include "running_dock.h"
@@ -136,18 +137,19 @@ TEST_F(Startup, SetupRestoresTheLogOnEntryTheSettingPromises) {
                                   R"("bar_position":"bottom","workspaces":[],"autostart":)" +
                                   c.autostart + "}");
     RunningDock dock({.run_setup = true});
-    // With the setting on, the entry is read (and written when needed) by a task: wait for it.
-    std::vector<std::string> expected;
-    if (std::string_view(c.autostart) == "true") expected.push_back("query");
-    if (c.written) expected.push_back("add");
-    const auto reg_operations = [] {
-      std::vector<std::string> operations;
-      for (const auto& launch : sim::log().launches) {
-        if (launch.program == "reg") operations.push_back(launch.arguments.at(0));
+    // With the setting on, the entry is read with the registry API (and written with `reg` when
+    // needed) by a task: wait for it.
+    const bool on = std::string_view(c.autostart) == "true";
+    const auto done = [&] {
+      const sim::Log log = sim::log();
+      const bool read = !log.registry_reads.empty();
+      std::size_t adds = 0;
+      for (const auto& launch : log.launches) {
+        if (launch.program == platform::system_program("reg.exe") && launch.arguments.at(0) == "add") ++adds;
       }
-      return operations;
+      return read == on && adds == (c.written ? 1u : 0u);
     };
-    EXPECT_TRUE(eventually([&] { return reg_operations() == expected; }));
+    EXPECT_TRUE(eventually(done));
     if (c.written) {
       EXPECT_EQ(sim::registry_value(kRunKey, "QuorinDock")->data, own);
     } else {

@@ -5,6 +5,7 @@
 #include <future>
 
 #include "base/product_settings.h"
+#include "platform/child_process.h"
 #include "platform/scripts/update_scripts.h"
 #include "records/record.h"
 #include "update_fixture.h"
@@ -58,7 +59,7 @@ TEST_F(PendingUpdate, AnMsiIsStartedThroughMsiexec) {
   EXPECT_TRUE(apply_pending_update(trust()));
   const auto launches = installer_launches();
   ASSERT_EQ(launches.size(), 1u);
-  EXPECT_EQ(launches[0].program, "msiexec");
+  EXPECT_EQ(launches[0].program, platform::system_program("msiexec.exe"));
   EXPECT_EQ(launches[0].arguments,
             (std::vector<std::string>{
                 "/i", (temp_folder() / "quorin-dock-pending-update.msi").string(), "/passive"}));

@@ -3,7 +3,7 @@ import { spawn, spawnSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import { callCommand } from "../e2e/dock";
-import { helper, startWineDock, WINDOWS_BUILD, windowsPath, type WineDock } from "./wineDock";
+import { firstLine, helper, startHelper, startWineDock, WINDOWS_BUILD, windowsPath, type WineDock } from "./wineDock";
 
 // quorin-dock.exe under Wine with its pages served to a browser: no window of its own on the
 // desktop, one dock per session, and the start at log-on that the setting promises.
@@ -50,12 +50,15 @@ test("no window of the dock's own appears on the desktop, shown or hidden", asyn
   expect(helper("visible-windows", "Quorin Dock").output).toBe("0");
 });
 
-function startAgain() {
+/** `appData`: the Windows APPDATA of the start (default: the session's). */
+function startAgain(appData?: string) {
   const second = spawn(process.env.WINELOADER!, [join(WINDOWS_BUILD, "quorin-dock.exe"), "--headless", "--port", "0"], {
-    stdio: ["ignore", "pipe", "inherit"],
+    env: appData ? { ...process.env, APPDATA: appData } : process.env,
+    stdio: ["ignore", "pipe", "pipe"],
   });
   let said = "";
   second.stdout!.on("data", (chunk: Buffer) => (said += chunk.toString()));
+  second.stderr!.on("data", (chunk: Buffer) => (said += chunk.toString()));
   return new Promise<{ code: number | null; said: string }>((done) => second.on("exit", (code) => done({ code, said })));
 }
 
@@ -74,6 +77,37 @@ test("a second start brings the running dock forward and exits with 0", async ()
     }
   }
   expect((await callCommand(dock, "get_workspaces")).status).toBe(200);
+});
+
+// A program of the session that takes the dock's session objects first neither keeps the dock from
+// starting nor lets two docks run on one data folder: the dock falls back on its data folder's
+// lock and says why, and a second start on the same data then refuses to run beside it.
+test("a squatted session object leaves the dock guarded by its data folder", async () => {
+  await dock.stop();
+  const rows = [
+    { object: "a mutex like the dock's that never answers", kind: "owned-mutex", name: "Instance", why: "did not answer" },
+    { object: "a mutex of another owner", kind: "mutex", name: "Instance", why: "belongs to another account" },
+    { object: "an event of the wrong type", kind: "mutex", name: "Activate", why: "is taken by another program" },
+  ];
+  for (const row of rows) {
+    const squatter = startHelper("squat", row.kind, row.name);
+    try {
+      expect(await firstLine(squatter), row.object).toBe("held");
+      const guarded = await startWineDock();
+      try {
+        expect(guarded.said(), row.object).toContain(row.why);
+        expect((await callCommand(guarded, "get_workspaces")).status).toBe(200);
+        const second = await startAgain(`C:\\quorin-e2e\\${basename(guarded.appData)}`);
+        expect(second.code, row.object).toBe(1);
+        expect(second.said).toContain("another dock runs on this data folder");
+      } finally {
+        await guarded.stop();
+      }
+    } finally {
+      squatter.kill();
+    }
+  }
+  dock = await startWineDock();
 });
 
 // Last: it stops the dock and starts it again on the same data, with the setting on.

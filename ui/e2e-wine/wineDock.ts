@@ -98,6 +98,8 @@ export function xdotool(...args: string[]) {
 export interface WineDock extends RunningDock {
   /** Scripts the PowerShell double ran for this dock, one line each. */
   doubleLog(): string;
+  /** What the dock wrote to its standard error so far (it also reaches the test's own). */
+  said(): string;
 }
 
 /** `run`: the APPDATA folder of an earlier dock, to start again on its data. */
@@ -115,7 +117,12 @@ export async function startWineDock(run = `run-${randomBytes(4).toString("hex")}
       WINEPATH: windowsPath(DOUBLE_FOLDER),
       QUORIN_POWERSHELL_DOUBLE_LOG: `${windowsAppData}\\powershell-double.log`,
     },
-    stdio: ["ignore", "pipe", "inherit"],
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  let said = "";
+  child.stderr!.on("data", (chunk: Buffer) => {
+    said += chunk.toString();
+    process.stderr.write(chunk);
   });
   const { origin, exited, end } = await listening(child, "quorin-dock.exe");
   return {
@@ -130,6 +137,7 @@ export async function startWineDock(run = `run-${randomBytes(4).toString("hex")}
         return "";
       }
     },
+    said: () => said,
     stop: end,
   };
 }

@@ -173,9 +173,13 @@ Status start_child_process(const ChildCommand& command, ChildEnded ended) {
 // Every script the program carries has its handler here, so PowerShell always runs scripts.
 Status powershell_runs_scripts() { return {}; }
 
-// Where Windows keeps it on a machine whose system folder is C:\Windows\System32.
+// A machine whose system folder is C:\Windows\System32.
+std::string system_program(std::string_view relative_path) {
+  return "C:\\Windows\\System32\\" + std::string(relative_path);
+}
+
 std::string powershell_program() {
-  return "C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe";
+  return system_program("WindowsPowerShell\\v1.0\\powershell.exe");
 }
 
 }  // namespace qd::platform

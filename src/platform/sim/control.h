@@ -270,6 +270,7 @@ struct Log {
   std::vector<std::string> pasted_texts{};
   std::vector<WindowCall> window_calls{};
   std::vector<std::string> web_requests{};
+  std::vector<std::string> registry_reads{};  // "<key>\<value name>" read through the registry API
 };
 // What the program did lately: each list holds its latest entries only (up to 1000, and up to
 // 4 MiB of launches or 512 KiB of any other kind), and a text over 16 KiB is kept as its

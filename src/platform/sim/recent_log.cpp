@@ -61,7 +61,7 @@ std::size_t settle_entry(WindowCall& entry) {
 Log RecentLog::copy() const {
   return Log{launches.list(),         posted_messages.list(), broadcasts.list(),
              app_bar_messages.list(), registry_writes.list(), pasted_texts.list(),
-             window_calls.list(),     web_requests.list()};
+             window_calls.list(),     web_requests.list(),    registry_reads.list()};
 }
 
 void read_back_arguments(Log& log) {

@@ -93,6 +93,7 @@ struct RecentLog {
   RecentEntries<std::string> pasted_texts;
   RecentEntries<WindowCall> window_calls;
   RecentEntries<std::string> web_requests;
+  RecentEntries<std::string> registry_reads;
 
   // The lists as they are kept: the launches without their arguments.
   Log copy() const;

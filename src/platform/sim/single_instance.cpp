@@ -1,6 +1,7 @@
 // One dock per data folder: the file "dock.lock" in it, locked for the process's life (the
 // system lets the lock go with the process, however it ends). A later start that finds it locked
-// writes one byte into "dock.activate", a pipe that the running dock keeps reading. Both are
+// writes one byte into "dock.activate", a pipe that the running dock keeps reading: a pipe takes
+// a byte only while it has a reader, so a written byte is the running dock's confirmation. Both are
 // open to their owner alone, like the folder.
 
 #include <fcntl.h>
@@ -75,7 +76,7 @@ Status ask_running_dock(const fs::path& pipe) {
 
 }  // namespace
 
-Expected<InstanceRole> claim_single_instance(const fs::path& data_folder) {
+Expected<InstanceClaim> claim_single_instance(const fs::path& data_folder) {
   const fs::path lock = data_folder / "dock.lock";
   const fs::path pipe = data_folder / "dock.activate";
   const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -86,13 +87,13 @@ Expected<InstanceRole> claim_single_instance(const fs::path& data_folder) {
     if (error != EWOULDBLOCK) return unexpected(system_error("cannot lock", lock, error));
     Status asked = ask_running_dock(pipe);
     if (!asked) return unexpected(asked.error());
-    return InstanceRole::kHandedOver;
+    return InstanceClaim{InstanceRole::kHandedOver};
   }
   // The lock's descriptor stays open, and the lock held, until the process ends.
   auto reader = open_activation_pipe(pipe);
   if (!reader) return unexpected(reader.error());
   std::thread(read_activations, *reader).detach();
-  return InstanceRole::kFirst;
+  return InstanceClaim{InstanceRole::kFirst};
 }
 
 }  // namespace qd::platform

@@ -170,6 +170,15 @@ Expected<ChildExit> wait_for_exit(const Running& running, std::chrono::milliseco
 
 }  // namespace
 
+std::string system_program(std::string_view relative_path) {
+  wchar_t folder[MAX_PATH];
+  const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+  const std::wstring system =
+      length > 0 && length < MAX_PATH ? std::wstring(folder, length) : L"C:\\Windows\\System32";
+  const std::wstring program = system + L"\\" + win::wide(relative_path);
+  return win::narrow(program.c_str(), program.size());
+}
+
 Expected<ChildExit> run_child_process(const ChildCommand& command) {
   Running running;
   if (auto started = create(command, command.capture_output, running); !started) {

@@ -31,12 +31,7 @@ Status probe_powershell() {
 }  // namespace
 
 std::string powershell_program() {
-  wchar_t folder[MAX_PATH];
-  const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
-  const std::wstring system =
-      length > 0 && length < MAX_PATH ? std::wstring(folder, length) : L"C:\\Windows\\System32";
-  const std::wstring program = system + L"\\WindowsPowerShell\\v1.0\\powershell.exe";
-  return win::narrow(program.c_str(), program.size());
+  return system_program("WindowsPowerShell\\v1.0\\powershell.exe");
 }
 
 Status powershell_runs_scripts() {

@@ -17,6 +17,7 @@
 #include "platform/monitors.h"
 #include "platform/powershell.h"
 #include "platform/process_memory.h"
+#include "platform/registry.h"
 #include "platform/random.h"
 #include "platform/shell_window.h"
 #include "platform/system_info.h"

@@ -29,9 +29,15 @@
 //                          dropping it once the window there accepts it; writes "dropped
 //                          <effect>" (exit 0), or "not dropped" when nothing accepted it in 15 s
 //                          (exit 3)
+//   squat KIND NAME        takes the dock's session object "Local\QuorinDock.<the user's SID>.NAME"
+//                          first, as a program of the session could: KIND "mutex" (owned, default
+//                          security), "owned-mutex" (owned, the user as owner and only one let
+//                          in, as the dock makes it) or "event"; writes "held" and keeps it until
+//                          the program is ended
 // Anything else exits 2.
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <cstdio>
 #include <string>
@@ -252,6 +258,32 @@ int click_target(const wchar_t* x, const wchar_t* y, const wchar_t* width, const
   return 0;
 }
 
+int squat(std::wstring_view kind, const wchar_t* name) {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return 1;
+  unsigned char buffer[256];
+  DWORD size = 0;
+  const BOOL read = ::GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size);
+  ::CloseHandle(token);
+  wchar_t* sid = nullptr;
+  if (!read || !::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &sid)) return 1;
+  const std::wstring full = std::wstring(L"Local\\QuorinDock.") + sid + L"." + name;
+  const std::wstring owner_only = std::wstring(L"O:") + sid + L"D:P(A;;GA;;;" + sid + L")";
+  ::LocalFree(sid);
+  SECURITY_ATTRIBUTES security{sizeof security, nullptr, FALSE};
+  if (kind == L"owned-mutex" &&
+      !::ConvertStringSecurityDescriptorToSecurityDescriptorW(owner_only.c_str(), SDDL_REVISION_1,
+                                                              &security.lpSecurityDescriptor, nullptr)) {
+    return 1;
+  }
+  const HANDLE object = kind == L"event" ? ::CreateEventW(nullptr, FALSE, FALSE, full.c_str())
+                                         : ::CreateMutexW(&security, TRUE, full.c_str());
+  if (!object) return 1;
+  write_out("held\n");
+  ::Sleep(INFINITE);
+  return 0;
+}
+
 }  // namespace
 
 int drag_file(const wchar_t* path) {
@@ -320,5 +352,6 @@ int wmain(int argc, wchar_t** argv) {
   if (action == L"minimize" && argc == 3) return minimize(argv[2]);
   if (action == L"drag-file" && argc == 3) return drag_file(argv[2]);
   if (action == L"click-target" && argc == 7) return click_target(argv[2], argv[3], argv[4], argv[5], argv[6]);
+  if (action == L"squat" && argc == 4) return squat(argv[2], argv[3]);
   return 2;
 }

@@ -20,6 +20,7 @@
 #include "records/record.h"
 #include "shell/app_core.h"
 #include "shell/fronts/browser/event_stream_source.h"
+#include "shell/logging.h"
 
 namespace qd::shell {
 namespace {
@@ -96,8 +97,11 @@ Status BrowserFront::start(const AppHandle& app) {
   expected_origin_ = "http://" + expected_host_;
   server_->start();
 
-  // The socket accepts from here on; this line tells a waiting caller so.
-  std::fprintf(stdout, "listening on http://%s\n", expected_host_.c_str());
+  // The socket accepts from here on; this line tells a waiting caller so, and whether the run has
+  // no log file (the one place a parent hears of it when the file cannot be opened).
+  const std::optional<std::string> no_log = missing_log_file();
+  std::fprintf(stdout, "listening on http://%s%s\n", expected_host_.c_str(),
+               no_log ? ("; no log file: " + *no_log).c_str() : "");
   std::fflush(stdout);
   return {};
 }

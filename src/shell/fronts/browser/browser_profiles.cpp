@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/environment.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -99,7 +101,11 @@ void remove_ended_runs(const fs::path& root, const fs::path& current) {
   std::error_code error;
   for (fs::directory_iterator run(root, error), end; !error && run != end; run.increment(error)) {
     const fs::path path = run->path();
-    if (path == current || !path.filename().string().starts_with(kRunPrefix)) continue;
+    // Compared as text that never fails: path::string() throws on Windows for a name that is not
+    // valid UTF-16.
+    if (path == current || !platform::path_to_utf8(path.filename()).starts_with(kRunPrefix)) {
+      continue;
+    }
     std::error_code ignored;
     if (!run_in_use(path)) fs::remove_all(path, ignored);
   }

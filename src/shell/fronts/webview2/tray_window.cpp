@@ -19,6 +19,7 @@ struct TrayWindow::State {
     HICON icon = nullptr;
   };
   ItemChosen on_item;
+  SessionEnds on_session_end;
   HWND hwnd = nullptr;
   UINT taskbar_created = 0;
   std::vector<Shown> icons;  // icon n has the id n + 1
@@ -79,6 +80,28 @@ struct TrayWindow::State {
 
 namespace {
 
+// Within the five seconds Windows waits for a window's WM_ENDSESSION before it ends the process.
+constexpr DWORD kSessionEndWait = 4000;
+
+// Serves the thread's messages (the shell's teardown runs work on this thread) until the process
+// ends or the wait is spent; a quit of the thread's loop is passed on to it.
+void serve_until_the_process_ends() {
+  const ULONGLONG deadline = ::GetTickCount64() + kSessionEndWait;
+  for (ULONGLONG now = ::GetTickCount64(); now < deadline; now = ::GetTickCount64()) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now),
+                                QS_ALLINPUT);
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        ::PostQuitMessage(static_cast<int>(msg.wParam));
+        return;
+      }
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  }
+}
+
 LRESULT CALLBACK tray_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* state = reinterpret_cast<TrayWindow::State*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (state == nullptr) return ::DefWindowProcW(hwnd, message, wparam, lparam);
@@ -94,6 +117,15 @@ LRESULT CALLBACK tray_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
   }
   if (message == WM_COMMAND) {
     state->command(LOWORD(wparam));
+    return 0;
+  }
+  if (message == WM_QUERYENDSESSION) return TRUE;
+  if (message == WM_ENDSESSION) {
+    if (wparam && state->on_session_end) {
+      const TrayWindow::SessionEnds on_session_end = state->on_session_end;
+      on_session_end();
+      serve_until_the_process_ends();  // the teardown may destroy this window meanwhile
+    }
     return 0;
   }
   if (message == state->taskbar_created && message != 0) {
@@ -126,8 +158,10 @@ Expected<HWND> create_tray_window(TrayWindow::State* state) {
 
 }  // namespace
 
-TrayWindow::TrayWindow(ItemChosen on_item) : state_(std::make_shared<State>()) {
+TrayWindow::TrayWindow(ItemChosen on_item, SessionEnds on_session_end)
+    : state_(std::make_shared<State>()) {
   state_->on_item = std::move(on_item);
+  state_->on_session_end = std::move(on_session_end);
 }
 
 TrayWindow::~TrayWindow() {

@@ -13,7 +13,13 @@
 //
 // A right click on an icon opens its menu at the cursor; so does a left click when the icon
 // asks for it (show_menu_on_left_click).
+//
+// The end of the session: WM_QUERYENDSESSION is always agreed to (the dock never holds a log-off
+// or shutdown up). WM_ENDSESSION that confirms it hands the end on, then keeps serving this
+// thread's messages until the process has ended or the system's few seconds are nearly spent,
+// since the system may end the process as soon as the message returns.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,7 +40,10 @@ class TrayWindow {
   // Runs the chosen item (on the tray's thread: it must only hand the choice on).
   using ItemChosen = std::function<void(const std::string& item_id)>;
 
-  explicit TrayWindow(ItemChosen on_item);
+  // Hands the end of the session on (on the tray's thread: it must only hand it on).
+  using SessionEnds = std::function<void()>;
+
+  explicit TrayWindow(ItemChosen on_item, SessionEnds on_session_end = nullptr);
   ~TrayWindow();  // every icon leaves the notification area
   TrayWindow(const TrayWindow&) = delete;
   TrayWindow& operator=(const TrayWindow&) = delete;
@@ -63,6 +72,7 @@ class WindowsTrayPresenter : public TrayPresenter {
 
  private:
   std::unique_ptr<TrayWindow> window_;
+  std::atomic<bool> session_ending_ = false;
 };
 
 }  // namespace qd::shell::webview2

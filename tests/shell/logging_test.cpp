@@ -1,0 +1,92 @@
+// The log file: named by a path (a user folder with accents, as most of the dock's users have),
+// kept under its size with one backup, and never a reason for the program not to run.
+
+#include "shell/logging.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/environment.h"
+#include "shell/log_file_sink.h"
+
+namespace qd::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Logging : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("qd-logging-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  void TearDown() override {
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("after"));
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  static std::string read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path root_;
+};
+
+// On Windows a path handed over as UTF-8 text lands in "JosÃ© MÃ¼ller" (the bytes read in the
+// ANSI code page); each profile name must be the folder the log is in.
+TEST_F(Logging, TheLogLandsInTheFolderNamedWhateverItsName) {
+  for (const std::string profile : {"José Müller", "山田 太郎", "Ana D'Ávila"}) {
+    const fs::path file = root_ / platform::path_from_utf8(profile) / "logs" / "quorin-dock.log";
+    LogSettings settings;
+    settings.to_stdout = false;
+    settings.file = file;
+    EXPECT_EQ(install_logging(settings, "test"), std::nullopt) << profile;
+    EXPECT_EQ(missing_log_file(), std::nullopt);
+    spdlog::info("olá de {}", profile);
+    spdlog::default_logger()->flush();
+    EXPECT_NE(read(file).find("olá de " + profile), std::string::npos) << profile;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 3);
+}
+
+TEST_F(Logging, AnUnopenableLogFileLeavesTheLoggerRunningAndSaysWhy) {
+  std::ofstream(root_ / "logs") << "a file where the folder should be";
+  LogSettings settings;
+  settings.to_stdout = false;
+  settings.file = root_ / "logs" / "quorin-dock.log";
+  const auto problem = install_logging(settings, "test");
+  ASSERT_TRUE(problem);
+  EXPECT_NE(problem->find("logs"), std::string::npos) << *problem;
+  EXPECT_EQ(missing_log_file(), problem);
+  spdlog::info("still logging");  // no file, no throw
+}
+
+TEST_F(Logging, AFullFileBecomesTheOneBackup) {
+  const fs::path file = root_ / "quorin-dock.log";
+  EXPECT_EQ(LogFileSink::backup_path(file), root_ / "quorin-dock.1.log");
+  auto sink = LogFileSink::open(file, 100);
+  ASSERT_TRUE(sink);
+  spdlog::logger logger("test", *sink);
+  logger.set_pattern("%v");
+  for (const char* text : {"first line of sixty characters, more or less, to fill it up",
+                           "second line of sixty characters, more or less, to fill it up",
+                           "third line of sixty characters, more or less, to fill it up"}) {
+    logger.info(text);
+  }
+  logger.flush();
+  EXPECT_NE(read(file).find("third"), std::string::npos);
+  EXPECT_EQ(read(file).find("second"), std::string::npos);
+  EXPECT_NE(read(LogFileSink::backup_path(file)).find("second"), std::string::npos);
+  EXPECT_EQ(read(LogFileSink::backup_path(file)).find("first"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qd::shell
