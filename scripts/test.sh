@@ -34,7 +34,7 @@ echo "== Windows tests and the Windows end to ends under Wine (private prefix, X
   ctest --preset windows -j1
   cd ui && npx playwright test -c playwright.wine.config.ts
   npx playwright test -c playwright.native.config.ts'
-# Wine'"'"'s end of the session leaves its session unfit for more: a session of its own, last.
+# Wine's end of the session leaves its session unfit for more: a session of its own, last.
 ./scripts/wine-session.sh bash -c 'cd ui && QD_WINE_END_SESSION=1 npx playwright test -c playwright.wine.config.ts'
 
 echo "== interface: unit tests"
