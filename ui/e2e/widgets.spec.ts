@@ -107,8 +107,10 @@ interface SimLog {
   launches: { program: string; arguments: string[] }[];
 }
 const simLog = async () => (await simAction(dock, "log")).body as SimLog;
-// Programs start through "cmd /C start" with the path in the child's environment.
-const programStarts = (log: SimLog) => log.launches.filter((l) => l.program === "cmd" && l.arguments.includes("start")).length;
+// Programs start through "cmd /C start" (cmd.exe of the system folder, by its full path) with the
+// path in the child's environment.
+const programStarts = (log: SimLog) =>
+  log.launches.filter((l) => /\\cmd\.exe$/i.test(l.program) && l.arguments.includes("start")).length;
 
 test("the media keys, the terminal and the shelf reach the simulated desktop", async ({ page }) => {
   await openPage(page);
