@@ -6,10 +6,13 @@
 #    that key. B's installer is signed by quorin-release into an update folder served by the
 #    PowerShell double's fetch and download (QUORIN_TEST_WEB_ROOT); a second folder serves the
 #    same manifest with one byte of the installer changed.
-# 2. In a Wine session (scripts/wine-session.sh): A is installed silently and started; offered the
-#    tampered B, its check offers it, its background download refuses it and deletes it, and its
-#    quit starts nothing. Started again and offered B, its check offers B, the background download
-#    verifies it, the tray's quit installs it with "/P", and the dock that starts afterwards
+# 2. In a Wine session (scripts/wine-session.sh), as a user whose profile is C:\users\José Müller
+#    (installation, data, log, temporary folder and Start menu all in it, and the profile's name
+#    as its UTF-8 bytes read in the ANSI code page blocked): A is installed silently into the
+#    profile's Programs folder and started; offered the tampered B, its check offers it, its
+#    background download refuses it and deletes it, and its quit starts nothing. Started again
+#    and offered B, its check offers B, the background download into the profile's temporary
+#    folder verifies it, the tray's quit installs it with "/P", and the dock that starts afterwards
 #    reports B's version; the user's config.json and library are untouched. Then A's installer,
 #    run over that dock, closes it, installs and starts A again; last, the uninstaller closes the
 #    dock and removes the program, its shortcut and its log-on entry, and keeps the user's data.
@@ -82,23 +85,84 @@ version_a="${version_a%-setup.exe}"
 version_b="$QD_E2E_VERSION_B"
 exe_b="$build/update-test/b/quorin-dock.exe"
 
-windows_variable() { "$W" cmd /c "echo %$1%" </dev/null | tr -d '\r\n'; }
-unix_path() { "$W" winepath -u "$1" </dev/null 2>/dev/null | tr -d '\r\n'; }
 windows_path() { "$W" winepath -w "$1" </dev/null 2>/dev/null | tr -d '\r\n'; }
 sha() { sha256sum "$1" | cut -c1-64; }
 
-install_dir="$(unix_path "$(windows_variable LOCALAPPDATA)\\Programs\\Quorin Dock")"
-temp_dir="$(unix_path "$(windows_variable TEMP)")"
-data_dir="$(unix_path "$APPDATA")/quorin-dock"
+# ---- the user's profile: C:\users\José Müller
+# Every folder of the user the flow touches is in the profile: the installation (local application
+# data), the data (APPDATA), the temporary folder that the update is downloaded to and the
+# uninstaller runs from, and the Start menu. A program that handed such a path to Windows as UTF-8
+# bytes would reach the garbled folder ("JosÃ© MÃ¼ller", the bytes read in the ANSI code page): a
+# file stands there, as a folder a standard user may not create in C:\Users would, so that every
+# narrow use fails loudly.
+profile_name='José Müller'
+profile="C:\\users\\$profile_name"
+users_dir="$WINEPREFIX/drive_c/users"
+profile_dir="$users_dir/$profile_name"
+# The folders of the flow, as Windows programs name them and as this script reaches them.
+install_folder="$profile\\AppData\\Local\\Programs\\Quorin Dock"
+temp_folder="$profile\\AppData\\Local\\Temp"
+install_dir="$profile_dir/AppData/Local/Programs/Quorin Dock"
+temp_dir="$profile_dir/AppData/Local/Temp"
+data_dir="$profile_dir/AppData/Roaming/quorin-dock"
+garbled="$users_dir/$(printf '%s' "$profile_name" | iconv -f latin1 -t utf-8)"
+rm -rf "$profile_dir"
+mkdir -p "$profile_dir/AppData/Local/Temp" "$profile_dir/AppData/Roaming"
+[[ -d "$garbled" ]] && fail "$garbled is a folder"
+[[ -e "$garbled" ]] || echo "not a folder" >"$garbled"
+
+# Wine takes the shell folders, TEMP/TMP and the profile's variables from the registry, not from
+# the environment a program is started with. They go in through an imported file, in UTF-16 as
+# Windows writes them, and go back to Wine's own when the run ends (the prefix is shared with the
+# other Wine tests).
+reg_string() { local text="${1//\\/\\\\}"; printf '"%s"' "${text//\"/\\\"}"; }
+reg_expandable() {  # REG_EXPAND_SZ, written as Windows exports it
+  printf 'hex(2):%s' "$(printf '%s\0' "$1" | iconv -f utf-8 -t utf-16le | od -An -v -tx1 |
+    tr -s ' \n' ',' | sed 's/^,//; s/,$//')"
+}
+import_registry() {  # LINES...: imports them as one .reg file
+  local file="$work/registry-$(now_ms).reg"
+  { printf '\xff\xfe'; printf '%s\r\n' "Windows Registry Editor Version 5.00" "" "$@" |
+    iconv -f utf-8 -t utf-16le; } >"$file"
+  "$W" reg import "$(windows_path "$file")" </dev/null >/dev/null 2>&1 || fail "reg import $file failed"
+}
+value() { printf '"%s"=%s' "$1" "$(reg_string "$2")"; }
+# The user's folders under HOME (Wine's own: "%USERPROFILE%"), the temporary folder TEMP, and the
+# lines of the user's volatile variables.
+user_folders() {  # HOME TEMP VOLATILE-LINES...
+  local home="$1" temp="$2"
+  shift 2
+  import_registry \
+    '[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders]' \
+    "\"AppData\"=$(reg_expandable "$home\\AppData\\Roaming")" \
+    "\"Local AppData\"=$(reg_expandable "$home\\AppData\\Local")" \
+    "\"Programs\"=$(reg_expandable "$home\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs")" \
+    "" '[HKEY_CURRENT_USER\Environment]' "$(value TEMP "$temp")" "$(value TMP "$temp")" \
+    "" '[HKEY_CURRENT_USER\Volatile Environment]' "$@"
+}
+wine_user="$("$W" cmd /c 'echo %USERNAME%' </dev/null | tr -d '\r\n')"
+[[ -n "$wine_user" && "$wine_user" != *%* ]] || fail "no user name in the prefix"
+wine_home="C:\\users\\$wine_user"
+# (the session takes APPDATA out of the volatile variables, so that it follows the environment)
+trap 'user_folders "%USERPROFILE%" "$wine_home\\Temp" "$(value USERPROFILE "$wine_home")" \
+  "$(value LOCALAPPDATA "$wine_home\\AppData\\Local")" "\"APPDATA\"=-"' EXIT
+user_folders "$profile" "$temp_folder" "$(value USERPROFILE "$profile")" \
+  "$(value LOCALAPPDATA "$profile\\AppData\\Local")" "$(value APPDATA "$profile\\AppData\\Roaming")"
+export APPDATA="$profile\\AppData\\Roaming"
+
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\QuorinDock'
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 token="update-e2e-$RANDOM$RANDOM"
 export QUORIN_SHELL_TOKEN="$token"
 export WINEPATH="$(windows_path "$double_bin")"
 
-registry_value() {  # KEY NAME: the value's data, empty when absent
-  "$W" reg query "$1" /v "$2" </dev/null 2>/dev/null | tr -d '\r' |
-    sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+export_file="$work/export.reg"
+export_file_windows="$(windows_path "$export_file")"
+registry_value() {  # KEY NAME: the value's data, empty when absent (from an export, in UTF-16)
+  rm -f "$export_file"
+  "$W" reg export "$1" "$export_file_windows" /y </dev/null >/dev/null 2>&1 || return 0
+  iconv -f utf-16 -t utf-8 "$export_file" | tr -d '\r' |
+    sed -n "s/^\"$2\"=\"\(.*\)\"\$/\1/p" | sed 's/\\"/"/g; s/\\\\/\\/g'
 }
 
 # The processes of the installed dock in this session's prefix: those that map its executable
@@ -180,9 +244,14 @@ started=$(now_ms)
 timeout 120 "$W" "$installer_a" /S </dev/null >/dev/null 2>&1 || fail "A's installer failed"
 install_ms=$(($(now_ms) - started))
 [[ -f "$install_dir/quorin-dock.exe" && -f "$install_dir/uninstall.exe" ]] || fail "A is not installed"
-shortcut="$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name 'Quorin Dock.lnk' | head -1)"
-[[ -n "$shortcut" ]] || fail "no Start-menu shortcut"
+shortcut="$profile_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Quorin Dock.lnk"
+[[ -f "$shortcut" ]] || fail "no Start-menu shortcut in the profile"
+hex() { od -An -v -tx1 | tr -d ' \n'; }
+[[ "$(hex <"$shortcut")" == *"$(printf '%s' "$install_folder\\quorin-dock.exe" |
+  iconv -f utf-8 -t utf-16le | hex)"* ]] || fail "the shortcut does not name the installed program"
 [[ "$(registry_value "$uninstall_key" DisplayVersion)" == "$version_a" ]] || fail "no uninstaller registered for $version_a"
+[[ "$(registry_value "$uninstall_key" InstallLocation)" == "$install_folder" ]] ||
+  fail "the installation is registered in $(registry_value "$uninstall_key" InstallLocation)"
 [[ -z "$(installed_dock_pids)" ]] || fail "a silent install started the dock"
 sha_a="$(sha "$install_dir/quorin-dock.exe")"
 
@@ -248,11 +317,15 @@ t_installed=$(now_ms)
 [[ "$(sha "$data_dir/config.json")" == "$sha_config" ]] || fail "the update changed config.json"
 [[ "$(sha "$data_dir/clipboard_library.json")" == "$sha_library" ]] || fail "the update changed the library"
 grep -q '"theme": "update-e2e"' "$data_dir/config.json" || fail "the user's setting is gone"
+grep -qF "Aplicando atualização pendente $version_b: $temp_folder\\quorin-dock-pending-update.exe" \
+  "$profile_dir/AppData/Local/com.quorin.dock/logs/quorin-dock.log" ||
+  fail "the profile's log does not say that the update was applied from the profile's temporary folder"
 echo "update e2e: A $version_a updated itself to B $version_b"
 
 # ---- installing over a running dock closes it and starts the new one
 expect_ok set_autostart '{"enable":true}'
-[[ -n "$(registry_value "$run_key" QuorinDock)" ]] || fail "the dock wrote no log-on entry"
+[[ "$(registry_value "$run_key" QuorinDock)" == "\"$install_folder\\quorin-dock.exe\"" ]] ||
+  fail "the dock wrote the log-on entry $(registry_value "$run_key" QuorinDock)"
 b_pids="$(installed_dock_pids)"
 started=$(now_ms)
 timeout 120 "$W" "$installer_a" /S </dev/null >/dev/null 2>&1 || fail "A's installer failed over B"
@@ -274,6 +347,7 @@ wait_for 20 no_dock_runs || fail "the uninstaller left the dock running"
 "$W" reg query "$uninstall_key" </dev/null >/dev/null 2>&1 && fail "the uninstaller left its registration"
 [[ "$(sha "$data_dir/config.json")" == "$sha_config" ]] || fail "the uninstaller changed config.json"
 [[ "$(sha "$data_dir/clipboard_library.json")" == "$sha_library" ]] || fail "the uninstaller changed the library"
+[[ -f "$garbled" ]] || fail "$garbled is no longer the file that blocks it"
 echo "update e2e: the uninstaller removed the program and kept the user's data"
 
 product_installer="$build/quorin-dock-$version_a-setup.exe"
