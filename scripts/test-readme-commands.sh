@@ -79,5 +79,5 @@ public_key="$(build/release/quorin-release keypair --key-file "$scratch/secrets/
 build/release/quorin-release sign --installer "$scratch/release/quorin-dock-$version-setup.exe" \
   --version "$version" --base-url "$base_url" \
   --key-file "$scratch/secrets/quorin-update.key" --notes "O que mudou" >/dev/null
-build/ci/release_check "$scratch/release/latest.json" "$scratch/release/quorin-dock-$version-setup.exe" \
+build/ci/tests/tools/release_check "$scratch/release/latest.json" "$scratch/release/quorin-dock-$version-setup.exe" \
   "$base_url" "$public_key" || fail "the dock would not install the signed release"
