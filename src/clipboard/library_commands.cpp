@@ -1,15 +1,25 @@
 #include "clipboard/library_commands.h"
 
+#include <memory>
+#include <utility>
+
 #include "clipboard/clipboard_bridge.h"
 #include "clipboard/library_store.h"
 #include "desktop/foreground_window.h"
 
 namespace qd::clipboard {
 
-Status save_clipboard_library(const records::ClipboardLibraryData& data, const EventSink& emit) {
-  Status written = write_clipboard_library(data);
+Status save_clipboard_library(records::ClipboardLibraryData data, const EventSink& emit) {
+  // The store keeps the library it wrote; it takes this one as it is, not a copy of some hundred
+  // megabytes of image previews, and only reads it from here on.
+  const auto library = std::make_shared<records::ClipboardLibraryData>(std::move(data));
+  Status written;
+  {
+    LibraryLock lock;
+    written = write_clipboard_library(lock, library);
+  }
   // The windows reload through load_clipboard_library and so see what the file really holds.
-  emit_library_updated(emit, data);
+  emit_library_updated(emit, *library);
   return written;
 }
 
