@@ -19,7 +19,8 @@ void invoke_load_clipboard_library(shell::Request& request) {
 void invoke_save_clipboard_library(shell::Request& request) {
   auto data = record_arg<records::ClipboardLibraryData>(request, "data");
   if (!data) return request.responder.reject(data.error());
-  shell::answer(request.responder, clipboard::save_clipboard_library(request.app, std::move(*data)));
+  shell::answer(request.responder,
+                clipboard::save_clipboard_library(request.app, std::move(*data)));
 }
 
 void invoke_read_system_clipboard_text(shell::Request& request) {
