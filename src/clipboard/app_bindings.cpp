@@ -1,5 +1,7 @@
 #include "clipboard/app_bindings.h"
 
+#include <utility>
+
 #include "clipboard/library_commands.h"
 #include "clipboard/watcher.h"
 
@@ -11,9 +13,8 @@ EventSink app_event_sink(const shell::AppHandle& app) {
   };
 }
 
-Status save_clipboard_library(const shell::AppHandle& app,
-                              const records::ClipboardLibraryData& data) {
-  return save_clipboard_library(data, app_event_sink(app));
+Status save_clipboard_library(const shell::AppHandle& app, records::ClipboardLibraryData data) {
+  return save_clipboard_library(std::move(data), app_event_sink(app));
 }
 
 Status paste_into_active_app(const shell::AppHandle& app, std::string_view text) {

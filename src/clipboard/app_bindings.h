@@ -17,8 +17,7 @@ inline constexpr std::string_view kLibraryWindowLabel = "clipboard-library";
 EventSink app_event_sink(const shell::AppHandle& app);
 
 // The command save_clipboard_library (see library_commands.h).
-Status save_clipboard_library(const shell::AppHandle& app,
-                              const records::ClipboardLibraryData& data);
+Status save_clipboard_library(const shell::AppHandle& app, records::ClipboardLibraryData data);
 // The command paste_into_active_app: hides the clipboard-library window when it exists, then
 // pastes (see library_commands.h).
 Status paste_into_active_app(const shell::AppHandle& app, std::string_view text);

@@ -13,7 +13,7 @@ namespace qd::clipboard {
 
 // save_clipboard_library: writes the library as sent, then sends clipboard-library-updated with
 // it whatever the write gave, and answers the write's outcome.
-Status save_clipboard_library(const records::ClipboardLibraryData& data, const EventSink& emit);
+Status save_clipboard_library(records::ClipboardLibraryData data, const EventSink& emit);
 
 // paste_into_active_app: hides the clipboard-library window (through `hide_library_window`),
 // brings back the last foreground window of another program, and pastes the text there.

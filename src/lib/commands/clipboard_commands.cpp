@@ -1,5 +1,7 @@
 #include "lib/commands/clipboard_commands.h"
 
+#include <utility>
+
 #include "clipboard/app_bindings.h"
 #include "clipboard/clipboard_bridge.h"
 #include "clipboard/clipboard_images.h"
@@ -17,7 +19,8 @@ void invoke_load_clipboard_library(shell::Request& request) {
 void invoke_save_clipboard_library(shell::Request& request) {
   auto data = record_arg<records::ClipboardLibraryData>(request, "data");
   if (!data) return request.responder.reject(data.error());
-  shell::answer(request.responder, clipboard::save_clipboard_library(request.app, *data));
+  shell::answer(request.responder,
+                clipboard::save_clipboard_library(request.app, std::move(*data)));
 }
 
 void invoke_read_system_clipboard_text(shell::Request& request) {

@@ -364,7 +364,9 @@ void BrowserFront::serve_ipc(HttpRequest request, HttpReply reply) {
   const std::string type = header_or_empty(request.head, "Content-Type");
   std::optional<records::CommandPayload> payload;
   if (type.empty() || type.starts_with("application/json")) {
-    auto arguments = records::parse_json_value(request.body.empty() ? "{}" : request.body);
+    // A view: a library's body is over a hundred megabytes, not to be copied on its way.
+    const std::string_view body = request.body.empty() ? std::string_view("{}") : request.body;
+    auto arguments = records::parse_json_value(body);
     if (!arguments) {
       return reply.send(text_response(
           400, fmt::format("invalid arguments for command `{}`: {}", *command,
