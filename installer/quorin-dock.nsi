@@ -327,13 +327,14 @@ FunctionEnd
 Section "Uninstall"
   DetailPrint "$(DataIsKept)"
   Call un.CloseRunningDock
-  Delete "$INSTDIR\${EXE_NAME}"
-  Delete "$INSTDIR\WebView2Loader.dll"
-  Delete "$INSTDIR\uninstall.exe"
   SetOutPath "$TEMP"  ; the working folder cannot be removed
-  ; A dock that has just ended may still hold the folder for a moment.
+  ; A dock that has just ended may still hold its files and the folder for a moment: each try
+  ; deletes what is left.
   StrCpy $0 0
   ${Do}
+    Delete "$INSTDIR\${EXE_NAME}"
+    Delete "$INSTDIR\WebView2Loader.dll"
+    Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     ${IfNot} ${FileExists} "$INSTDIR\*.*"
     ${OrIf} $0 >= ${RETRIES}
