@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -79,47 +80,17 @@ bool kept_library_unshared() {
   return true;
 }
 
-// Room for the file's pretty text. The buffer is sized for the whole text at once: growing it
-// step by step through a library of this size costs several times the writing itself.
-std::size_t pretty_text_capacity(const records::ClipboardLibraryData& library) {
-  constexpr std::size_t kMembersAndLayout = 512;  // keys, indentation and short members of a clip
-  std::size_t capacity = 1024 + library.collections.size() * 128;
-  for (const auto& clip : library.clips) {
-    std::size_t text = clip.content.size();
-    for (const auto* optional :
-         {&clip.image_preview, &clip.ocr_text, &clip.windows_path, &clip.wsl_path}) {
-      if (*optional) text += (*optional)->size();
-    }
-    capacity += text + text / 8 + kMembersAndLayout;  // an eighth for escapes
-  }
-  return capacity;
-}
-
-// The buffer of the saves, kept from one save to the next (guarded by the library lock): a full
-// library's text is about a megabyte, and that much fresh memory at every save costs a good part
-// of writing the file. One larger than this (image previews) is let go after its save.
-constexpr std::size_t kKeptSaveBufferBytes = 2 << 20;
+// The file's pretty text is made a piece at a time into this buffer and each piece goes to the
+// file when the buffer fills, so a library of screenshots (over a hundred megabytes) is never
+// held whole a second time, and the disk starts on the first pieces while the rest is made. The
+// buffer is kept from one save to the next (guarded by the library lock), since fresh memory at
+// every save costs a good part of the writing; one grown past twice this size for a single
+// very large text is let go after its save.
+constexpr std::size_t kSavePieceBytes = 4 << 20;
 
 std::unique_ptr<records::OutputBuffer>& kept_save_buffer() {
   static std::unique_ptr<records::OutputBuffer> buffer;
   return buffer;
-}
-
-// The buffer emptied, with room for `capacity` bytes.
-records::OutputBuffer& save_buffer(std::size_t capacity) {
-  auto& buffer = kept_save_buffer();
-  if (buffer && buffer->capacity() >= capacity) {
-    buffer->clear();
-  } else {
-    buffer.reset();
-    buffer = std::make_unique<records::OutputBuffer>(capacity);
-  }
-  return *buffer;
-}
-
-void release_large_save_buffer() {
-  auto& buffer = kept_save_buffer();
-  if (buffer && buffer->capacity() > kKeptSaveBufferBytes) buffer.reset();
 }
 
 // Replaces the file, then rebuilds the snippet table from what it now holds; answers where and
@@ -129,20 +100,31 @@ Expected<LastWrite> save_library_file(const LibraryLock&,
                                       const records::ClipboardLibraryData& library) {
   auto path = clipboard_library_path();
   if (!path) return unexpected(std::move(path).error());
-  // The pretty text goes to the file from the writer's buffer, not copied into a string first.
-  records::OutputBuffer& text = save_buffer(pretty_text_capacity(library));
-  records::PrettyWriter writer(text);
+  auto file = storage::start_atomic_write(*path);
+  if (!file) {
+    return unexpected("Falha ao salvar biblioteca de clipboard: " + std::move(file).error());
+  }
+  auto& text = kept_save_buffer();
+  if (!text) text = std::make_unique<records::OutputBuffer>(kSavePieceBytes);
+  text->clear();
+  // A library that the next load would refuse is not written: past the limit the pieces are only
+  // counted, and the file keeps the last library (the temporary file goes with the writer).
+  std::uint64_t size = 0;
+  text->set_drain([&](std::string_view piece) {
+    size += piece.size();
+    if (size <= kMaxLibraryBytes) file->append(piece);
+  });
+  records::PrettyWriter writer(*text);
   records::write_json_pretty(writer, library);
-  // A library that the next load would refuse is not written: the file keeps the last one. The
-  // size is taken before the buffer may go.
-  if (const std::size_t size = text.view().size(); size > kMaxLibraryBytes) {
-    release_large_save_buffer();
+  text->drain();
+  text->set_drain({});
+  if (text->capacity() > 2 * kSavePieceBytes) text.reset();
+  if (size > kMaxLibraryBytes) {
     spdlog::warn("a clipboard library of {} bytes was not saved: the limit is {} bytes", size,
                  kMaxLibraryBytes);
     return unexpected(std::string(kLibraryTooLargeText));
   }
-  auto written = storage::write_file_atomically(*path, text.view());
-  release_large_save_buffer();
+  auto written = std::move(*file).commit();
   if (!written) {
     return unexpected("Falha ao salvar biblioteca de clipboard: " + std::move(written).error());
   }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,6 +69,32 @@ Expected<FileStamp, FileError> data_file_stamp(const std::filesystem::path& path
 // than a regular file is not replaced. Answers the stamp of the file written.
 Expected<FileStamp> write_file_atomically(const std::filesystem::path& path,
                                           std::string_view bytes);
+
+// The same write given piece by piece, for a text too large to hold whole a second time (a
+// library of screenshots): each piece goes to the temporary file as it comes, and the disk may
+// start on it while the next is made. A writer let go without commit() removes its temporary
+// file, and the file at `path` stays as it was.
+class AtomicFileWriter {
+ public:
+  // Creates the temporary file next to `path`. Error: the system's text.
+  static Expected<AtomicFileWriter> create(const std::filesystem::path& path);
+  AtomicFileWriter(AtomicFileWriter&& other) noexcept;
+  AtomicFileWriter& operator=(AtomicFileWriter&& other) noexcept;
+  ~AtomicFileWriter();
+
+  // Writes the bytes after those given before. After a failure nothing more is written, and
+  // commit() answers it.
+  void append(std::string_view bytes);
+  // How many bytes were given so far.
+  std::uint64_t size() const;
+  // Flushes the file to the disk and renames it over `path`; answers the new file's stamp.
+  Expected<FileStamp> commit() &&;
+
+ private:
+  struct State;
+  explicit AtomicFileWriter(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
 
 // Renames `path` to `aside` in the same folder; never replaces a file already at `aside`.
 Status move_file_aside(const std::filesystem::path& path, const std::filesystem::path& aside);

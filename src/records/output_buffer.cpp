@@ -19,6 +19,20 @@ OutputBuffer::OutputBuffer(std::size_t capacity)
   if (data_ == nullptr) throw std::bad_alloc();
 }
 
+void OutputBuffer::make_room(std::size_t needed) {
+  if (drain_ && size_ > 0) {
+    drain();
+    if (capacity_ >= needed) return;
+  }
+  grow(needed);
+}
+
+void OutputBuffer::drain() {
+  if (!drain_ || size_ == 0) return;
+  drain_(view());
+  size_ = 0;
+}
+
 void OutputBuffer::grow(std::size_t needed) {
   std::size_t capacity = capacity_ * 2;
   while (capacity - size_ < needed) capacity *= 2;

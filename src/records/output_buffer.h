@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace qd::records {
 
@@ -17,13 +19,16 @@ namespace qd::records {
 // finished text is taken out as a string of exactly its size.
 class OutputBuffer {
  public:
+  // Where a buffer's bytes go when it fills (a file being written), instead of growing.
+  using Drain = std::function<void(std::string_view)>;
+
   explicit OutputBuffer(std::size_t capacity = 256);
   ~OutputBuffer() { std::free(data_); }
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
   void push(char c) {
-    if (size_ == capacity_) grow(1);
+    if (size_ == capacity_) make_room(1);
     data_[size_++] = c;
   }
   void append(const char* bytes, std::size_t count) {
@@ -34,7 +39,7 @@ class OutputBuffer {
 
   // Room for `count` more bytes at the end, to be filled and then counted with wrote(count).
   char* room(std::size_t count) {
-    if (capacity_ - size_ < count) grow(count);
+    if (capacity_ - size_ < count) make_room(count);
     return data_ + size_;
   }
   void wrote(std::size_t count) { size_ += count; }
@@ -44,6 +49,12 @@ class OutputBuffer {
   std::string_view view() const { return {data_, size_}; }
   // Empties the buffer, keeping its memory for the next text.
   void clear() { size_ = 0; }
+
+  // From now on, a buffer that has no room hands what it holds to `drain` and starts over; it
+  // grows only for a single piece larger than its capacity. An empty function ends this.
+  void set_drain(Drain drain) { drain_ = std::move(drain); }
+  // Hands what the buffer holds to the drain now (the end of a text) and empties it.
+  void drain();
   std::string take() && {
     std::string text(data_, size_);
     size_ = 0;
@@ -51,11 +62,13 @@ class OutputBuffer {
   }
 
  private:
+  void make_room(std::size_t needed);
   void grow(std::size_t needed);
 
   char* data_;
   std::size_t size_ = 0;
   std::size_t capacity_;
+  Drain drain_;
 };
 
 // The buffer a thread writes its whole texts into (command answers, event payloads, data files),

@@ -77,20 +77,27 @@ Expected<std::string> read_whole_file(const std::filesystem::path& path) {
   return std::move(file->bytes);
 }
 
-Expected<FileStamp> write_file_atomically(const std::filesystem::path& path,
-                                          std::string_view bytes) {
-  auto written = platform::write_file_atomically(path, bytes);
-  if (written) return written;
-  // The data folder, made once, may have gone since: make it again and write once more.
+Expected<platform::AtomicFileWriter> start_atomic_write(const std::filesystem::path& path) {
+  auto writer = platform::AtomicFileWriter::create(path);
+  if (writer) return writer;
+  // The data folder, made once, may have gone since: make it again and try once more.
   {
     std::lock_guard lock(made_folder_mutex());
-    if (made_folder() != path.parent_path()) return written;
+    if (made_folder() != path.parent_path()) return writer;
     std::error_code error;
-    if (std::filesystem::exists(path.parent_path(), error) || error) return written;
+    if (std::filesystem::exists(path.parent_path(), error) || error) return writer;
     made_folder().reset();
   }
-  if (!resolve_data_folder()) return written;
-  return platform::write_file_atomically(path, bytes);
+  if (!resolve_data_folder()) return writer;
+  return platform::AtomicFileWriter::create(path);
+}
+
+Expected<FileStamp> write_file_atomically(const std::filesystem::path& path,
+                                          std::string_view bytes) {
+  auto writer = start_atomic_write(path);
+  if (!writer) return unexpected(std::move(writer).error());
+  writer->append(bytes);
+  return std::move(*writer).commit();
 }
 
 Expected<std::filesystem::path> keep_aside(const std::filesystem::path& path) {

@@ -46,6 +46,10 @@ Expected<std::string> read_whole_file(const std::filesystem::path& path);
 Expected<FileStamp> write_file_atomically(const std::filesystem::path& path,
                                           std::string_view bytes);
 
+// The same write given piece by piece (platform::AtomicFileWriter), for a text too large to hold
+// whole: the temporary file is created here, making the data folder again when it has gone.
+Expected<platform::AtomicFileWriter> start_atomic_write(const std::filesystem::path& path);
+
 // Renames an existing file to "<name>.corrupt-<UTC time>" next to it and answers the new path.
 // The move is logged as a warning naming the kept file, and leaves a notice for the user
 // (set_aside_notices.h).

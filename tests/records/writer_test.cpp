@@ -226,5 +226,31 @@ TEST(Writer, GrowsTheBufferAsNeeded) {
   EXPECT_EQ(text.back(), '!');
 }
 
+// A buffer that drains (a file written as its text is made) hands over the very text it would
+// have held, and grows only for a single value larger than itself.
+TEST(Writer, ADrainingBufferHandsOverTheWholeTextInPieces) {
+  ClipboardLibraryData library;
+  for (int i = 0; i < 40; ++i) {
+    ClipItem clip;
+    clip.id = "clip-" + std::to_string(i);
+    clip.content = "Reunião às 15h \"sala 2\"\n" + std::string(static_cast<std::size_t>(i) * 37, 'x');
+    if (i % 9 == 0) clip.image_preview = "data:image/png;base64," + std::string(5000, 'A');
+    library.clips.push_back(clip);
+  }
+  const std::string whole = to_json_pretty(library);
+  for (const std::size_t capacity : {1, 64, 1000, 4096, 1 << 20}) {
+    SCOPED_TRACE(capacity);
+    OutputBuffer out(capacity);
+    std::string drained;
+    out.set_drain([&](std::string_view piece) { drained += piece; });
+    PrettyWriter writer(out);
+    write_json_pretty(writer, library);
+    out.drain();
+    EXPECT_EQ(out.size(), 0u);
+    EXPECT_EQ(drained, whole);
+    EXPECT_LE(out.capacity(), std::max<std::size_t>(capacity, 16 << 10));  // a preview at most
+  }
+}
+
 }  // namespace
 }  // namespace qd::records

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -97,6 +98,45 @@ TEST_F(DataFilesTest, FailedWriteKeepsTheOldFile) {
   auto unreadable = qd::storage::read_whole_file(missing_folder_file);
   ASSERT_FALSE(unreadable);
   EXPECT_NE(unreadable.error().find(missing), std::string::npos) << unreadable.error();
+}
+
+// A file given piece by piece replaces the old one only when committed; a writer let go before
+// that leaves the old file and nothing else. A large old file that is replaced leaves nothing
+// behind either (it may be let go of a moment after the commit).
+TEST_F(DataFilesTest, AWriteGivenInPiecesReplacesTheFileOnlyWhenCommitted) {
+  const fs::path file = root_ / "clipboard_library.json";
+  const auto names = [&] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(root_)) found.push_back(entry.path().filename());
+    return found;
+  };
+  const std::string large((std::size_t{8} << 20) + 1, 'A');
+  write_plain(file, large);
+  {
+    auto dropped = qd::storage::start_atomic_write(file);
+    ASSERT_TRUE(dropped) << dropped.error();
+    dropped->append("{\"clips\": [");
+  }
+  EXPECT_EQ(names(), std::vector<fs::path>{"clipboard_library.json"});
+  EXPECT_EQ(fs::file_size(file), large.size());
+
+  auto writer = qd::storage::start_atomic_write(file);
+  ASSERT_TRUE(writer) << writer.error();
+  std::string expected;
+  for (const char letter : {'a', 'b', 'c'}) {
+    const std::string piece(std::size_t{5} << 20, letter);
+    writer->append(piece);
+    expected += piece;
+  }
+  EXPECT_EQ(writer->size(), expected.size());
+  const auto written = std::move(*writer).commit();
+  ASSERT_TRUE(written) << written.error();
+  EXPECT_EQ(written->size, expected.size());
+  EXPECT_EQ(qd::storage::read_whole_file(file).value(), expected);
+  for (int tries = 0; names().size() > 1 && tries < 2000; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(names(), std::vector<fs::path>{"clipboard_library.json"});
 }
 
 // Readers racing writers must only ever see one complete text, never a torn or empty one.

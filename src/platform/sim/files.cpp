@@ -15,6 +15,8 @@
 #include <climits>
 #include <cstdio>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "platform/temporary_file_names.h"
 
@@ -32,6 +34,14 @@ class FileDescriptor {
   explicit FileDescriptor(int fd) : fd_(fd) {}
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
   ~FileDescriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -136,44 +146,120 @@ Expected<DataFile, FileError> read_data_file(const std::filesystem::path& path) 
   return file;
 }
 
-Expected<FileStamp> write_file_atomically(const std::filesystem::path& path,
-                                          std::string_view bytes) {
-  const std::filesystem::path temporary =
-      path.parent_path() /
-      temporary_file_name(path.filename().string(), static_cast<std::uint32_t>(::getpid()));
-  FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-  if (fd.get() < 0) return unexpected(error_text(errno));
+struct AtomicFileWriter::State {
+  std::filesystem::path path;
+  std::filesystem::path temporary;
+  FileDescriptor fd{-1};
+  int error = 0;
+  std::uint64_t size = 0;
+  std::uint64_t handed_to_disk = 0;  // the bytes whose writing back has been started
+};
 
-  int error = write_all(fd.get(), bytes);
+namespace {
+
+// The disk is asked to start on what was written once this much has gathered, so that most of
+// a large file is already on its way when the flush before the rename waits for it.
+constexpr std::uint64_t kWriteBackStep = std::uint64_t{8} << 20;
+
+// Replacing a file frees the old one's blocks inside the rename, which for a library of
+// screenshots takes some 60 ms while the saver waits. An old file of this size or more keeps a
+// second name (a temporary file's, so a crash leaves nothing behind for good) until it has been
+// replaced, and that name is let go of off the saver's path.
+constexpr off_t kRetiredInBackground = off_t{8} << 20;
+
+std::filesystem::path temporary_path(const std::filesystem::path& path) {
+  return path.parent_path() /
+         temporary_file_name(path.filename().string(), static_cast<std::uint32_t>(::getpid()));
+}
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(std::unique_ptr<State> state) : state_(std::move(state)) {}
+AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept = default;
+AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept = default;
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (state_ && state_->fd.get() >= 0) {
+    state_->fd.close();
+    ::unlink(state_->temporary.c_str());
+  }
+}
+
+Expected<AtomicFileWriter> AtomicFileWriter::create(const std::filesystem::path& path) {
+  auto state = std::make_unique<State>();
+  state->path = path;
+  state->temporary = temporary_path(path);
+  const int fd = ::open(state->temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return unexpected(error_text(errno));
+  state->fd = FileDescriptor(fd);
+  return AtomicFileWriter(std::move(state));
+}
+
+void AtomicFileWriter::append(std::string_view bytes) {
+  State& s = *state_;
+  if (s.error) return;
+  s.error = write_all(s.fd.get(), bytes);
+  s.size += bytes.size();
+  if (!s.error && s.size - s.handed_to_disk >= kWriteBackStep) {
+    // Only a head start: the flush in commit() waits for the disk and reports its errors.
+    (void)::sync_file_range(s.fd.get(), static_cast<off_t>(s.handed_to_disk),
+                            static_cast<off_t>(s.size - s.handed_to_disk), SYNC_FILE_RANGE_WRITE);
+    s.handed_to_disk = s.size;
+  }
+}
+
+std::uint64_t AtomicFileWriter::size() const { return state_->size; }
+
+Expected<FileStamp> AtomicFileWriter::commit() && {
+  State& s = *state_;
+  int error = s.error;
   // The system stamps a write with a clock that moves a few milliseconds at a time, so another
   // writer in the same moment could leave the same size and time. The file gets the exact time
   // instead, which no later write reproduces: the stamp then tells every rewrite apart.
   struct timespec times[2] = {{0, UTIME_OMIT}, {}};
   if (!error &&
-      (::clock_gettime(CLOCK_REALTIME, &times[1]) != 0 || ::futimens(fd.get(), times) != 0)) {
+      (::clock_gettime(CLOCK_REALTIME, &times[1]) != 0 || ::futimens(s.fd.get(), times) != 0)) {
     error = errno;
   }
-  if (!error && ::fsync(fd.get()) != 0) error = errno;
+  if (!error && ::fsync(s.fd.get()) != 0) error = errno;
   // The stamp of our own file, taken before anyone else can reach it under the final name; the
   // rename keeps the inode and the modification time.
   struct stat info {};
-  if (!error && ::fstat(fd.get(), &info) != 0) error = errno;
-  if (const int closed = fd.close(); !error) error = closed;
+  if (!error && ::fstat(s.fd.get(), &info) != 0) error = errno;
+  if (const int closed = s.fd.close(); !error) error = closed;
 
   std::string refusal;
+  std::filesystem::path retired;
   if (!error) {
     struct stat target {};
-    if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+    const bool exists = ::stat(s.path.c_str(), &target) == 0;
+    if (exists && !S_ISREG(target.st_mode)) {
       refusal = "não é um arquivo comum; ele foi deixado como está";
-    } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
-      error = errno;
+    } else {
+      if (exists && target.st_size >= kRetiredInBackground) {
+        retired = temporary_path(s.path);
+        if (::link(s.path.c_str(), retired.c_str()) != 0) retired.clear();
+      }
+      if (::rename(s.temporary.c_str(), s.path.c_str()) != 0) error = errno;
     }
   }
   if (error || !refusal.empty()) {
-    ::unlink(temporary.c_str());
+    ::unlink(s.temporary.c_str());
+    if (!retired.empty()) ::unlink(retired.c_str());
     return unexpected(error ? error_text(error) : refusal);
   }
+  if (!retired.empty()) {
+    std::thread([retired = std::move(retired)] { ::unlink(retired.c_str()); }).detach();
+  }
   return stamp_of(info);
+}
+
+Expected<FileStamp> write_file_atomically(const std::filesystem::path& path,
+                                          std::string_view bytes) {
+  auto writer = AtomicFileWriter::create(path);
+  if (!writer) return unexpected(std::move(writer).error());
+  writer->append(bytes);
+  return std::move(*writer).commit();
 }
 
 Status move_file_aside(const std::filesystem::path& path, const std::filesystem::path& aside) {

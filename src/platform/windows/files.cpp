@@ -3,6 +3,8 @@
 // folder lies in the user's profile, whose access list already keeps other users out.
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "platform/temporary_file_names.h"
 #include "platform/windows/win32.h"
@@ -17,6 +19,15 @@ class FileHandle {
   explicit FileHandle(HANDLE handle) : handle_(handle) {}
   FileHandle(const FileHandle&) = delete;
   FileHandle& operator=(const FileHandle&) = delete;
+  FileHandle(FileHandle&& other) noexcept
+      : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+  FileHandle& operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+      close();
+      handle_ = std::exchange(other.handle_, INVALID_HANDLE_VALUE);
+    }
+    return *this;
+  }
   ~FileHandle() { close(); }
   bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
   HANDLE get() const { return handle_; }
@@ -151,31 +162,65 @@ Expected<DataFile, FileError> read_data_file(const std::filesystem::path& path) 
   return data;
 }
 
-Expected<FileStamp> write_file_atomically(const std::filesystem::path& path,
-                                          std::string_view bytes) {
-  const std::filesystem::path temporary =
+struct AtomicFileWriter::State {
+  std::filesystem::path path;
+  std::filesystem::path temporary;
+  FileHandle file{INVALID_HANDLE_VALUE};
+  std::string error;
+  std::uint64_t size = 0;
+};
+
+AtomicFileWriter::AtomicFileWriter(std::unique_ptr<State> state) : state_(std::move(state)) {}
+AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept = default;
+AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept = default;
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (state_ && state_->file.valid()) {
+    state_->file.close();
+    ::DeleteFileW(state_->temporary.c_str());
+  }
+}
+
+Expected<AtomicFileWriter> AtomicFileWriter::create(const std::filesystem::path& path) {
+  auto state = std::make_unique<State>();
+  state->path = path;
+  state->temporary =
       path.parent_path() /
       path_from_utf8(temporary_file_name(path_to_utf8(path.filename()), ::GetCurrentProcessId()));
-  FileHandle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return unexpected(last_error_text());
+  state->file = FileHandle(::CreateFileW(state->temporary.c_str(), GENERIC_WRITE, 0, nullptr,
+                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!state->file.valid()) return unexpected(last_error_text());
+  return AtomicFileWriter(std::move(state));
+}
 
+void AtomicFileWriter::append(std::string_view bytes) {
+  State& s = *state_;
+  if (!s.error.empty()) return;
+  if (!write_all(s.file.get(), bytes)) s.error = last_error_text();
+  s.size += bytes.size();
+}
+
+std::uint64_t AtomicFileWriter::size() const { return state_->size; }
+
+Expected<FileStamp> AtomicFileWriter::commit() && {
+  State& s = *state_;
+  std::string error = std::move(s.error);
   // The system stamps a write with a clock that moves several milliseconds at a time, so another
   // writer in the same moment could leave the same size and time. The file gets the exact time
   // instead, which no later write reproduces: the stamp then tells every rewrite apart.
   FILETIME now{};
   ::GetSystemTimePreciseAsFileTime(&now);
-  std::string error;
-  if (!write_all(file.get(), bytes) || !::SetFileTime(file.get(), nullptr, nullptr, &now) ||
-      !::FlushFileBuffers(file.get()) || !file.close()) {
+  if (error.empty() && (!::SetFileTime(s.file.get(), nullptr, nullptr, &now) ||
+                        !::FlushFileBuffers(s.file.get()))) {
     error = last_error_text();
   }
+  if (!s.file.close() && error.empty()) error = last_error_text();
   // The stamp of our own file, read once it is closed (the system may set the last write time
   // at the close) and before anyone else can reach it under the final name; the rename keeps
   // the file index and the last write time.
   FileStamp stamp;
   if (error.empty()) {
-    FileHandle written(open_attributes(temporary));
+    FileHandle written(open_attributes(s.temporary));
     BY_HANDLE_FILE_INFORMATION info{};
     if (!written.valid() || !::GetFileInformationByHandle(written.get(), &info)) {
       error = last_error_text();
@@ -184,7 +229,7 @@ Expected<FileStamp> write_file_atomically(const std::filesystem::path& path,
     }
   }
   if (error.empty()) {
-    FileHandle target(open_attributes(path));
+    FileHandle target(open_attributes(s.path));
     if (target.valid()) {
       const auto checked = check_data_file(target.get());
       if (!checked && checked.error().fault == FileFault::kNotRegular) {
@@ -192,14 +237,22 @@ Expected<FileStamp> write_file_atomically(const std::filesystem::path& path,
       }
     }
   }
-  if (error.empty() && !replace_file(temporary, path)) {
+  if (error.empty() && !replace_file(s.temporary, s.path)) {
     error = last_error_text();
   }
   if (!error.empty()) {
-    ::DeleteFileW(temporary.c_str());
+    ::DeleteFileW(s.temporary.c_str());
     return unexpected(std::move(error));
   }
   return stamp;
+}
+
+Expected<FileStamp> write_file_atomically(const std::filesystem::path& path,
+                                          std::string_view bytes) {
+  auto writer = AtomicFileWriter::create(path);
+  if (!writer) return unexpected(std::move(writer).error());
+  writer->append(bytes);
+  return std::move(*writer).commit();
 }
 
 Status move_file_aside(const std::filesystem::path& path, const std::filesystem::path& aside) {
