@@ -3,6 +3,7 @@
 // keeps the previews the page already holds, and neither holds the page's thread for long. Both
 // stay the commands' JSON: a save's body is exactly `JSON.stringify({ data })`, and a load gives
 // what parsing the whole answer would.
+import { blobBytes } from "./blobBytes";
 import type { ClipboardLibraryData, ClipItem } from "./records";
 
 // Clips are never changed in place (the store makes a new object for every change), so a clip
@@ -54,7 +55,7 @@ function previewKeyAt(bytes: Uint8Array, at: number): boolean {
  * it (a preview with an escape, a preview where no clip has it).
  */
 export async function readLibrary(body: Blob, held: readonly ClipItem[] = []): Promise<ClipboardLibraryData> {
-  const bytes = new Uint8Array(await body.arrayBuffer());
+  const bytes = await blobBytes(body);
   const decoder = new TextDecoder();
   const whole = () => JSON.parse(decoder.decode(bytes)) as ClipboardLibraryData;
   // Each preview is cut out of the text and its place marked with its number. A data URL holds no

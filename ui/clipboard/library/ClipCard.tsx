@@ -1,4 +1,5 @@
 import { Pin, Trash2 } from "lucide-react";
+import { memo } from "react";
 import type { ClipItem } from "../../bridge/records";
 import { useClipboardStore } from "../clipboardStore";
 import { contentFace, shownContent } from "../ClipIcon";
@@ -6,8 +7,8 @@ import { contentFace, shownContent } from "../ClipIcon";
 interface ClipCardProps {
   clip: ClipItem;
   selected: boolean;
-  onSelect(): void;
-  onRemove(): void;
+  onSelect(clipId: string): void;
+  onRemove(clip: ClipItem): void;
 }
 
 function CardBody({ clip }: { clip: ClipItem }) {
@@ -32,11 +33,15 @@ function CardBody({ clip }: { clip: ClipItem }) {
   return <p className={`line-clamp-2 break-words text-white/80 ${contentFace(clip)}`}>{shownContent(clip)}</p>;
 }
 
-export function ClipCard({ clip, selected, onSelect, onRemove }: ClipCardProps) {
+/**
+ * One clip of the timeline. A card draws again only when its clip or its selection changes (the
+ * callbacks it gets stay the same), so a change to one clip of a long library redraws one card.
+ */
+export const ClipCard = memo(function ClipCard({ clip, selected, onSelect, onRemove }: ClipCardProps) {
   const { togglePinClip } = useClipboardStore.getState();
   return (
     <li
-      onClick={onSelect}
+      onClick={() => onSelect(clip.id)}
       role="option"
       aria-selected={selected}
       // The selected clip is the list's one stop of the Tab key; the arrows reach the others.
@@ -71,7 +76,7 @@ export function ClipCard({ clip, selected, onSelect, onRemove }: ClipCardProps) 
           title="Excluir item"
           onClick={(event) => {
             event.stopPropagation();
-            onRemove();
+            onRemove(clip);
           }}
           className="rounded p-1 text-white/40 hover:bg-white/10 hover:text-rose-400"
         >
@@ -81,4 +86,4 @@ export function ClipCard({ clip, selected, onSelect, onRemove }: ClipCardProps) 
       <CardBody clip={clip} />
     </li>
   );
-}
+});

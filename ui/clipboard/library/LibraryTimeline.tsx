@@ -1,5 +1,5 @@
 import { Clipboard, Search } from "lucide-react";
-import { useRef, type KeyboardEvent } from "react";
+import { useCallback, useRef, type KeyboardEvent } from "react";
 import type { ClipItem } from "../../bridge/records";
 import { useClipboardStore, type Removing } from "../clipboardStore";
 import { ClipCard } from "./ClipCard";
@@ -42,7 +42,13 @@ export function LibraryTimeline({ listed, selectedId, searchText, onSearch, onSe
     focusClip(clip.id);
   };
 
-  const remove = (clip: ClipItem) => {
+  // The cards' callbacks stay the same from one draw to the next (so the cards need not draw
+  // again) and act on what the timeline shows when they are called.
+  const latest = useRef({ listed, selectedId, onSelect, undoable });
+  latest.current = { listed, selectedId, onSelect, undoable };
+  const select = useCallback((clipId: string) => latest.current.onSelect(clipId), []);
+  const remove = useCallback((clip: ClipItem) => {
+    const { listed, selectedId, onSelect, undoable } = latest.current;
     const at = listed.indexOf(clip);
     const heir = listed[at + 1] ?? listed[at - 1];
     const card = list.current?.querySelector(`[data-clip-id="${CSS.escape(clip.id)}"]`);
@@ -52,7 +58,7 @@ export function LibraryTimeline({ listed, selectedId, searchText, onSearch, onSe
     if (!hadFocus) return;
     if (heir) focusClip(heir.id);
     else searchField.current?.focus();
-  };
+  }, []);
 
   return (
     <section className="overflow-y-auto border-r border-white/10 p-3">
@@ -73,9 +79,9 @@ export function LibraryTimeline({ listed, selectedId, searchText, onSearch, onSe
           Nenhum item encontrado nesta visualização
         </div>
       ) : (
-        <ul ref={list} role="listbox" aria-label="Timeline" onKeyDown={onKeyDown} className="space-y-2">
+        <ul ref={list} role="listbox" aria-label="Timeline" onKeyDown={onKeyDown} className="flex flex-col gap-2">
           {listed.map((clip) => (
-            <ClipCard key={clip.id} clip={clip} selected={clip.id === selectedId} onSelect={() => onSelect(clip.id)} onRemove={() => remove(clip)} />
+            <ClipCard key={clip.id} clip={clip} selected={clip.id === selectedId} onSelect={select} onRemove={remove} />
           ))}
         </ul>
       )}
