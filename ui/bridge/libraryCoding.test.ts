@@ -105,6 +105,15 @@ describe("a save after a load", () => {
     expect(encoded).toEqual(loaded.clips);
   });
 
+  it("sends the clips as they are in a new order, with some left out or changed", async () => {
+    const answer = JSON.stringify(library(tricky, stored(shot("a", png("QUJD"))), stored(shot("b", null)), stored(shot("c", png("SktM")))));
+    const [t, a, b, c] = (await readLibrary(new Blob([answer]))).clips;
+    for (const clips of [[a, b, c, t], [t, b, c], [t, a, c], [c, b, a, t], [t, a, { ...b, pinned: true }, c]]) {
+      const body = await libraryBody({ clips, collections: [] });
+      expect(JSON.parse(await body.text())).toEqual({ data: { clips, collections: [] } });
+    }
+  });
+
   it("a kept clip takes the loaded clip's encoding only where both encode alike, and lets an older answer go", async () => {
     const text = JSON.stringify(library(stored(shot("a", png("QUJD"))), stored(shot("b", null))));
     const [a, b] = (await readLibrary(new Blob([JSON.stringify(JSON.parse(text), null, 1)]))).clips;

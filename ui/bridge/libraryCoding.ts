@@ -1,21 +1,29 @@
 // The clipboard library as the browser front carries it: a library of screenshots is mostly image
 // previews (data URLs of a megabyte or more each), so a save encodes each clip once, a load keeps
 // the previews the page already holds, and neither holds the page's thread for long. A loaded
-// clip's encoding is its own object's text in the answer, a slice of the answer's bytes, so even
-// the first save after a load encodes only what changed. Both stay the commands' JSON: a save's
-// body is a JSON text of `{ data }`, and a load gives what parsing the whole answer would.
+// clip's encoding is its own object's text in the answer, sent as a slice of the answer's bytes,
+// so even the first save after a load encodes only what changed. Both stay the commands' JSON:
+// a save's body is a JSON text of `{ data }`, and a load gives what parsing the whole answer would.
 import type { ClipboardLibraryData, ClipItem } from "./records";
 
 // Clips are never changed in place (the store makes a new object for every change), so a clip
-// object's encoding holds as long as the object lives.
-const encodedClips = new WeakMap<ClipItem, Blob>();
-// Encodings that are slices of an answer: each keeps its whole answer alive.
-const answerSlices = new WeakSet<Blob>();
+// object's encoding holds as long as the object lives: a text of its own making, or its place in
+// the answer it was loaded from.
+const encodedClips = new WeakMap<ClipItem, Blob | AnswerPlace>();
 
-function encodedClip(clip: ClipItem): Blob {
-  let encoded = encodedClips.get(clip);
-  if (!encoded) encodedClips.set(clip, (encoded = new Blob([JSON.stringify(clip)])));
-  return encoded;
+/** A clip's object in an answer: the `index`th of the answer's clips, whose bytes lie at `clips`. */
+interface AnswerPlace {
+  answer: Blob;
+  clips: [number, number][];
+  index: number;
+}
+
+function ownEncoding(clip: ClipItem): Blob {
+  const encoded = encodedClips.get(clip);
+  if (encoded instanceof Blob) return encoded;
+  const made = new Blob([JSON.stringify(clip)]);
+  encodedClips.set(clip, made);
+  return made;
 }
 
 /** A pause that lets the page draw and answer input between two pieces of long work. */
@@ -23,19 +31,39 @@ const pause = () => new Promise<void>((resume) => setTimeout(resume));
 
 /**
  * The body of `save_clipboard_library` with `data`: only clips neither loaded nor sent before are
- * encoded, and the page pauses every so often while it encodes many.
+ * encoded, and the page pauses every so often while it encodes many. Clips that follow each
+ * other as they did in the answer they were loaded from go as one slice of it, commas included.
  */
 export async function libraryBody(data: ClipboardLibraryData): Promise<Blob> {
-  const parts: BlobPart[] = ['{"data":{"clips":['];
+  const pieces: Blob[] = [];
+  let run: { place: AnswerPlace; last: number } | null = null;
+  const endRun = () => {
+    if (!run) return;
+    const { answer, clips, index } = run.place;
+    pieces.push(answer.slice(clips[index][0], clips[run.last][1]));
+    run = null;
+  };
   let since = performance.now();
-  for (const [index, clip] of data.clips.entries()) {
-    if (index > 0) parts.push(",");
+  for (const clip of data.clips) {
     if (performance.now() - since > 20) {
       await pause();
       since = performance.now();
     }
-    parts.push(encodedClip(clip));
+    const place = encodedClips.get(clip);
+    if (place && !(place instanceof Blob)) {
+      if (run?.place.clips === place.clips && run.last + 1 === place.index) run.last = place.index;
+      else {
+        endRun();
+        run = { place, last: place.index };
+      }
+      continue;
+    }
+    endRun();
+    pieces.push(ownEncoding(clip));
   }
+  endRun();
+  const parts: BlobPart[] = ['{"data":{"clips":['];
+  pieces.forEach((piece, index) => parts.push(...(index > 0 ? [",", piece] : [piece])));
   parts.push(`],"collections":${JSON.stringify(data.collections)}}}`);
   return new Blob(parts, { type: "application/json" });
 }
@@ -142,33 +170,26 @@ async function layoutOf(bytes: Uint8Array): Promise<Layout | null> {
 }
 
 /**
- * Sets each clip's encoding to its object's slice of the answer, when the answer's list of clips
- * is the one found in its bytes, clip for clip; else sets none, and a save encodes them.
+ * Sets each clip's encoding to its place in the answer, when the answer's list of clips is the one
+ * found in its bytes, clip for clip; else sets none, and a save encodes them.
  */
-function encodeAsAnswered(body: Blob, library: ClipboardLibraryData, found: [number, number][] | null) {
+function encodeAsAnswered(answer: Blob, library: ClipboardLibraryData, found: [number, number][] | null) {
   const clips: unknown = library?.clips;
   if (!found || !Array.isArray(clips) || clips.length !== found.length) return;
   if (!clips.every((clip) => typeof clip === "object" && clip !== null)) return;
-  found.forEach(([start, end], index) => {
-    const slice = body.slice(start, end);
-    answerSlices.add(slice);
-    encodedClips.set(clips[index] as ClipItem, slice);
-  });
+  clips.forEach((clip: ClipItem, index) => encodedClips.set(clip, { answer, clips: found, index }));
 }
 
 /**
- * A held clip kept in place of an equal freshly loaded one takes the loaded one's encoding, a
- * slice of the newest answer, so that older answers are let go. Where the two would not encode to
+ * A held clip kept in place of an equal freshly loaded one takes the loaded one's encoding, its
+ * place in the newest answer, so that older answers are let go. Where the two would not encode to
  * the same value (a member absent in one and null in the other), the held clip keeps an encoding
- * of its own making and drops one that is a slice of an older answer.
+ * of its own making and drops a place in an older answer.
  */
 export function takeEncoding(held: ClipItem, loaded: ClipItem): void {
-  const encoded = encodedClips.get(loaded);
-  if (encoded && encodeAlike(held, loaded)) encodedClips.set(held, encoded);
-  else {
-    const own = encodedClips.get(held);
-    if (own && answerSlices.has(own)) encodedClips.delete(held);
-  }
+  const place = encodedClips.get(loaded);
+  if (place && encodeAlike(held, loaded)) encodedClips.set(held, place);
+  else if (!(encodedClips.get(held) instanceof Blob)) encodedClips.delete(held);
 }
 
 /** Whether two clips encode to the same JSON value: members alike, an undefined one being absent. */
@@ -186,7 +207,7 @@ function encodeAlike(a: ClipItem, b: ClipItem): boolean {
  * page's thread. The page decodes the small rest of the text at once and the image previews one
  * by one, pausing every so often; each preview of a clip in `held` (by id) that the answer carries
  * unchanged is that same string. The text is parsed whole when it is not as the back end writes
- * it (a preview with an escape, a key with one). Each clip's encoding is its slice of `body`.
+ * it (a preview with an escape, a key with one). Each clip's encoding is its place in `body`.
  */
 export async function readLibrary(body: Blob, held: readonly ClipItem[] = []): Promise<ClipboardLibraryData> {
   const bytes = new Uint8Array(await body.arrayBuffer());
