@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createDockApi, type DockApi } from "../bridge/dockApi";
 import { builtInClipboardLibrary } from "../bridge/fixedRecords";
+import { libraryBody, readLibrary } from "../bridge/libraryCoding";
 import type { ClipboardLibraryData, ClipItem } from "../bridge/records";
 import { EVENTS_MISSED } from "../bridge/missedEvents";
 import { arrangeClips } from "./arrangeClips";
@@ -11,7 +12,7 @@ import { clip, stubPageClipboard } from "./testing";
 function fakeApi() {
   const saved: ClipboardLibraryData[] = [];
   const api = {
-    loadClipboardLibrary: vi.fn(async (): Promise<ClipboardLibraryData> => ({ clips: [], collections: [] })),
+    loadClipboardLibrary: vi.fn(async (_held?: readonly ClipItem[]): Promise<ClipboardLibraryData> => ({ clips: [], collections: [] })),
     saveClipboardLibrary: vi.fn(async (data: ClipboardLibraryData) => void saved.push(JSON.parse(JSON.stringify(data)))),
     readSystemClipboardText: vi.fn(async (): Promise<string | null> => null),
     saveClipboardImageForWsl: vi.fn(async () => ({
@@ -98,6 +99,34 @@ describe("loadLibrary", () => {
     await after;
     expect(fake.store.getState().clips).toBe(clips);
     expect(fake.api.loadClipboardLibrary).toHaveBeenCalledTimes(2);
+  });
+});
+
+describe("a save after loads", () => {
+  it("sends each unchanged clip as the newest answer wrote it, and a clip made here as made", async () => {
+    // The back end writes every member, null when absent.
+    const written = (overrides: Partial<ClipItem>) => ({ ...clip(overrides), is_sensitive: null, shortcut: null, ocr_text: null });
+    const shots = [written({ image_preview: "data:image/png;base64,AAAA" }), written({ content: "Ação \"{}\"" })];
+    const answers = [JSON.stringify({ clips: shots, collections: [] }, null, 1)];
+    fake.api.loadClipboardLibrary.mockImplementation((held) => readLibrary(new Blob([answers.shift()!]), held));
+    const bodies: string[] = [];
+    fake.api.saveClipboardLibrary.mockImplementation(async (data) => void bodies.push(await (await libraryBody(data)).text()));
+    const { loadLibrary, addCustomClip, togglePinClip } = fake.store.getState();
+
+    await loadLibrary();
+    await addCustomClip({ content: "feito aqui" });
+    const [made, first, second] = fake.store.getState().clips;
+    answers.push(JSON.stringify({ clips: [{ ...made, ocr_text: null, shortcut: null, collection_id: null }, ...shots], collections: [] }));
+    await loadLibrary();
+    expect(fake.store.getState().clips).toEqual([made, first, second]);
+    const stringify = vi.spyOn(JSON, "stringify");
+    await togglePinClip(second.id);
+
+    const { clips } = fake.store.getState();
+    expect(stringify.mock.calls.map(([value]) => value)).toEqual([clips.find((c) => c.id === second.id), []]);
+    expect(JSON.parse(bodies[1])).toEqual({ data: { clips, collections: [] } });
+    // The first answer, laid out in lines, is no longer sent from.
+    expect(bodies[1]).not.toContain("\n");
   });
 });
 

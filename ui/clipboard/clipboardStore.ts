@@ -3,6 +3,7 @@
 import { create } from "zustand";
 import { dockApi, type DockApi } from "../bridge/dockApi";
 import { errorText } from "../bridge/errorText";
+import { takeEncoding } from "../bridge/libraryCoding";
 import { EVENTS_MISSED } from "../bridge/missedEvents";
 import type { ClipCollection, ClipItem } from "../bridge/records";
 import { arrangeClips } from "./arrangeClips";
@@ -122,9 +123,10 @@ export function createClipboardStore(api: DockApi) {
     const load = async () => {
       try {
         const library = await api.loadClipboardLibrary(get().clips);
-        // Clips and collections that did not change stay the objects the views already show.
+        // Clips and collections that did not change stay the objects the views already show; a
+        // kept clip takes its encoding from the new answer.
         set({
-          clips: keepHeld(get().clips, arrangeClips(library.clips ?? [])),
+          clips: keepHeld(get().clips, arrangeClips(library.clips ?? []), takeEncoding),
           collections: keepHeld(get().collections, library.collections ?? []),
           saveProblem: null,
         });

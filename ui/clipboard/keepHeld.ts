@@ -11,15 +11,22 @@ function sameRecord<T extends object>(a: T, b: T): boolean {
 /**
  * A freshly loaded list with every record that equals the held one of the same id replaced by
  * the held object, and the held list itself when nothing changed: the views redraw, and a save
- * encodes, only what a change touched.
+ * encodes, only what a change touched. `kept` hears of each held record kept and the loaded one
+ * it stands for.
  */
-export function keepHeld<T extends { id: string }>(held: readonly T[], loaded: T[]): T[] {
+export function keepHeld<T extends { id: string }>(
+  held: readonly T[],
+  loaded: T[],
+  kept?: (held: T, loaded: T) => void,
+): T[] {
   const byId = new Map(held.map((record) => [record.id, record]));
-  const kept = loaded.map((record) => {
+  const list = loaded.map((record) => {
     const before = byId.get(record.id);
-    return before && sameRecord(before, record) ? before : record;
+    if (!before || !sameRecord(before, record)) return record;
+    kept?.(before, record);
+    return before;
   });
-  const unchanged = kept.length === held.length && kept.every((record, index) => record === held[index]);
-  return unchanged ? (held as T[]) : kept;
+  const unchanged = list.length === held.length && list.every((record, index) => record === held[index]);
+  return unchanged ? (held as T[]) : list;
 }
 
