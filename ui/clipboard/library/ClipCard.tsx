@@ -3,6 +3,7 @@ import { memo } from "react";
 import type { ClipItem } from "../../bridge/records";
 import { useClipboardStore } from "../clipboardStore";
 import { contentFace, shownContent } from "../ClipIcon";
+import { NearViewImage } from "./NearViewImage";
 
 interface ClipCardProps {
   clip: ClipItem;
@@ -15,7 +16,7 @@ function CardBody({ clip }: { clip: ClipItem }) {
   if (clip.clip_type === "image" && clip.image_preview) {
     return (
       <div className="relative">
-        <img src={clip.image_preview} alt="Screenshot" className="h-24 w-full rounded-lg object-cover" />
+        <NearViewImage src={clip.image_preview} alt="Screenshot" className="h-24 w-full rounded-lg object-cover" />
         {clip.dimensions && (
           <span className="absolute bottom-1 right-1 rounded bg-black/60 px-1.5 text-[10px] text-white/80">{clip.dimensions}</span>
         )}
