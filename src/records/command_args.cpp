@@ -1,5 +1,7 @@
 #include "records/command_args.h"
 
+#include <algorithm>
+
 namespace qd::records {
 
 std::string invalid_args_text(std::string_view command, std::string_view key,
@@ -14,10 +16,19 @@ std::string invalid_args_text(std::string_view command, std::string_view key,
 }
 
 Expected<CommandPayload, ReadError> CommandPayload::from_text(std::string text) {
-  auto members = check_json_text(text);
-  if (!members) return unexpected(std::move(members).error());
+  const std::size_t length = text.size();
+  return from_text(std::move(text), 0, length);
+}
+
+Expected<CommandPayload, ReadError> CommandPayload::from_text(std::string text,
+                                                              std::size_t offset,
+                                                              std::size_t length) {
   auto kept = std::make_unique<Text>();
   kept->text = std::move(text);
+  kept->offset = std::min(offset, kept->text.size());
+  kept->length = std::min(length, kept->text.size() - kept->offset);
+  auto members = check_json_text(kept->arguments());
+  if (!members) return unexpected(std::move(members).error());
   kept->members = std::move(*members);
   kept->parsed.resize(kept->members.size());
   return CommandPayload(std::move(kept));
@@ -30,7 +41,7 @@ const JsonValue* CommandPayload::arguments() const {
   if (text == nullptr) return nullptr;
   Text& kept = **text;
   std::lock_guard lock(kept.mutex);
-  if (!kept.whole) kept.whole = std::make_unique<JsonValue>(*parse_json_value(kept.text));
+  if (!kept.whole) kept.whole = std::make_unique<JsonValue>(*parse_json_value(kept.arguments()));
   return kept.whole.get();
 }
 
@@ -46,7 +57,7 @@ const JsonValue* CommandPayload::find(std::string_view key) const {
   if (!parsed) {
     const MemberSpan& span = kept.members[*index];
     parsed = std::make_unique<JsonValue>(
-        *parse_json_value(std::string_view(kept.text).substr(span.offset, span.length)));
+        *parse_json_value(kept.arguments().substr(span.offset, span.length)));
   }
   return parsed.get();
 }
@@ -58,7 +69,7 @@ std::optional<std::string_view> CommandPayload::member_text(std::string_view key
   const auto index = last_member(kept, key);
   if (!index) return std::nullopt;
   const MemberSpan& span = kept.members[*index];
-  return std::string_view(kept.text).substr(span.offset, span.length);
+  return kept.arguments().substr(span.offset, span.length);
 }
 
 std::optional<std::size_t> CommandPayload::last_member(const Text& text, std::string_view key) {

@@ -39,6 +39,10 @@ class CommandPayload {
   // The arguments as JSON text, taken over without a copy and checked as parse_json_value reads
   // it: on failure the error is the parser's.
   static Expected<CommandPayload, ReadError> from_text(std::string text);
+  // The same for arguments that are the `length` bytes at `offset` of a larger text, such as the
+  // message that carries a call (an error's position is the one within the arguments).
+  static Expected<CommandPayload, ReadError> from_text(std::string text, std::size_t offset,
+                                                       std::size_t length);
 
   bool is_bytes() const { return std::holds_alternative<Bytes>(data_); }
   // The whole parsed arguments, or nullptr for a bytes payload.
@@ -53,7 +57,10 @@ class CommandPayload {
  private:
   struct Text {
     std::string text;
-    std::vector<MemberSpan> members;  // in text order
+    std::size_t offset = 0;  // where the arguments lie in the text
+    std::size_t length = 0;
+    std::vector<MemberSpan> members;  // in text order, their offsets counted from `offset`
+    std::string_view arguments() const { return std::string_view(text).substr(offset, length); }
     // Values parsed on first use, kept while the payload lives: callers hold pointers to them.
     std::mutex mutex;
     std::unique_ptr<JsonValue> whole;
