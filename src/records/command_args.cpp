@@ -20,8 +20,7 @@ Expected<CommandPayload, ReadError> CommandPayload::from_text(std::string text) 
   return from_text(std::move(text), 0, length);
 }
 
-Expected<CommandPayload, ReadError> CommandPayload::from_text(std::string text,
-                                                              std::size_t offset,
+Expected<CommandPayload, ReadError> CommandPayload::from_text(std::string text, std::size_t offset,
                                                               std::size_t length) {
   auto kept = std::make_unique<Text>();
   kept->text = std::move(text);

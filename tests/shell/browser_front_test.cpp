@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <future>
 #include <mutex>
-#include <thread>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "manifest/page_request.h"
@@ -238,10 +238,11 @@ TEST(BrowserFront, ACallsBodyIsCheckedBeforeItsCommandReadsIt) {
   ServedApp served;
   ASSERT_NE(served.port(), 0);
   const auto call = [&](std::string_view type, const std::string& body) {
-    return raw_exchange(served.port(), "POST /ipc/count%5Fclips HTTP/1.1\r\n" + served.host() +
-                                           "Authorization: Bearer secret\r\nContent-Type: " +
-                                           std::string(type) + "\r\nContent-Length: " +
-                                           std::to_string(body.size()) + "\r\n\r\n" + body);
+    return raw_exchange(served.port(),
+                        "POST /ipc/count%5Fclips HTTP/1.1\r\n" + served.host() +
+                            "Authorization: Bearer secret\r\nContent-Type: " + std::string(type) +
+                            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                            body);
   };
   const std::string not_json[] = {
       R"({"data":{"clips":[],"collections":[]},})",
@@ -268,14 +269,14 @@ TEST(BrowserFront, ACallsBodyIsCheckedBeforeItsCommandReadsIt) {
        R"("timestamp":"Agora"}],"collections":[]}})",
        200, "1"},
       {"application/json; charset=utf-8", R"({"data":{"clips":[],"collections":[]}})", 200, "0"},
-      {"application/json", "",
-       400, R"("invalid args `data` for command `count_clips`: command count_clips missing )"
-            R"(required key data")"},
-      {"application/json", R"({"data":{"clips":[]}})",
-       400, R"("invalid args `data` for command `count_clips`: missing field `collections`")"},
-      {"application/octet-stream", R"({"data":{"clips":[],"collections":[]}})",
-       400, R"("invalid args `data` for command `count_clips`: command count_clips expected a )"
-            R"(value for key data but the IPC call used a bytes payload")"},
+      {"application/json", "", 400,
+       R"("invalid args `data` for command `count_clips`: command count_clips missing )"
+       R"(required key data")"},
+      {"application/json", R"({"data":{"clips":[]}})", 400,
+       R"("invalid args `data` for command `count_clips`: missing field `collections`")"},
+      {"application/octet-stream", R"({"data":{"clips":[],"collections":[]}})", 400,
+       R"("invalid args `data` for command `count_clips`: command count_clips expected a )"
+       R"(value for key data but the IPC call used a bytes payload")"},
   };
   for (const auto& c : cases) {
     const RawAnswer answer = call(c.type, c.body);

@@ -101,9 +101,8 @@ void PageChannel::receive(std::string_view source, std::string json) {
   Responder responder([outbox = outbox_, document, id = call->id](Answer answer) {
     outbox->send_to(document, answer_message(id, answer));
   });
-  app_.core()->deliver(Request{std::move(call->command),
-                               std::move(call->args),
-                               std::move(responder), label_, app_});
+  app_.core()->deliver(
+      Request{std::move(call->command), std::move(call->args), std::move(responder), label_, app_});
 }
 
 void PageChannel::close() {
