@@ -1,7 +1,8 @@
 // Any text given to the readers of the configuration, the clipboard library and the update
 // manifest ends in a record or in a placed error, never in a crash. A record that is read is
 // written again, compact and pretty, and must read back to the same value, also through the
-// parsed-value path that command arguments take.
+// parsed-value path that command arguments take, and a call's body kept as text answers as its
+// parsed tree.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -59,8 +60,34 @@ void check_round_trip(std::string_view text) {
   require(from_tree && *from_tree == *read);
 }
 
+template <class T>
+void require_same(const qd::Expected<T>& a, const qd::Expected<T>& b) {
+  require(a.has_value() == b.has_value());
+  require(a ? *a == *b : a.error() == b.error());
+}
+
+// A call's body kept as text answers every argument as its parsed tree does.
+void check_text_payload(const std::string& body) {
+  auto tree = parse_json_value(body);
+  auto kept = CommandPayload::from_text(body);
+  require(tree.has_value() == kept.has_value());
+  if (!tree) {
+    require(kept.error().message == tree.error().message);
+    return;
+  }
+  const CommandPayload parsed(std::move(*tree));
+  require_same(read_command_arg<AppConfig>("save_config", "config", *kept),
+               read_command_arg<AppConfig>("save_config", "config", parsed));
+  require_same(read_command_arg<ClipboardLibraryData>("save_clipboard_library", "data", *kept),
+               read_command_arg<ClipboardLibraryData>("save_clipboard_library", "data", parsed));
+  require_same(read_command_arg_with("launch_app", "data", *kept, read_text),
+               read_command_arg_with("launch_app", "data", parsed, read_text));
+}
+
 // Whatever the parsed-value reader makes of the text, the records' value readers must answer.
 void check_parsed_value(std::string_view text) {
+  check_text_payload(std::string(text));
+  check_text_payload("{\"config\":" + std::string(text) + ",\"data\":" + std::string(text) + "}");
   auto tree = parse_json_value(text);
   if (!tree) {
     check_error(tree.error(), text);

@@ -1,5 +1,7 @@
 #include "records/command_args.h"
 
+#include <algorithm>
+
 namespace qd::records {
 
 std::string invalid_args_text(std::string_view command, std::string_view key,
@@ -13,15 +15,77 @@ std::string invalid_args_text(std::string_view command, std::string_view key,
   return text;
 }
 
+Expected<CommandPayload, ReadError> CommandPayload::from_text(std::string text) {
+  const std::size_t length = text.size();
+  return from_text(std::move(text), 0, length);
+}
+
+Expected<CommandPayload, ReadError> CommandPayload::from_text(std::string text, std::size_t offset,
+                                                              std::size_t length) {
+  auto kept = std::make_unique<Text>();
+  kept->text = std::move(text);
+  kept->offset = std::min(offset, kept->text.size());
+  kept->length = std::min(length, kept->text.size() - kept->offset);
+  auto members = check_json_text(kept->arguments());
+  if (!members) return unexpected(std::move(members).error());
+  kept->members = std::move(*members);
+  kept->parsed.resize(kept->members.size());
+  return CommandPayload(std::move(kept));
+}
+
+// The text was checked when the payload was made, so parsing it again cannot fail.
+const JsonValue* CommandPayload::arguments() const {
+  if (const auto* value = std::get_if<JsonValue>(&data_)) return value;
+  const auto* text = std::get_if<std::unique_ptr<Text>>(&data_);
+  if (text == nullptr) return nullptr;
+  Text& kept = **text;
+  std::lock_guard lock(kept.mutex);
+  if (!kept.whole) kept.whole = std::make_unique<JsonValue>(*parse_json_value(kept.arguments()));
+  return kept.whole.get();
+}
+
+const JsonValue* CommandPayload::find(std::string_view key) const {
+  if (const auto* value = std::get_if<JsonValue>(&data_)) return value->find(key);
+  const auto* text = std::get_if<std::unique_ptr<Text>>(&data_);
+  if (text == nullptr) return nullptr;
+  Text& kept = **text;
+  const auto index = last_member(kept, key);
+  if (!index) return nullptr;
+  std::lock_guard lock(kept.mutex);
+  auto& parsed = kept.parsed[*index];
+  if (!parsed) {
+    const MemberSpan& span = kept.members[*index];
+    parsed = std::make_unique<JsonValue>(
+        *parse_json_value(kept.arguments().substr(span.offset, span.length)));
+  }
+  return parsed.get();
+}
+
+std::optional<std::string_view> CommandPayload::member_text(std::string_view key) const {
+  const auto* text = std::get_if<std::unique_ptr<Text>>(&data_);
+  if (text == nullptr) return std::nullopt;
+  const Text& kept = **text;
+  const auto index = last_member(kept, key);
+  if (!index) return std::nullopt;
+  const MemberSpan& span = kept.members[*index];
+  return kept.arguments().substr(span.offset, span.length);
+}
+
+std::optional<std::size_t> CommandPayload::last_member(const Text& text, std::string_view key) {
+  for (std::size_t i = text.members.size(); i-- > 0;) {
+    if (text.members[i].key == key) return i;
+  }
+  return std::nullopt;
+}
+
 namespace {
 Expected<const JsonValue*> find_arg(std::string_view command, std::string_view key,
                                     const CommandPayload& payload, bool required) {
-  const JsonValue* arguments = payload.arguments();
-  if (arguments == nullptr) {
+  if (payload.is_bytes()) {
     return unexpected("command " + std::string(command) + " expected a value for key " +
                       std::string(key) + " but the IPC call used a bytes payload");
   }
-  const JsonValue* value = arguments->find(key);
+  const JsonValue* value = payload.find(key);
   if (value == nullptr && required) {
     return unexpected("command " + std::string(command) + " missing required key " +
                       std::string(key));

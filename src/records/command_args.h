@@ -3,21 +3,31 @@
 // the error text the command is rejected with when the argument is missing or unreadable:
 // "invalid args `KEY` for command `COMMAND`: REASON".
 
+#include <cstddef>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "base/expected.h"
 #include "records/json_value.h"
+#include "records/read_error.h"
 #include "records/record.h"
+#include "records/text_reader.h"
 
 namespace qd::records {
 
 // The arguments of one command call: a parsed JSON value (normally an object whose members are
-// the argument keys), or raw bytes, which no command of the dock accepts.
+// the argument keys), the call's JSON text, or raw bytes, which no command of the dock accepts.
+//
+// The text form keeps a body as it came (a clipboard library is over a hundred megabytes): it is
+// checked whole when the payload is made, a record argument is read straight from its text, and
+// any other argument is parsed alone when it is first asked for.
 class CommandPayload {
  public:
   struct Bytes {
@@ -26,13 +36,41 @@ class CommandPayload {
 
   explicit CommandPayload(JsonValue arguments) : data_(std::move(arguments)) {}
   explicit CommandPayload(Bytes bytes) : data_(std::move(bytes)) {}
+  // The arguments as JSON text, taken over without a copy and checked as parse_json_value reads
+  // it: on failure the error is the parser's.
+  static Expected<CommandPayload, ReadError> from_text(std::string text);
+  // The same for arguments that are the `length` bytes at `offset` of a larger text, such as the
+  // message that carries a call (an error's position is the one within the arguments).
+  static Expected<CommandPayload, ReadError> from_text(std::string text, std::size_t offset,
+                                                       std::size_t length);
 
   bool is_bytes() const { return std::holds_alternative<Bytes>(data_); }
-  // The parsed arguments, or nullptr for a bytes payload.
-  const JsonValue* arguments() const { return std::get_if<JsonValue>(&data_); }
+  // The whole parsed arguments, or nullptr for a bytes payload.
+  const JsonValue* arguments() const;
+  // The argument KEY (of a key given twice, the last), or nullptr when it is missing, the
+  // arguments are not an object, or the payload is bytes.
+  const JsonValue* find(std::string_view key) const;
+  // The text of the argument KEY's value (the last given) in a text payload; none for a missing
+  // key or another form of payload.
+  std::optional<std::string_view> member_text(std::string_view key) const;
 
  private:
-  std::variant<JsonValue, Bytes> data_;
+  struct Text {
+    std::string text;
+    std::size_t offset = 0;  // where the arguments lie in the text
+    std::size_t length = 0;
+    std::vector<MemberSpan> members;  // in text order, their offsets counted from `offset`
+    std::string_view arguments() const { return std::string_view(text).substr(offset, length); }
+    // Values parsed on first use, kept while the payload lives: callers hold pointers to them.
+    std::mutex mutex;
+    std::unique_ptr<JsonValue> whole;
+    std::vector<std::unique_ptr<JsonValue>> parsed;  // one per member
+  };
+  explicit CommandPayload(std::unique_ptr<Text> text) : data_(std::move(text)) {}
+  // The position in text.members of the last member named KEY.
+  static std::optional<std::size_t> last_member(const Text& text, std::string_view key);
+
+  std::variant<JsonValue, Bytes, std::unique_ptr<Text>> data_;
 };
 
 // "invalid args `KEY` for command `COMMAND`: REASON".
@@ -82,6 +120,14 @@ Expected<T> read_command_arg(std::string_view command, std::string_view key,
                              const CommandPayload& payload) {
   static_assert(Record<T>::operations & op::kCommandArgument,
                 "this record is not a command argument");
+  if (const auto text = payload.member_text(key)) {
+    // Straight from the call's text: one pass, each string copied once.
+    TextReader reader(*text);
+    T record{};
+    if (Codec<T>::read(reader, record) && reader.finish()) return record;
+    // On faulty input the two readers part ways (a member given twice is refused here and its
+    // last value kept by the tree; errors are met in another order): the tree's answer stands.
+  }
   return read_command_arg_with(command, key, payload,
                                [](const JsonValue& value) { return from_value<T>(value); });
 }

@@ -3,6 +3,7 @@
 // their kind (unsigned, signed, floating) until a reader checks them; an object holds each key
 // once, the last value given for it, with its members in ascending byte order of their keys.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -94,5 +95,17 @@ inline bool operator==(const JsonValue& a, const JsonValue& b) { return a.data_ 
 // Parses one whole JSON text (only white space may follow the value) with the records' text
 // reader: the same syntax errors, positions and nesting budget of 128.
 Expected<JsonValue, ReadError> parse_json_value(std::string_view text);
+
+// Where the value of one member of a JSON object lies in the text.
+struct MemberSpan {
+  std::string key;  // escapes decoded
+  std::size_t offset = 0;
+  std::size_t length = 0;
+};
+
+// Checks one whole JSON text exactly as parse_json_value reads it (the same errors, positions and
+// nesting budget) without building the tree. For a text that is an object, the answer lists its
+// members in text order, a repeated key each time it is given; for any other value it is empty.
+Expected<std::vector<MemberSpan>, ReadError> check_json_text(std::string_view text);
 
 }  // namespace qd::records

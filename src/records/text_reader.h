@@ -80,6 +80,8 @@ class TextReader {
   }
   int peek() const { return cur_ < end_ ? static_cast<unsigned char>(*cur_) : -1; }
   void take() { ++cur_; }
+  // The offset of the next byte in the text.
+  std::size_t position() const { return consumed(); }
 
   // --- Values. ---
   // After the opening quote: the string up to its closing quote, escapes decoded, UTF-8 checked.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "records/records.h"
 
@@ -55,6 +56,80 @@ TEST(CommandArgs, ReadRecordArgumentsWithTheInvalidArgsText) {
             "invalid args `data` for command `save_clipboard_library`: command "
             "save_clipboard_library expected a value for key data but the IPC call used a bytes "
             "payload");
+}
+
+// A body kept as text gives every command what the parsed tree gives it: the same record, or
+// the same error text, also where the text reader alone would answer otherwise (a member given
+// twice, errors met in another order), and the same plain arguments.
+TEST(CommandArgs, ATextPayloadAnswersAsTheParsedTree) {
+  const std::string clip =
+      R"({"id":"clip-1","content":"a\"b\\c\u00e7\ud83d\ude00 ção","clip_type":"text",)"
+      R"("pinned":true,"timestamp":"Agora","image_preview":"data:image/png;base64,AAAA",)"
+      R"("is_sensitive":null,"shortcut":";oi"})";
+  const std::string library = R"({"clips":[)" + clip + R"(],"collections":[)" +
+                              R"({"id":"c","name":"Coleção","color":"#fff"}]})";
+  const std::string deep_but_allowed =
+      std::string(120, '[') + std::string(120, ']');  // within the budget with the call's object
+  const std::string cases[] = {
+      R"({"data":)" + library + "}",
+      R"({"data":)" + library + R"(,"data":{"clips":[],"collections":[]}})",  // the last counts
+      R"({"data":5,"data":)" + library + "}",
+      R"({"data":)" + library + R"(,"data":5})",
+      R"({"data":{"clips":[],"collections":[],"clips":[)" + clip + "]}}",
+      R"({"data":{"clips":[{"id":5,"id":"x","content":"","clip_type":"t","pinned":false,)"
+      R"("timestamp":""}],"collections":[]}})",
+      R"({"data":{"clips":[],"collections":[],"collections":null}})",
+      R"({"data":{"collections":5,"clips":7}})",  // two errors: the tree meets clips first
+      R"({"data":{"clips":[{"id":"x"}],"collections":[]}})",
+      R"({"data":{"clips":[]}})",
+      R"({"data":"x"})",
+      R"({"data":null})",
+      R"({"data":[[],[]]})",
+      R"({"data":[[]]})",
+      R"({"data":[[],[],[]]})",
+      R"({"data":{"clips":[],"collections":[],"pinned":1,"more":{"a":[1,2,{"b":null}]}}})",
+      R"({"other":)" + deep_but_allowed + R"(,"data":{"clips":[],"collections":[],"x":)" +
+          deep_but_allowed + "}}",
+      R"({"d\u0061ta":{"clips":[],"collections":[]},"path":"C:\\Usu\u00e1rios\\Jo\u00e3o"})",
+      R"({"path":7,"data":{"clips":[],"collections":[]}})",
+      " \n{ \"data\" :\t{ \"clips\" : [ ] , \"collections\" : [ ] } } \n",
+      "{}",
+      "[]",
+      "5",
+  };
+  for (const auto& text : cases) {
+    SCOPED_TRACE(text);
+    const CommandPayload tree(*parse_json_value(text));
+    auto kept = CommandPayload::from_text(text);
+    ASSERT_TRUE(kept) << kept.error().message;
+
+    auto expected = read_command_arg<ClipboardLibraryData>("save_clipboard_library", "data", tree);
+    auto read = read_command_arg<ClipboardLibraryData>("save_clipboard_library", "data", *kept);
+    ASSERT_EQ(static_cast<bool>(read), static_cast<bool>(expected));
+    if (expected) {
+      EXPECT_EQ(*read, *expected);
+    } else {
+      EXPECT_EQ(read.error(), expected.error());
+    }
+
+    for (std::string_view key : {"data", "path"}) {
+      auto text_read = read_command_arg_with("launch_app", key, *kept, read_text);
+      auto text_expected = read_command_arg_with("launch_app", key, tree, read_text);
+      EXPECT_EQ(text_read ? *text_read : text_read.error(),
+                text_expected ? *text_expected : text_expected.error());
+    }
+    EXPECT_EQ(*kept->arguments(), *tree.arguments());
+  }
+
+  // A text that is not JSON is refused whole, with the parser's error.
+  for (const std::string& faulty :
+       {std::string(R"({"data":{"clips":[],"collections":[]},})"),
+        R"({"data":)" + std::string(128, '[') + std::string(128, ']') + "}",
+        std::string("{\"path\":\"\xC3\"}"), std::string()}) {
+    auto kept = CommandPayload::from_text(faulty);
+    ASSERT_FALSE(kept) << faulty;
+    EXPECT_EQ(kept.error().message, parse_json_value(faulty).error().message);
+  }
 }
 
 TEST(CommandArgs, ReadPlainArgumentsThroughTheSameLookup) {

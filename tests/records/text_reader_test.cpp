@@ -10,9 +10,13 @@
 namespace qd::records {
 namespace {
 
+// Every text is also checked without building the tree, which must answer the same.
 std::string parse_error(std::string_view text) {
   auto value = parse_json_value(text);
-  return value ? "ok" : value.error().message;
+  auto checked = check_json_text(text);
+  std::string answer = value ? "ok" : value.error().message;
+  EXPECT_EQ(checked ? "ok" : checked.error().message, answer) << text;
+  return answer;
 }
 
 struct SyntaxCase {

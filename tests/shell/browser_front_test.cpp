@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <future>
 #include <mutex>
-#include <thread>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "manifest/page_request.h"
@@ -17,6 +17,7 @@
 #include "platform/environment.h"
 #include "raw_http.h"
 #include "records/clipboard_records.h"
+#include "records/command_args.h"
 #include "records/record.h"
 #include "shell/app.h"
 
@@ -31,7 +32,8 @@ FrontOptions headless_options() {
 }
 
 // A headless application served by the browser front on a thread of its own, with the embedded
-// interface and two commands: `echo` answers its argument object's text, `accept` answers null.
+// interface and two commands: `accept` answers null, `count_clips` answers the number of clips
+// of its `data` argument (a clipboard library) or the argument's error.
 class ServedApp {
  public:
   explicit ServedApp(FrontOptions options = headless_options(),
@@ -46,6 +48,16 @@ class ServedApp {
                      .invoke_handler([](Request& request) {
                        if (request.command == "accept") {
                          request.responder.resolve("null");
+                         return true;
+                       }
+                       if (request.command == "count_clips") {
+                         auto library = records::read_command_arg<records::ClipboardLibraryData>(
+                             request.command, "data", request.payload);
+                         if (!library) {
+                           request.responder.reject(library.error());
+                         } else {
+                           request.responder.resolve(std::to_string(library->clips.size()));
+                         }
                          return true;
                        }
                        return false;
@@ -216,6 +228,60 @@ TEST(BrowserFront, RequestsAreScreenedFromTheirHeadBeforeAnyBodyByte) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(raw_exchange(served.port(), c.head).status, c.status) << c.head;
+  }
+}
+
+// A JSON body is checked before its command runs: one that is not JSON is answered 400 with the
+// parser's own error; any other reaches the command, which reads its arguments from it. A body
+// of another type is handed on as bytes.
+TEST(BrowserFront, ACallsBodyIsCheckedBeforeItsCommandReadsIt) {
+  ServedApp served;
+  ASSERT_NE(served.port(), 0);
+  const auto call = [&](std::string_view type, const std::string& body) {
+    return raw_exchange(served.port(),
+                        "POST /ipc/count%5Fclips HTTP/1.1\r\n" + served.host() +
+                            "Authorization: Bearer secret\r\nContent-Type: " + std::string(type) +
+                            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                            body);
+  };
+  const std::string not_json[] = {
+      R"({"data":{"clips":[],"collections":[]},})",
+      "{\"data\":\"\xC3\"}",
+      R"({"data":)" + std::string(128, '[') + std::string(128, ']') + "}",
+  };
+  for (const auto& body : not_json) {
+    const RawAnswer answer = call("application/json", body);
+    EXPECT_EQ(answer.status, 400) << body;
+    EXPECT_EQ(answer.body, records::json_quote("invalid arguments for command `count_clips`: " +
+                                               records::parse_json_value(body).error().message));
+  }
+  EXPECT_EQ(call("application/json", R"({"data":{"clips":[],"collections":[]},})").body,
+            R"("invalid arguments for command `count_clips`: trailing comma at line 1 column 39")");
+
+  const struct {
+    std::string_view type;
+    std::string body;
+    int status;
+    std::string answer;
+  } cases[] = {
+      {"application/json",
+       R"({"data":{"clips":[{"id":"a","content":"Olá","clip_type":"text","pinned":false,)"
+       R"("timestamp":"Agora"}],"collections":[]}})",
+       200, "1"},
+      {"application/json; charset=utf-8", R"({"data":{"clips":[],"collections":[]}})", 200, "0"},
+      {"application/json", "", 400,
+       R"("invalid args `data` for command `count_clips`: command count_clips missing )"
+       R"(required key data")"},
+      {"application/json", R"({"data":{"clips":[]}})", 400,
+       R"("invalid args `data` for command `count_clips`: missing field `collections`")"},
+      {"application/octet-stream", R"({"data":{"clips":[],"collections":[]}})", 400,
+       R"("invalid args `data` for command `count_clips`: command count_clips expected a )"
+       R"(value for key data but the IPC call used a bytes payload")"},
+  };
+  for (const auto& c : cases) {
+    const RawAnswer answer = call(c.type, c.body);
+    EXPECT_EQ(answer.status, c.status) << c.body;
+    EXPECT_EQ(answer.body, c.answer) << c.body;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "manifest/app_manifest.h"
+#include "records/clipboard_records.h"
 #include "shell/fronts/webview2/message_framing.h"
 #include "shell/fronts/webview2/page_address.h"
 #include "shell/fronts/webview2/tray_menu.h"
@@ -99,10 +100,25 @@ TEST(MessageFraming, ReadsCallsAndTellsWhatIsWrongWithTheRest) {
   EXPECT_EQ(call->command, "save_config");
   EXPECT_TRUE(call->args.find("config")->is_object());
 
+  // The arguments are read from the message's text as from its parsed tree: the last `args`
+  // counts, and a record argument comes out whole.
+  const std::string message =
+      R"({"args":5,"id":8,"cmd":"save_clipboard_library","args":{"data":{"clips":[{"id":"a",)"
+      R"("content":"Ol\u00e1 \"x\"","clip_type":"text","pinned":true,"timestamp":"Agora"}],)"
+      R"("collections":[]}}} )";
+  auto library = read_page_call(message);
+  ASSERT_TRUE(library);
+  auto data = records::read_command_arg<records::ClipboardLibraryData>(library->command, "data",
+                                                                       library->args);
+  ASSERT_TRUE(data) << data.error();
+  ASSERT_EQ(data->clips.size(), 1u);
+  EXPECT_EQ(data->clips[0].content, "Olá \"x\"");
+  EXPECT_EQ(*library->args.arguments(), *records::parse_json_value(message)->find("args"));
+
   auto bare = read_page_call(R"({"cmd":"get_config","id":0})");
   ASSERT_TRUE(bare);
-  EXPECT_TRUE(bare->args.is_object());
-  EXPECT_TRUE(bare->args.as_object().empty());
+  EXPECT_TRUE(bare->args.arguments()->is_object());
+  EXPECT_TRUE(bare->args.arguments()->as_object().empty());
 
   struct Case {
     const char* message;
@@ -126,6 +142,9 @@ TEST(MessageFraming, ReadsCallsAndTellsWhatIsWrongWithTheRest) {
     EXPECT_EQ(read.error().id, c.id) << c.message;
     EXPECT_FALSE(read.error().reason.empty());
   }
+  const std::string faulty_args = R"({"id":1,"cmd":"x","args":{"a":[1,]}})";
+  EXPECT_EQ(read_page_call(faulty_args).error().reason,
+            "not JSON: " + records::parse_json_value(faulty_args).error().message);
 }
 
 TEST(MessageFraming, WritesAnswersAndEvents) {

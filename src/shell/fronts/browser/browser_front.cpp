@@ -360,13 +360,14 @@ void BrowserFront::serve_ipc(HttpRequest request, HttpReply reply) {
   auto command = percent_decode(request.head.path().substr(std::string_view("/ipc/").size()));
   if (!command) return reply.send(text_response(400, "malformed command name"));
 
-  // JSON arguments are parsed here, off the main thread; any other body is handed on as bytes.
+  // JSON arguments are checked here, off the main thread, and handed on as text for the command
+  // to read (a library's body is over a hundred megabytes: it is moved, never copied, and never
+  // made into a tree); any other body is handed on as bytes.
   const std::string type = header_or_empty(request.head, "Content-Type");
   std::optional<records::CommandPayload> payload;
   if (type.empty() || type.starts_with("application/json")) {
-    // A view: a library's body is over a hundred megabytes, not to be copied on its way.
-    const std::string_view body = request.body.empty() ? std::string_view("{}") : request.body;
-    auto arguments = records::parse_json_value(body);
+    if (request.body.empty()) request.body = "{}";
+    auto arguments = records::CommandPayload::from_text(std::move(request.body));
     if (!arguments) {
       return reply.send(text_response(
           400, fmt::format("invalid arguments for command `{}`: {}", *command,

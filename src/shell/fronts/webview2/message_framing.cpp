@@ -7,33 +7,56 @@ namespace {
 
 constexpr std::uint64_t kLargestId = std::uint64_t{1} << 53;  // exact in a page's numbers
 
-std::optional<std::uint64_t> read_id(const records::JsonValue* id) {
-  if (id == nullptr) return std::nullopt;
+std::optional<std::uint64_t> read_id(const std::optional<records::JsonValue>& id) {
+  if (!id) return std::nullopt;
   if (id->kind() == records::JsonValue::Kind::kUnsigned && id->as_unsigned() <= kLargestId) {
     return id->as_unsigned();
   }
   return std::nullopt;
 }
 
+// The last member named KEY, as an object keeps it.
+const records::MemberSpan* last_member(const std::vector<records::MemberSpan>& members,
+                                       std::string_view key) {
+  for (auto it = members.rbegin(); it != members.rend(); ++it) {
+    if (it->key == key) return &*it;
+  }
+  return nullptr;
+}
+
+// A member's value parsed alone (the message has been checked whole).
+std::optional<records::JsonValue> value_of(std::string_view json,
+                                           const records::MemberSpan* member) {
+  if (member == nullptr) return std::nullopt;
+  auto value = records::parse_json_value(json.substr(member->offset, member->length));
+  if (!value) return std::nullopt;
+  return std::move(*value);
+}
+
 }  // namespace
 
-Expected<PageCall, BadMessage> read_page_call(std::string_view json) {
-  auto message = records::parse_json_value(json);
-  if (!message) return unexpected(BadMessage{std::nullopt, "not JSON: " + message.error().message});
-  if (!message->is_object()) return unexpected(BadMessage{std::nullopt, "not an object"});
-  const auto id = read_id(message->find("id"));
+Expected<PageCall, BadMessage> read_page_call(std::string json) {
+  auto members = records::check_json_text(json);
+  if (!members) return unexpected(BadMessage{std::nullopt, "not JSON: " + members.error().message});
+  const auto start = json.find_first_not_of(" \t\n\r");
+  if (start == std::string::npos || json[start] != '{') {
+    return unexpected(BadMessage{std::nullopt, "not an object"});
+  }
+  const auto id = read_id(value_of(json, last_member(*members, "id")));
   if (!id) return unexpected(BadMessage{std::nullopt, "no call id"});
-  const records::JsonValue* command = message->find("cmd");
-  if (command == nullptr || command->kind() != records::JsonValue::Kind::kString ||
+  const auto command = value_of(json, last_member(*members, "cmd"));
+  if (!command || command->kind() != records::JsonValue::Kind::kString ||
       command->as_string().empty()) {
     return unexpected(BadMessage{id, "the call names no command"});
   }
-  PageCall call;
-  call.id = *id;
-  call.command = command->as_string();
-  const records::JsonValue* args = message->find("args");
-  call.args = args ? *args : records::JsonValue(records::JsonValue::Object{});
-  return call;
+  const records::MemberSpan* args = last_member(*members, "args");
+  if (args == nullptr) {
+    return PageCall{*id, command->as_string(),
+                    records::CommandPayload(records::JsonValue(records::JsonValue::Object{}))};
+  }
+  auto payload = records::CommandPayload::from_text(std::move(json), args->offset, args->length);
+  if (!payload) return unexpected(BadMessage{id, "not JSON: " + payload.error().message});
+  return PageCall{*id, command->as_string(), std::move(*payload)};
 }
 
 std::string answer_message(std::uint64_t id, const Answer& answer) {

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "base/expected.h"
+#include "records/command_args.h"
 #include "records/json_value.h"
 #include "shell/event_hub.h"
 #include "shell/request.h"
@@ -24,7 +25,9 @@ namespace qd::shell::webview2 {
 struct PageCall {
   std::uint64_t id = 0;
   std::string command;
-  records::JsonValue args;
+  // The arguments as the message's own text, which the call keeps (a clipboard library is over
+  // a hundred megabytes): commands read them from it.
+  records::CommandPayload args;
 };
 
 // A message that is not a call. With an id the page can be answered with the reason; without
@@ -34,7 +37,8 @@ struct BadMessage {
   std::string reason;
 };
 
-Expected<PageCall, BadMessage> read_page_call(std::string_view json);
+// Checks the whole message as JSON, then takes it over as the call's arguments.
+Expected<PageCall, BadMessage> read_page_call(std::string json);
 
 std::string answer_message(std::uint64_t id, const Answer& answer);
 std::string event_message(const EventMessage& event);

@@ -73,7 +73,7 @@ void PageChannel::document_started() {
   });
 }
 
-void PageChannel::receive(std::string_view source, std::string_view json) {
+void PageChannel::receive(std::string_view source, std::string json) {
   if (!app_path_of(source)) {
     spdlog::warn("a message to the window `{}` from a page outside the application was dropped",
                  label_);
@@ -85,7 +85,7 @@ void PageChannel::receive(std::string_view source, std::string_view json) {
     if (outbox_->closed) return;
     document = outbox_->document;
   }
-  auto call = read_page_call(json);
+  auto call = read_page_call(std::move(json));
   if (!call) {
     if (call.error().id) {
       outbox_->send_to(document, answer_message(*call.error().id, {false, call.error().reason}));
@@ -96,14 +96,13 @@ void PageChannel::receive(std::string_view source, std::string_view json) {
   }
   if (names_the_stream(call->command)) {
     std::lock_guard lock(stream_mutex_);
-    call->args = with_stream(call->args, stream_id_);
+    call->args = records::CommandPayload(with_stream(*call->args.arguments(), stream_id_));
   }
   Responder responder([outbox = outbox_, document, id = call->id](Answer answer) {
     outbox->send_to(document, answer_message(id, answer));
   });
-  app_.core()->deliver(Request{std::move(call->command),
-                               records::CommandPayload(std::move(call->args)),
-                               std::move(responder), label_, app_});
+  app_.core()->deliver(
+      Request{std::move(call->command), std::move(call->args), std::move(responder), label_, app_});
 }
 
 void PageChannel::close() {

@@ -37,7 +37,8 @@ class PageChannel {
   void document_started();
   // A message posted by the document at `source`. Messages from outside the application's
   // origin, and messages that are not calls and carry no call id, are dropped (and logged).
-  void receive(std::string_view source, std::string_view json);
+  // The message is taken over: the call's arguments are read from its text.
+  void receive(std::string_view source, std::string json);
   // Nothing more is sent; the event stream closes.
   void close();
 

@@ -15,8 +15,9 @@
 namespace qd::shell::webview2 {
 
 struct WebViewEvents {
-  // The page posted a message; `source` is the address of the document that posted it.
-  std::function<void(std::string_view source, std::string_view json)> message;
+  // The page posted a message; `source` is the address of the document that posted it. The
+  // message's text is handed over, not copied: a call can carry a hundred megabytes.
+  std::function<void(std::string_view source, std::string json)> message;
   // The page asks for an address of the application's origin.
   std::function<WebResource(std::string_view address)> resource;
   // A navigation is about to start in the view; false cancels it. It may still fail or be

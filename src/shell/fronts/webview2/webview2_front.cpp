@@ -56,8 +56,8 @@ void WebViewFront::open(std::string label, NativeWindow native, std::string addr
 
   WebViewEvents events;
   PageChannel* page = channel.get();
-  events.message = [page](std::string_view source, std::string_view json) {
-    page->receive(source, json);
+  events.message = [page](std::string_view source, std::string json) {
+    page->receive(source, std::move(json));
   };
   events.resource = [manifest = &app_->manifest()](std::string_view requested) {
     return answer_web_resource(*manifest, requested);
