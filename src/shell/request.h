@@ -46,8 +46,8 @@ class Responder {
 
 struct Request {
   std::string command;
-  // The arguments: the parsed JSON value the page sent (normally the object of named arguments),
-  // or raw bytes.
+  // The arguments: the JSON the page sent (normally the object of named arguments), as its
+  // checked text or as a parsed value, or raw bytes.
   records::CommandPayload payload;
   Responder responder;
   std::string window_label;  // the calling window
