@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include "records/byte_scan.h"
 #include "records/float_text.h"
@@ -44,39 +46,43 @@ void OutputBuffer::grow(std::size_t needed) {
 
 namespace {
 
-struct KeptBuffer {
-  std::unique_ptr<OutputBuffer> buffer;
-  bool lent = false;
+// The buffers kept between texts, shared by all threads. Not one per thread: a thread-local object
+// with a destructor is destroyed after mingw-w64's emulated thread storage has been freed, so the
+// Windows program would read freed memory at every thread's end.
+constexpr std::size_t kKeptBuffers = 4;
+
+struct KeptBuffers {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<OutputBuffer>> free;
 };
 
-KeptBuffer& kept_buffer() {
-  thread_local KeptBuffer kept;
-  return kept;
+KeptBuffers& kept_buffers() {
+  // Never destroyed: a thread may still write a text while the process exits.
+  static auto* kept = new KeptBuffers;
+  return *kept;
 }
 
 }  // namespace
 
 TextScratch::TextScratch(std::size_t start_capacity) {
-  KeptBuffer& kept = kept_buffer();
-  kept_ = !kept.lent;
-  if (!kept_) {
-    buffer_ = new OutputBuffer(start_capacity);
-    return;
+  KeptBuffers& kept = kept_buffers();
+  {
+    std::lock_guard lock(kept.mutex);
+    if (!kept.free.empty()) {
+      buffer_ = kept.free.back().release();
+      kept.free.pop_back();
+    }
   }
-  if (!kept.buffer) kept.buffer = std::make_unique<OutputBuffer>(start_capacity);
-  kept.lent = true;
-  buffer_ = kept.buffer.get();
+  if (buffer_ == nullptr) buffer_ = new OutputBuffer(start_capacity);
   buffer_->clear();
 }
 
 TextScratch::~TextScratch() {
-  if (!kept_) {
-    delete buffer_;
-    return;
-  }
-  KeptBuffer& kept = kept_buffer();
-  kept.lent = false;
-  if (buffer_->capacity() > kKeptTextBytes) kept.buffer.reset();
+  std::unique_ptr<OutputBuffer> buffer(buffer_);
+  if (buffer->capacity() > kKeptTextBytes) return;
+  KeptBuffers& kept = kept_buffers();
+  std::lock_guard lock(kept.mutex);
+  if (kept.free.size() < kKeptBuffers) kept.free.push_back(std::move(buffer));
 }
 
 namespace {

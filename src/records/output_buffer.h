@@ -71,13 +71,12 @@ class OutputBuffer {
   Drain drain_;
 };
 
-// The buffer a thread writes its whole texts into (command answers, event payloads, data files),
-// lent out for one text at a time and kept between texts. A text of a megabyte written into a
-// fresh buffer pays for growing it by doubling and for the fresh pages of every size on the way,
-// which costs more than the writing; the kept buffer pays once per thread. A buffer that grew past
-// kKeptTextBytes is given back after its text, so one very large text does not stay resident.
-// Borrowed while already lent (a writer that writes a whole text of its own), it lends a fresh
-// buffer instead.
+// A buffer for one whole text (command answers, event payloads, data files), lent out for that
+// text and kept for the next one. A text of a megabyte written into a fresh buffer pays for
+// growing it by doubling and for the fresh pages of every size on the way, which costs more than
+// the writing; a kept buffer pays once. A few buffers are kept for all threads; one that grew
+// past kKeptTextBytes is given back after its text, so one very large text does not stay
+// resident. A writer that writes a whole text of its own meanwhile borrows another one.
 class TextScratch {
  public:
   static constexpr std::size_t kKeptTextBytes = std::size_t{4} << 20;
@@ -92,8 +91,7 @@ class TextScratch {
   std::string text() const { return std::string(buffer_->view()); }
 
  private:
-  OutputBuffer* buffer_;
-  bool kept_;
+  OutputBuffer* buffer_ = nullptr;
 };
 
 // A JSON string: the bytes between double quotes, escaped byte by byte. '"' and '\\' get a
