@@ -254,14 +254,6 @@ Expected<FileStamp> AtomicFileWriter::commit() && {
   return stamp_of(info);
 }
 
-Expected<FileStamp> write_file_atomically(const std::filesystem::path& path,
-                                          std::string_view bytes) {
-  auto writer = AtomicFileWriter::create(path);
-  if (!writer) return unexpected(std::move(writer).error());
-  writer->append(bytes);
-  return std::move(*writer).commit();
-}
-
 Status move_file_aside(const std::filesystem::path& path, const std::filesystem::path& aside) {
   if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
     return {};

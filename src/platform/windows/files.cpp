@@ -247,14 +247,6 @@ Expected<FileStamp> AtomicFileWriter::commit() && {
   return stamp;
 }
 
-Expected<FileStamp> write_file_atomically(const std::filesystem::path& path,
-                                          std::string_view bytes) {
-  auto writer = AtomicFileWriter::create(path);
-  if (!writer) return unexpected(std::move(writer).error());
-  writer->append(bytes);
-  return std::move(*writer).commit();
-}
-
 Status move_file_aside(const std::filesystem::path& path, const std::filesystem::path& aside) {
   if (!::MoveFileExW(path.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
     return unexpected(last_error_text());
