@@ -16,19 +16,23 @@ std::string invalid_args_text(std::string_view command, std::string_view key,
 }
 
 Expected<CommandPayload, ReadError> CommandPayload::from_text(std::string text) {
-  const std::size_t length = text.size();
-  return from_text(std::move(text), 0, length);
+  auto kept = std::make_unique<Text>();
+  kept->text = std::move(text);
+  kept->length = kept->text.size();
+  auto members = check_json_text(kept->text);
+  if (!members) return unexpected(std::move(members).error());
+  kept->members = std::move(*members);
+  kept->parsed.resize(kept->members.size());
+  return CommandPayload(std::move(kept));
 }
 
-Expected<CommandPayload, ReadError> CommandPayload::from_text(std::string text, std::size_t offset,
-                                                              std::size_t length) {
+CommandPayload CommandPayload::from_checked_text(std::string text, std::size_t offset,
+                                                 std::size_t length) {
   auto kept = std::make_unique<Text>();
   kept->text = std::move(text);
   kept->offset = std::min(offset, kept->text.size());
   kept->length = std::min(length, kept->text.size() - kept->offset);
-  auto members = check_json_text(kept->arguments());
-  if (!members) return unexpected(std::move(members).error());
-  kept->members = std::move(*members);
+  kept->members = checked_object_members(kept->arguments());
   kept->parsed.resize(kept->members.size());
   return CommandPayload(std::move(kept));
 }
@@ -49,7 +53,7 @@ const JsonValue* CommandPayload::find(std::string_view key) const {
   const auto* text = std::get_if<std::unique_ptr<Text>>(&data_);
   if (text == nullptr) return nullptr;
   Text& kept = **text;
-  const auto index = last_member(kept, key);
+  const auto index = last_member_index(kept, key);
   if (!index) return nullptr;
   std::lock_guard lock(kept.mutex);
   auto& parsed = kept.parsed[*index];
@@ -65,17 +69,17 @@ std::optional<std::string_view> CommandPayload::member_text(std::string_view key
   const auto* text = std::get_if<std::unique_ptr<Text>>(&data_);
   if (text == nullptr) return std::nullopt;
   const Text& kept = **text;
-  const auto index = last_member(kept, key);
+  const auto index = last_member_index(kept, key);
   if (!index) return std::nullopt;
   const MemberSpan& span = kept.members[*index];
   return kept.arguments().substr(span.offset, span.length);
 }
 
-std::optional<std::size_t> CommandPayload::last_member(const Text& text, std::string_view key) {
-  for (std::size_t i = text.members.size(); i-- > 0;) {
-    if (text.members[i].key == key) return i;
-  }
-  return std::nullopt;
+std::optional<std::size_t> CommandPayload::last_member_index(const Text& text,
+                                                             std::string_view key) {
+  const MemberSpan* member = last_member(text.members, key);
+  if (member == nullptr) return std::nullopt;
+  return static_cast<std::size_t>(member - text.members.data());
 }
 
 namespace {

@@ -39,10 +39,9 @@ class CommandPayload {
   // The arguments as JSON text, taken over without a copy and checked as parse_json_value reads
   // it: on failure the error is the parser's.
   static Expected<CommandPayload, ReadError> from_text(std::string text);
-  // The same for arguments that are the `length` bytes at `offset` of a larger text, such as the
-  // message that carries a call (an error's position is the one within the arguments).
-  static Expected<CommandPayload, ReadError> from_text(std::string text, std::size_t offset,
-                                                       std::size_t length);
+  // Arguments that are the `length` bytes at `offset` of a larger text already checked whole
+  // (check_json_text), such as the message that carries a call: taken over without a second check.
+  static CommandPayload from_checked_text(std::string text, std::size_t offset, std::size_t length);
 
   bool is_bytes() const { return std::holds_alternative<Bytes>(data_); }
   // The whole parsed arguments, or nullptr for a bytes payload.
@@ -68,7 +67,7 @@ class CommandPayload {
   };
   explicit CommandPayload(std::unique_ptr<Text> text) : data_(std::move(text)) {}
   // The position in text.members of the last member named KEY.
-  static std::optional<std::size_t> last_member(const Text& text, std::string_view key);
+  static std::optional<std::size_t> last_member_index(const Text& text, std::string_view key);
 
   std::variant<JsonValue, Bytes, std::unique_ptr<Text>> data_;
 };

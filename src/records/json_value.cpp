@@ -193,4 +193,29 @@ Expected<std::vector<MemberSpan>, ReadError> check_json_text(std::string_view te
   return spans;
 }
 
+std::vector<MemberSpan> checked_object_members(std::string_view text) {
+  TextReader reader(text);
+  std::vector<MemberSpan> members;
+  if (reader.skip_whitespace() != '{') return members;
+  reader.take();
+  bool first = true;
+  while (reader.next_key(first) == TextReader::Step::kItem) {
+    std::string_view key;
+    if (!reader.read_key(key) || !reader.read_colon()) break;
+    reader.skip_whitespace();
+    MemberSpan member{std::string(key), reader.position(), 0};
+    if (!reader.skip_value()) break;
+    member.length = reader.position() - member.offset;
+    members.push_back(std::move(member));
+  }
+  return members;
+}
+
+const MemberSpan* last_member(const std::vector<MemberSpan>& members, std::string_view key) {
+  for (auto it = members.rbegin(); it != members.rend(); ++it) {
+    if (it->key == key) return &*it;
+  }
+  return nullptr;
+}
+
 }  // namespace qd::records

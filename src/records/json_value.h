@@ -108,4 +108,11 @@ struct MemberSpan {
 // members in text order, a repeated key each time it is given; for any other value it is empty.
 Expected<std::vector<MemberSpan>, ReadError> check_json_text(std::string_view text);
 
+// The members of an object in a text that has been checked already (as part of a larger text that
+// check_json_text passed), found by skipping their values; empty for any other value.
+std::vector<MemberSpan> checked_object_members(std::string_view text);
+
+// Of the members listed, the last one named KEY (the one a parsed object keeps), or nullptr.
+const MemberSpan* last_member(const std::vector<MemberSpan>& members, std::string_view key);
+
 }  // namespace qd::records

@@ -15,15 +15,6 @@ std::optional<std::uint64_t> read_id(const std::optional<records::JsonValue>& id
   return std::nullopt;
 }
 
-// The last member named KEY, as an object keeps it.
-const records::MemberSpan* last_member(const std::vector<records::MemberSpan>& members,
-                                       std::string_view key) {
-  for (auto it = members.rbegin(); it != members.rend(); ++it) {
-    if (it->key == key) return &*it;
-  }
-  return nullptr;
-}
-
 // A member's value parsed alone (the message has been checked whole).
 std::optional<records::JsonValue> value_of(std::string_view json,
                                            const records::MemberSpan* member) {
@@ -42,21 +33,21 @@ Expected<PageCall, BadMessage> read_page_call(std::string json) {
   if (start == std::string::npos || json[start] != '{') {
     return unexpected(BadMessage{std::nullopt, "not an object"});
   }
-  const auto id = read_id(value_of(json, last_member(*members, "id")));
+  const auto id = read_id(value_of(json, records::last_member(*members, "id")));
   if (!id) return unexpected(BadMessage{std::nullopt, "no call id"});
-  const auto command = value_of(json, last_member(*members, "cmd"));
+  const auto command = value_of(json, records::last_member(*members, "cmd"));
   if (!command || command->kind() != records::JsonValue::Kind::kString ||
       command->as_string().empty()) {
     return unexpected(BadMessage{id, "the call names no command"});
   }
-  const records::MemberSpan* args = last_member(*members, "args");
+  const records::MemberSpan* args = records::last_member(*members, "args");
   if (args == nullptr) {
     return PageCall{*id, command->as_string(),
                     records::CommandPayload(records::JsonValue(records::JsonValue::Object{}))};
   }
-  auto payload = records::CommandPayload::from_text(std::move(json), args->offset, args->length);
-  if (!payload) return unexpected(BadMessage{id, "not JSON: " + payload.error().message});
-  return PageCall{*id, command->as_string(), std::move(*payload)};
+  return PageCall{*id, command->as_string(),
+                  records::CommandPayload::from_checked_text(std::move(json), args->offset,
+                                                             args->length)};
 }
 
 std::string answer_message(std::uint64_t id, const Answer& answer) {
