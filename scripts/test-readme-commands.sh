@@ -24,10 +24,15 @@ fail() {
 }
 
 # ---- the run command
+# A port no one listens on, below the range the system hands out to outgoing connections: the
+# dock binds it only after the build (minutes on two cores), and a port of that range may be taken
+# meanwhile by any connection the test run makes.
 free_port() {
-  local port
+  local port first_ephemeral
+  read -r first_ephemeral _ </proc/sys/net/ipv4/ip_local_port_range
+  ((first_ephemeral > 20000)) || first_ephemeral=60000
   for _ in $(seq 100); do
-    port=$((20000 + RANDOM % 40000))
+    port=$((20000 + RANDOM % (first_ephemeral - 20000)))
     (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return 0; }
   done
   return 1
