@@ -33,10 +33,13 @@ import type {
 import { watchDockLost } from "./dockLost";
 import { takeFirstCall } from "./firstCalls";
 import { libraryBody, readLibrary } from "./libraryCoding";
+import { CONFIG_CONFLICT, isConflict, LIBRARY_CONFLICT, type Revised, type Revision } from "./revisions";
 import { loadDockLink, loadInvoke, type Invoke } from "./shellFunctions";
 import type { HttpCoding } from "../shell/context";
 
 type Args = Record<string, unknown>;
+
+export { CONFIG_CONFLICT, LIBRARY_CONFLICT } from "./revisions";
 
 /** The dock's data files, by their names in the data folder. */
 export type DataFileName = "config.json" | "clipboard_library.json";
@@ -98,19 +101,23 @@ export function createDockApi(
   /**
    * A save: outside the shell into local storage; inside it through its command, and when the back
    * end refuses it, into local storage as well, while the refusal still reaches the caller to be shown.
+   * A save laid over an older state (`conflict`, the dock's text for it) only reaches the caller,
+   * which lays its change again over the newer state. Answers the revision the dock gave the write.
    */
   async function keptEvenIfRefused(
     cmd: string,
     args: Args,
     failureText: string,
+    conflict: string,
     key: string,
     value: unknown,
-    coding?: HttpCoding<void>,
-  ): Promise<void> {
+    coding?: HttpCoding<Revision>,
+  ): Promise<Revision> {
     if (inShell) {
       try {
-        return await call<void>(cmd, args, coding);
+        return await call<Revision>(cmd, args, coding);
       } catch (error) {
+        if (isConflict(error, conflict)) throw error;
         // A page whose dock is gone keeps nothing anywhere else.
         if (await isDockLost()) throw error;
         console.error(failureText, error);
@@ -119,7 +126,12 @@ export function createDockApi(
       }
     }
     writeStored(key, value);
+    return null;
   }
+
+  /** A save's arguments: the revision goes only when there is one, so an absent one keeps the old behaviour. */
+  const withRevision = (args: Args, revision: Revision | undefined): Args =>
+    revision === null || revision === undefined ? args : { ...args, revision };
 
   const nothing = () => undefined;
   // Outside the shell a save is a synchronous write to local storage and keeps its order anyway.
@@ -127,15 +139,30 @@ export function createDockApi(
   const configSaves = inOrder();
   const librarySaves = inOrder();
 
-  const configOutsideShell = async (): Promise<AppConfig> =>
+  const configOutsideShell = async (): Promise<Revised<AppConfig>> =>
     storedConfig() ?? { theme: "glass", auto_hide: false, bar_position: "bottom", workspaces: await api.getWorkspaces() };
 
   const api = {
-    loadConfig: (): Promise<AppConfig> => guarded("load_config", {}, "Falha ao carregar configuração nativa:", configOutsideShell),
+    /** The configuration, with the revision of the state it is (null outside the shell). */
+    loadConfig: (): Promise<Revised<AppConfig>> =>
+      guarded("load_config", {}, "Falha ao carregar configuração nativa:", configOutsideShell),
     /** The configuration as stored, for a change to be laid over: a failed load is the caller's, never a stand-in. */
-    loadStoredConfig: (): Promise<AppConfig> => direct("load_config", {}, configOutsideShell),
-    saveConfig: (config: AppConfig): Promise<void> =>
-      configSaves(() => keptEvenIfRefused("save_config", { config }, "Falha ao salvar configuração nativa:", CONFIG_KEY, config)),
+    loadStoredConfig: (): Promise<Revised<AppConfig>> => direct("load_config", {}, configOutsideShell),
+    /**
+     * Saves `config` laid over the stored state of `revision`; answers the new revision (null
+     * without one). Fails with CONFIG_CONFLICT when the stored state has changed since.
+     */
+    saveConfig: (config: AppConfig, revision?: Revision): Promise<Revision> =>
+      configSaves(() =>
+        keptEvenIfRefused(
+          "save_config",
+          withRevision({ config }, revision),
+          "Falha ao salvar configuração nativa:",
+          CONFIG_CONFLICT,
+          CONFIG_KEY,
+          config,
+        ),
+      ),
     getWorkspaces: (): Promise<Workspace[]> =>
       guarded("get_workspaces", {}, "Falha ao chamar get_workspaces:", builtInWorkspaces),
     checkFullscreenApp: (): Promise<boolean> =>
@@ -216,6 +243,9 @@ export function createDockApi(
      */
     takeDataFileNotice: (file: DataFileName): Promise<string | null> =>
       guarded("take_data_file_notice", { file }, "Falha ao consultar arquivos de dados guardados:", () => null),
+    /** Whether the dock runs on defaults because another program holds the data file open. */
+    checkDataFileHeld: (file: DataFileName): Promise<boolean> =>
+      guarded("check_data_file_held", { file }, "Falha ao consultar arquivos de dados em uso:", () => false),
     checkForUpdates: async (): Promise<UpdateCheckResult> => {
       if (!inShell) return upToDateCheck();
       try {
@@ -237,8 +267,11 @@ export function createDockApi(
         window.open(`${window.location.pathname}?view=clipboard-library`, "_blank", "width=1020,height=640");
       }),
     closeClipboardLibraryWindow: (): Promise<void> => direct("close_clipboard_library_window", {}, nothing),
-    /** `held`: the clips the page holds; the answer keeps their image previews where unchanged. */
-    loadClipboardLibrary: (held?: readonly ClipItem[]): Promise<ClipboardLibraryData> =>
+    /**
+     * The library, with the revision of the state it is (null outside the shell). `held`: the clips
+     * the page holds; the answer keeps their image previews where unchanged.
+     */
+    loadClipboardLibrary: (held?: readonly ClipItem[]): Promise<Revised<ClipboardLibraryData>> =>
       guarded("load_clipboard_library", {}, "Falha ao carregar biblioteca de clipboard nativa:", storedClipboardLibrary, {
         read: (body) => readLibrary(body, held),
       }),
@@ -251,16 +284,21 @@ export function createDockApi(
           return null;
         }
       }),
-    /** A save the back end refuses (a library past its limit) is kept in local storage and still fails. */
-    saveClipboardLibrary: (data: ClipboardLibraryData): Promise<void> =>
+    /**
+     * Saves `data` laid over the stored state of `revision`; answers the new revision (null without
+     * one). Fails with LIBRARY_CONFLICT when the stored library has changed since. A save the back
+     * end refuses otherwise (a library past its limit) is kept in local storage and still fails.
+     */
+    saveClipboardLibrary: (data: ClipboardLibraryData, revision?: Revision): Promise<Revision> =>
       librarySaves(() =>
         keptEvenIfRefused(
           "save_clipboard_library",
-          { data },
+          withRevision({ data }, revision),
           "Falha ao salvar biblioteca de clipboard nativa:",
+          LIBRARY_CONFLICT,
           CLIPBOARD_LIBRARY_KEY,
           data,
-          { body: () => libraryBody(data) },
+          { body: () => libraryBody(data, revision ?? null) },
         ),
       ),
     extractImageOcr: (windowsPath: string): Promise<string> =>

@@ -1,10 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
 import { DEFAULT_SHORTCUTS } from "./defaultShortcuts";
-import { createDockApi, type DockApi } from "./dockApi";
+import { CONFIG_CONFLICT, createDockApi, type DockApi } from "./dockApi";
 import { createDockStore } from "./dockStore";
 import { builtInWorkspaces } from "./fixedRecords";
 import { DEFAULT_GITHUB_USERNAME } from "./productSettings";
 import type { AppConfig, UpdateCheckResult, Workspace } from "./records";
+import type { Revised, Revision } from "./revisions";
 import { editedMembers, toAppConfig } from "./toAppConfig";
 
 /** The outside-the-shell bridge with every operation spied on, so each test overrides what it needs. */
@@ -173,6 +174,16 @@ describe("setters save their change over the stored configuration", () => {
     expect(savedConfigs(api)[1]).toMatchObject({ weather_city: "" });
   });
 
+  it("setShortcuts and resetShortcuts answer once their save is done, stored or refused", async () => {
+    const api = fakeApi();
+    const store = storeWith(api);
+    await store.getState().setShortcuts({ ...DEFAULT_SHORTCUTS, settings: "Ctrl+Alt+J" });
+    expect(savedConfigs(api)).toHaveLength(1);
+    vi.mocked(api.saveConfig).mockRejectedValueOnce("Falha ao salvar arquivo de configuração: disco cheio");
+    await store.getState().resetShortcuts();
+    expect(store.getState().configSaveProblem).toEqual({ text: "Falha ao salvar arquivo de configuração: disco cheio" });
+  });
+
   it("resetShortcuts hands out a copy of the defaults", () => {
     const store = storeWith(fakeApi());
     store.getState().resetShortcuts();
@@ -230,17 +241,18 @@ describe("workspace actions change only the active workspace", () => {
     expect(savedConfigs(api)).toHaveLength(4);
   });
 
-  it.each([
-    ["moves an app forward", 0, 2, ["code", "terminal", "browser"]],
-    ["moves an app back", 2, 0, ["terminal", "browser", "code"]],
-    ["moves nothing from past the end", 5, 0, ["browser", "code", "terminal"]],
-    ["appends when the target is past the end", 0, 9, ["code", "terminal", "browser"]],
-  ])("reorderApps %s and saves", async (_case, from, to, order) => {
+  it.each<[string, string, string | null, string[]]>([
+    ["moves an app forward", "browser", "terminal", ["code", "browser", "terminal"]],
+    ["moves an app back", "terminal", "browser", ["terminal", "browser", "code"]],
+    ["moves an app to the end", "browser", null, ["code", "terminal", "browser"]],
+    ["moves an app to the end when the one it was to go before is gone", "browser", "gone", ["code", "terminal", "browser"]],
+    ["moves nothing for an app that is gone", "gone", "browser", ["browser", "code", "terminal"]],
+  ])("reorderApps %s and saves", async (_case, appId, beforeId, order) => {
     const api = fakeApi();
     const store = storeWith(api);
-    store.getState().reorderApps(from, to);
+    store.getState().reorderApps(appId, beforeId);
     expect(active(store).pinned_apps.map((a) => a.id)).toEqual(order);
-    await vi.waitFor(() => expect(savedConfigs(api)).toHaveLength(1));
+    await store.getState().fetchWorkspaces();
     expect(savedConfigs(api)[0].workspaces).toEqual(store.getState().workspaces);
   });
 
@@ -256,19 +268,146 @@ describe("workspace actions change only the active workspace", () => {
     expect(store.getState().workspaces[1].pinned_apps[0].id).toBe("browser");
   });
 
-  it("restoreApp puts a removed app back at its place in its own workspace, once", async () => {
+  it("restoreApp puts a removed app back before the app that followed it, in its own workspace, once", async () => {
     const api = fakeApi();
     const store = storeWith(api);
     const code = active(store).pinned_apps[1];
     store.getState().removeAppFromWorkspace("code");
     // The user switched workspaces before undoing.
     store.getState().setActiveWorkspace("personal");
-    store.getState().restoreApp("work", code, 1);
-    store.getState().restoreApp("work", code, 1);
+    store.getState().restoreApp("work", code, ["terminal"]);
+    store.getState().restoreApp("work", code, ["terminal"]);
     expect(active(store).pinned_apps.map((a) => a.id)).toEqual(["browser", "code", "terminal"]);
     await store.getState().fetchWorkspaces();
     expect(savedConfigs(api)).toHaveLength(2);
     expect(savedConfigs(api)[1].workspaces).toEqual(store.getState().workspaces);
+  });
+});
+
+describe("every window's change is kept", () => {
+  /**
+   * A dock that keeps the configuration with a revision: a save laid over another revision is
+   * refused with the conflict text, and each write makes a new revision.
+   */
+  function configDock() {
+    const dock = { config: { theme: "glass", auto_hide: false, bar_position: "bottom", workspaces: workspaces() } as AppConfig, revision: 500 };
+    const answer = async (): Promise<Revised<AppConfig>> => ({ ...JSON.parse(JSON.stringify(dock.config)), revision: dock.revision });
+    const api = fakeApi({
+      loadConfig: vi.fn(answer),
+      loadStoredConfig: vi.fn(answer),
+      saveConfig: vi.fn(async (config: AppConfig, revision?: Revision) => {
+        if (revision !== undefined && revision !== null && revision !== dock.revision) throw CONFIG_CONFLICT;
+        dock.config = JSON.parse(JSON.stringify(config));
+        return ++dock.revision;
+      }),
+    });
+    /** Another window's save: a new revision, unknown to this page. */
+    const otherWindow = (change: (config: AppConfig) => AppConfig) => {
+      dock.config = change(dock.config);
+      dock.revision += 1;
+    };
+    /** The other window saves right after this page has read the configuration for its next save. */
+    const otherWindowBeforeNextSave = (change: (config: AppConfig) => AppConfig) =>
+      vi.mocked(api.loadStoredConfig).mockImplementationOnce(async () => {
+        const read = await answer();
+        otherWindow(change);
+        return read;
+      });
+    return { dock, api, otherWindow, otherWindowBeforeNextSave };
+  }
+  const workApps = (config: AppConfig) => config.workspaces.find((w) => w.id === "work")!.pinned_apps.map((app) => app.name);
+  const withWorkApps = (config: AppConfig, edit: (apps: Workspace["pinned_apps"]) => Workspace["pinned_apps"]) => ({
+    ...config,
+    workspaces: config.workspaces.map((w) => (w.id === "work" ? { ...w, pinned_apps: edit(w.pinned_apps) } : w)),
+  });
+  const withoutVsCode = (config: AppConfig) => withWorkApps(config, (apps) => apps.filter((app) => app.id !== "code"));
+
+  type Case = {
+    case: string;
+    /** What the dock holds when the page loads. */
+    start?: (config: AppConfig) => AppConfig;
+    other: (config: AppConfig) => AppConfig;
+    act: (store: ReturnType<typeof storeWith>) => unknown;
+    members?: Partial<AppConfig>;
+    apps: string[];
+  };
+  it.each<Case>([
+    {
+      case: "a theme chosen in the settings while the bar removes an app",
+      other: (config) => ({ ...config, theme: "neon" }),
+      act: (store) => store.getState().removeAppFromWorkspace("code"),
+      members: { theme: "neon" },
+      apps: ["Navegador", "Terminal"],
+    },
+    {
+      case: "an app removed in the settings while the bar changes the theme",
+      other: withoutVsCode,
+      act: (store) => store.getState().setTheme("dark"),
+      members: { theme: "dark" },
+      apps: ["Navegador", "Terminal"],
+    },
+    {
+      case: "an app removed in another window while the bar drags Navegador to the end",
+      other: withoutVsCode,
+      act: (store) => store.getState().reorderApps("browser", null),
+      apps: ["Terminal", "Navegador"],
+    },
+    {
+      case: "Terminal moved first in another window while the bar puts VS Code back",
+      start: withoutVsCode,
+      other: (config) => withWorkApps(config, (apps) => [...apps].reverse()),
+      act: (store) => store.getState().restoreApp("work", workspaces()[0].pinned_apps[1], ["terminal"]),
+      apps: ["VS Code", "Terminal", "Navegador"],
+    },
+  ])("$case", async ({ start, other, act, members = {}, apps }) => {
+    const { dock, api, otherWindow, otherWindowBeforeNextSave } = configDock();
+    if (start) otherWindow(start);
+    const store = storeWith(api);
+    await store.getState().fetchWorkspaces();
+    otherWindowBeforeNextSave(other);
+    act(store);
+    await store.getState().fetchWorkspaces();
+    expect(dock.config).toMatchObject(members);
+    expect(workApps(dock.config)).toEqual(apps);
+    expect(store.getState().configSaveProblem).toBeNull();
+  });
+
+  it("loads for an event only what the page does not show: its own save's echo is no news, a save laid over another window's is", async () => {
+    const { dock, api, otherWindowBeforeNextSave } = configDock();
+    const store = storeWith(api);
+    await store.getState().fetchWorkspaces();
+    const loads = () => vi.mocked(api.loadConfig).mock.calls.length;
+
+    store.getState().setTheme("neon");
+    await store.getState().fetchWorkspaces(dock.revision + 1);
+    expect(loads()).toBe(1);
+
+    otherWindowBeforeNextSave((config) => ({ ...config, icon_size: 64 }));
+    store.getState().setTheme("dark");
+    await store.getState().fetchWorkspaces(dock.revision + 2);
+    expect(loads()).toBe(2);
+    expect(store.getState()).toMatchObject({ theme: "dark", iconSize: 64 });
+  });
+
+  it("drops a load answered before a save but landing after it", async () => {
+    const { api } = configDock();
+    const store = storeWith(api);
+    await store.getState().fetchWorkspaces();
+    let release!: () => void;
+    const load = vi.mocked(api.loadConfig).getMockImplementation()!;
+    vi.mocked(api.loadConfig).mockImplementationOnce(async () => {
+      const answer = await load();
+      await new Promise<void>((done) => (release = done));
+      return answer;
+    });
+    const late = store.getState().fetchWorkspaces();
+    await vi.waitFor(() => expect(release).toBeDefined());
+    store.getState().setTheme("neon");
+    await vi.waitFor(() => expect(api.saveConfig).toHaveBeenCalled());
+    await store.getState().fetchWorkspaces();
+    release();
+    await late;
+    expect(store.getState().theme).toBe("neon");
   });
 });
 

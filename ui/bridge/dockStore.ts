@@ -5,6 +5,7 @@ import { configFields, DEFAULT_WEATHER_CITY, firstWorkspaceId, type ConfigFields
 import { DEFAULT_SHORTCUTS } from "./defaultShortcuts";
 import { dockApi, type DockApi } from "./dockApi";
 import { errorText } from "./errorText";
+import { CONFIG_CONFLICT, isConflict, isKnown, isOlder, revisionOf, type Revision } from "./revisions";
 import { DEFAULT_GITHUB_USERNAME } from "./productSettings";
 import type { AppConfig, OpenWindowInfo, PinnedApp, ShortcutConfig, SystemMetrics, UpdateCheckResult, Workspace } from "./records";
 import { editedMembers, toAppConfig } from "./toAppConfig";
@@ -22,7 +23,11 @@ export interface DockState extends ConfigFields {
   /** The back end refused the last configuration save; a new object each time. */
   configSaveProblem: { text: string } | null;
 
-  fetchWorkspaces(): Promise<void>;
+  /**
+   * Loads the configuration once this page's saves are done. `announced`, the revision an update
+   * event announced, is no news when the page already shows that state: nothing is loaded then.
+   */
+  fetchWorkspaces(announced?: Revision): Promise<void>;
   setActiveWorkspace(workspaceId: string): void;
   updateMetrics(): Promise<void>;
   fetchOpenWindows(): Promise<void>;
@@ -35,16 +40,21 @@ export interface DockState extends ConfigFields {
   setGithubUsername(username: string): void;
   setWeatherCity(city: string): void;
   setPomodoroMinutes(minutes: number): void;
-  setShortcuts(shortcuts: ShortcutConfig): void;
-  resetShortcuts(): void;
+  /** Answers once the save is done; a refused one sets `configSaveProblem`. */
+  setShortcuts(shortcuts: ShortcutConfig): Promise<void>;
+  resetShortcuts(): Promise<void>;
   checkForUpdates(): Promise<UpdateCheckResult | null>;
   addAppToWorkspace(name: string, execPath: string, iconName?: string): void;
   removeAppFromWorkspace(appId: string): void;
-  /** Puts a removed application back into its workspace at its old position (an undo). */
-  restoreApp(workspaceId: string, app: PinnedApp, index: number): void;
+  /**
+   * Puts a removed application back into its workspace (an undo), before the first of the apps
+   * that followed it (`followers`, their ids) that is still there.
+   */
+  restoreApp(workspaceId: string, app: PinnedApp, followers: readonly string[]): void;
   toggleWidget(widgetType: string, title: string): void;
   togglePinApp(appId: string): void;
-  reorderApps(fromIndex: number, toIndex: number): void;
+  /** Moves the app of id `appId` before the app of id `beforeId`, or to the end (null, or an app gone meanwhile). */
+  reorderApps(appId: string, beforeId: string | null): void;
   focusWindow(hwnd: number): Promise<void>;
   closeWindow(hwnd: number): Promise<void>;
 }
@@ -52,13 +62,27 @@ export interface DockState extends ConfigFields {
 /** Widgets that take the wide footprint when added; every other type is a tile. */
 const WIDE_WIDGETS = new Set(["github", "weather", "media-player"]);
 
-/** The workspaces with `app` put back into `workspaceId` at `index`; none when it is there or the workspace is gone. */
-function withRestoredApp(workspaces: Workspace[], workspaceId: string, app: PinnedApp, index: number): Workspace[] | undefined {
+/**
+ * The workspaces with `app` put back into `workspaceId` before the first of `followers` still
+ * there, else last; none when it is there or the workspace is gone.
+ */
+function withRestoredApp(workspaces: Workspace[], workspaceId: string, app: PinnedApp, followers: readonly string[]): Workspace[] | undefined {
   const target = workspaces.find((w) => w.id === workspaceId);
   if (!target || target.pinned_apps.some((pinned) => pinned.id === app.id)) return undefined;
   const pinned_apps = [...target.pinned_apps];
-  pinned_apps.splice(Math.min(Math.max(index, 0), pinned_apps.length), 0, app);
+  const before = followers.map((id) => pinned_apps.findIndex((pinned) => pinned.id === id)).find((index) => index >= 0);
+  pinned_apps.splice(before ?? pinned_apps.length, 0, app);
   return workspaces.map((w) => (w === target ? { ...w, pinned_apps } : w));
+}
+
+/** The apps with the one of id `appId` moved before the one of id `beforeId`, or last. */
+function movedBefore(apps: PinnedApp[], appId: string, beforeId: string | null): PinnedApp[] {
+  const moved = apps.find((app) => app.id === appId);
+  if (!moved || appId === beforeId) return apps;
+  const others = apps.filter((app) => app !== moved);
+  const before = others.findIndex((app) => app.id === beforeId);
+  others.splice(before < 0 ? others.length : before, 0, moved);
+  return others;
 }
 
 /** A page's change to the configuration, made on the configuration as it is stored when it is saved. */
@@ -66,6 +90,9 @@ type ConfigChange = (stored: AppConfig) => Partial<AppConfig>;
 
 export function createDockStore(api: DockApi) {
   return create<DockState>()((set, get) => {
+    // The revision of the stored state the fields show (with this page's changes laid over it).
+    let revision: Revision = null;
+
     /** Sets the fields from the stored configuration; a reload keeps the workspace chosen in this page. */
     const loadStored = async () => {
       try {
@@ -73,6 +100,10 @@ export function createDockStore(api: DockApi) {
         const builtInAnswer = api.getWorkspaces();
         const config = await api.loadConfig();
         const builtIn = await builtInAnswer;
+        // An answer older than the state shown would put older values back.
+        const answered = revisionOf(config);
+        if (isOlder(answered, revision)) return;
+        revision = answered;
         const workspaces = Array.isArray(config.workspaces) && config.workspaces.length > 0 ? config.workspaces : builtIn;
         const { isLoading, activeWorkspaceId } = get();
         const kept = !isLoading && workspaces.some((w) => w.id === activeWorkspaceId);
@@ -84,32 +115,47 @@ export function createDockStore(api: DockApi) {
       }
     };
 
-    /** The edited members as stored now; this page's own when they cannot be read. */
-    const storedConfig = async (): Promise<AppConfig> => {
+    /** The edited members as stored now, with their revision; this page's own when they cannot be read. */
+    const storedConfig = async (): Promise<{ config: AppConfig; base: Revision }> => {
       try {
-        const stored = editedMembers(await api.loadStoredConfig());
+        const loaded = await api.loadStoredConfig();
+        const stored = editedMembers(loaded);
         // A configuration without workspaces is shown with the built-in ones, which a change edits.
-        return stored.workspaces?.length ? stored : { ...stored, workspaces: get().workspaces };
+        return { config: stored.workspaces?.length ? stored : { ...stored, workspaces: get().workspaces }, base: revisionOf(loaded) };
       } catch {
-        return toAppConfig(get());
+        return { config: toAppConfig(get()), base: null };
       }
     };
 
     // Saves run one after another, and each sends the configuration as stored when it runs with
-    // only this page's change laid over it: a change another window saved meanwhile (an app
-    // removed from the bar, a theme chosen in the settings) is never undone by this page's older
-    // copy. A refused save is kept for the views to show until a save succeeds, and the fields
-    // show the stored values again.
+    // only this page's change laid over it, and the revision of that state: a change another
+    // window saved meanwhile (an app removed from the bar, a theme chosen in the settings) is never
+    // undone by this page's older copy, and one saved between the load and the save makes the dock
+    // refuse it, so the change is laid again over a fresh load. A refused save is kept for the views
+    // to show until a save succeeds, and the fields show the stored values again.
     let saving: Promise<void> = Promise.resolve();
     const save = (change: Partial<AppConfig> | ConfigChange): Promise<void> => {
       const run = async () => {
-        const stored = await storedConfig();
-        try {
-          await api.saveConfig({ ...stored, ...(typeof change === "function" ? change(stored) : change) });
-          if (get().configSaveProblem) set({ configSaveProblem: null });
-        } catch (error) {
-          await loadStored();
-          set({ configSaveProblem: { text: errorText(error) || "Falha ao salvar arquivo de configuração." } });
+        let conflicted: Revision = null;
+        for (;;) {
+          const { config: stored, base } = await storedConfig();
+          try {
+            const saved = await api.saveConfig({ ...stored, ...(typeof change === "function" ? change(stored) : change) }, base);
+            // Laid over the state the fields show, the save is that state with this page's change:
+            // its echo is no news. Laid over a newer one, the echo brings the rest.
+            if (base === revision && typeof saved === "number") revision = saved;
+            if (get().configSaveProblem) set({ configSaveProblem: null });
+            return;
+          } catch (error) {
+            // Laid again over the newer state, unless a reload brought none.
+            if (isConflict(error, CONFIG_CONFLICT) && base !== conflicted) {
+              conflicted = base;
+              continue;
+            }
+            await loadStored();
+            set({ configSaveProblem: { text: errorText(error) || "Falha ao salvar arquivo de configuração." } });
+            return;
+          }
         }
       };
       saving = saving.then(run);
@@ -146,7 +192,7 @@ export function createDockStore(api: DockApi) {
       shortcuts: { ...DEFAULT_SHORTCUTS },
 
       // After this page's pending saves, so that what they stored is what is loaded.
-      fetchWorkspaces: () => saving.then(loadStored),
+      fetchWorkspaces: (announced) => saving.then(() => (isKnown(announced ?? null, revision) ? undefined : loadStored())),
 
       setActiveWorkspace: (workspaceId) => set({ activeWorkspaceId: workspaceId }),
 
@@ -223,13 +269,13 @@ export function createDockStore(api: DockApi) {
 
       setShortcuts(shortcuts) {
         set({ shortcuts });
-        void save({ shortcuts });
+        return save({ shortcuts });
       },
 
       resetShortcuts() {
         const shortcuts = { ...DEFAULT_SHORTCUTS };
         set({ shortcuts });
-        void save({ shortcuts });
+        return save({ shortcuts });
       },
 
       async checkForUpdates() {
@@ -271,11 +317,11 @@ export function createDockStore(api: DockApi) {
         }));
       },
 
-      restoreApp(workspaceId, app, index) {
-        const workspaces = withRestoredApp(get().workspaces, workspaceId, app, index);
+      restoreApp(workspaceId, app, followers) {
+        const workspaces = withRestoredApp(get().workspaces, workspaceId, app, followers);
         if (!workspaces) return;
         set({ workspaces });
-        void save((stored) => ({ workspaces: withRestoredApp(stored.workspaces, workspaceId, app, index) ?? stored.workspaces }));
+        void save((stored) => ({ workspaces: withRestoredApp(stored.workspaces, workspaceId, app, followers) ?? stored.workspaces }));
       },
 
       toggleWidget(widgetType, title) {
@@ -303,14 +349,8 @@ export function createDockStore(api: DockApi) {
         }));
       },
 
-      reorderApps(fromIndex, toIndex) {
-        editActiveWorkspace((workspace) => {
-          const apps = [...workspace.pinned_apps];
-          if (fromIndex < 0 || fromIndex >= apps.length) return workspace;
-          const [moved] = apps.splice(fromIndex, 1);
-          apps.splice(Math.min(Math.max(toIndex, 0), apps.length), 0, moved);
-          return { ...workspace, pinned_apps: apps };
-        });
+      reorderApps(appId, beforeId) {
+        editActiveWorkspace((workspace) => ({ ...workspace, pinned_apps: movedBefore(workspace.pinned_apps, appId, beforeId) }));
       },
 
       async focusWindow(hwnd) {

@@ -24,6 +24,7 @@ describe("libraryBody", () => {
     const second = { clips: [first.clips[2], { ...first.clips[0], pinned: true }], collections: [] };
     expect(await (await libraryBody(second)).text()).toBe(JSON.stringify({ data: second }));
     expect(await (await libraryBody({ clips: [], collections: [] })).text()).toBe('{"data":{"clips":[],"collections":[]}}');
+    expect(await (await libraryBody(second, 1766061234567)).text()).toBe(JSON.stringify({ data: second, revision: 1766061234567 }));
   });
 });
 
@@ -35,6 +36,7 @@ describe("readLibrary", () => {
     ["a text that names the preview's key", library({ ...shot("t", null), content: '"image_preview":"x"' }, shot("a", png("QUJD")))],
     ["a preview with an escape", library(shot("a", "data:image/png;base64,QU\\JD"))],
     ["no previews", library(shot("t", null))],
+    ["the revision after the collections", { ...library(shot("a", png("QUJD"))), revision: 1766061234567 }],
   ])("reads %s as JSON.parse does", async (_case, answer) => {
     const text = JSON.stringify(answer);
     expect(await readLibrary(new Blob([text]), held)).toEqual(JSON.parse(text));

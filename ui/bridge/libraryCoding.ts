@@ -3,7 +3,8 @@
 // the previews the page already holds, and neither holds the page's thread for long. A loaded
 // clip's encoding is its own object's text in the answer, sent as a slice of the answer's bytes,
 // so even the first save after a load encodes only what changed. Both stay the commands' JSON:
-// a save's body is a JSON text of `{ data }`, and a load gives what parsing the whole answer would.
+// a save's body is a JSON text of `{ data, revision }`, and a load gives what parsing the whole
+// answer would, its revision (the answer's last member) included.
 import { blobBytes } from "./blobBytes";
 import type { ClipboardLibraryData, ClipItem } from "./records";
 
@@ -31,11 +32,12 @@ function ownEncoding(clip: ClipItem): Blob {
 const pause = () => new Promise<void>((resume) => setTimeout(resume));
 
 /**
- * The body of `save_clipboard_library` with `data`: only clips neither loaded nor sent before are
+ * The body of `save_clipboard_library` with `data` and, when there is one, the `revision` it was
+ * laid over: only clips neither loaded nor sent before are
  * encoded, and the page pauses every so often while it encodes many. Clips that follow each
  * other as they did in the answer they were loaded from go as one slice of it, commas included.
  */
-export async function libraryBody(data: ClipboardLibraryData): Promise<Blob> {
+export async function libraryBody(data: ClipboardLibraryData, revision: number | null = null): Promise<Blob> {
   const pieces: Blob[] = [];
   let run: { place: AnswerPlace; last: number } | null = null;
   const endRun = () => {
@@ -65,7 +67,7 @@ export async function libraryBody(data: ClipboardLibraryData): Promise<Blob> {
   endRun();
   const parts: BlobPart[] = ['{"data":{"clips":['];
   pieces.forEach((piece, index) => parts.push(...(index > 0 ? [",", piece] : [piece])));
-  parts.push(`],"collections":${JSON.stringify(data.collections)}}}`);
+  parts.push(`],"collections":${JSON.stringify(data.collections)}}`, revision === null ? "}" : `,"revision":${revision}}`);
   return new Blob(parts, { type: "application/json" });
 }
 

@@ -1,15 +1,16 @@
 import { useEffect, useRef } from "react";
+import type { ShellEvent } from "../shell/event";
 import { isInShell } from "./isInShell";
 import { listenToShell } from "./shellEvents";
 
 /**
- * A handler that declares no parameter is called without the payload, which the page then never
- * reads: an event such as `clipboard-library-updated` carries the whole library.
+ * Each handler gets the event, whose payload is parsed only when read: an event such as
+ * `clipboard-library-updated` carries the whole library.
  */
-export type ShellEventHandlers = Readonly<Record<string, (payload: unknown) => void>>;
+export type ShellEventHandlers = Readonly<Record<string, (event: ShellEvent<unknown>) => void>>;
 
 /**
- * Inside the shell, calls each handler with the payload of every back-end event of its name.
+ * Inside the shell, calls each handler with every back-end event of its name.
  * The subscriptions end with the view, also those that arrive after it is gone; outside the shell
  * there are none.
  */
@@ -24,8 +25,7 @@ export function useShellEvents(handlers: ShellEventHandlers, inShell: boolean = 
     const unlistens: (() => void)[] = [];
     for (const event of events.split(" ")) {
       listenToShell(event, (shellEvent) => {
-        const handler = latest.current[event];
-        if (handler) handler(handler.length === 0 ? undefined : shellEvent.payload);
+        latest.current[event]?.(shellEvent);
       }).then(
         (unlisten) => (mounted ? unlistens.push(unlisten) : unlisten()),
         (error) => console.error(`Falha ao ouvir o evento ${event}:`, error),

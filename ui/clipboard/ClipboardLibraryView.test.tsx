@@ -16,6 +16,8 @@ const COLLECTIONS = [
 ];
 
 beforeEach(() => {
+  // A refusal stays until a save is stored: each test starts without one.
+  useClipboardStore.setState({ saveProblem: null });
   vi.spyOn(dockApi, "loadClipboardLibrary").mockImplementation(async () => ({
     clips: [welcome, build, link, shot],
     collections: COLLECTIONS,
@@ -210,7 +212,8 @@ describe("ClipboardLibraryView", () => {
     vi.spyOn(dockApi, "saveClipboardLibrary").mockRejectedValue("Falha ao salvar biblioteca de clipboard: disco cheio");
     await act(async () => fireEvent.click(screen.getByRole("button", { name: /Limpar soltos/ })));
     expect(screen.getByRole("alert")).toHaveTextContent("Falha ao salvar biblioteca de clipboard: disco cheio");
-    expect(screen.getByText("2 itens · não salvos")).toBeInTheDocument();
+    // The clips shown are those stored again, the refusal still said.
+    expect(screen.getByText("4 itens · não salvos")).toBeInTheDocument();
     expect(screen.queryByText(/itens salvos/)).toBeNull();
   });
 

@@ -1,19 +1,44 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { createDockApi, type DockApi } from "../bridge/dockApi";
+import { createDockApi, LIBRARY_CONFLICT, type DockApi } from "../bridge/dockApi";
 import { builtInClipboardLibrary } from "../bridge/fixedRecords";
 import { libraryBody, readLibrary } from "../bridge/libraryCoding";
 import type { ClipboardLibraryData, ClipItem } from "../bridge/records";
+import type { Revised, Revision } from "../bridge/revisions";
 import { EVENTS_MISSED } from "../bridge/missedEvents";
 import { arrangeClips } from "./arrangeClips";
 import { createClipboardStore } from "./clipboardStore";
 import { clip, stubPageClipboard } from "./testing";
 
-/** A bridge whose clipboard commands are mocks; every save is recorded as the JSON it would send. */
-function fakeApi() {
-  const saved: ClipboardLibraryData[] = [];
+const WSL = { id: "wsl", name: "WSL", color: "#06B6D4" };
+
+/**
+ * A dock that keeps the library with a revision, as the real one does: a save laid over another
+ * revision is refused with the conflict text, and each write (a window's save, a copy the dock
+ * files) makes a new revision. The window's bridge is mocked over it.
+ */
+function fakeDock() {
+  const dock = {
+    library: { clips: [], collections: [] } as ClipboardLibraryData,
+    revision: 1766061234567,
+    /** Every library written by a window's save, as sent. */
+    saved: [] as ClipboardLibraryData[],
+    /** What a load would answer now. */
+    answer: (): Revised<ClipboardLibraryData> => JSON.parse(JSON.stringify({ ...dock.library, revision: dock.revision })),
+    /** A write that is not this window's (a copy filed by the dock, another window's save). */
+    write(change: (library: ClipboardLibraryData) => ClipboardLibraryData) {
+      dock.library = change(dock.library);
+      dock.revision += 1;
+    },
+  };
   const api = {
-    loadClipboardLibrary: vi.fn(async (_held?: readonly ClipItem[]): Promise<ClipboardLibraryData> => ({ clips: [], collections: [] })),
-    saveClipboardLibrary: vi.fn(async (data: ClipboardLibraryData) => void saved.push(JSON.parse(JSON.stringify(data)))),
+    loadClipboardLibrary: vi.fn(async (_held?: readonly ClipItem[]) => dock.answer()),
+    saveClipboardLibrary: vi.fn(async (data: ClipboardLibraryData, revision?: Revision): Promise<Revision> => {
+      if (revision !== undefined && revision !== null && revision !== dock.revision) throw LIBRARY_CONFLICT;
+      dock.library = JSON.parse(JSON.stringify(data));
+      dock.saved.push(dock.library);
+      dock.revision += 1;
+      return dock.revision;
+    }),
     readSystemClipboardText: vi.fn(async (): Promise<string | null> => null),
     saveClipboardImageForWsl: vi.fn(async () => ({
       windows_path: "C:\\Temp\\quorin-clips\\clip-5.png",
@@ -23,17 +48,46 @@ function fakeApi() {
     })),
     extractImageOcr: vi.fn(async (_path: string) => "docker ps"),
   };
-  return { api, saved, store: createClipboardStore(api as unknown as DockApi) };
+  return { dock, api, store: createClipboardStore(api as unknown as DockApi) };
 }
 
-let fake: ReturnType<typeof fakeApi>;
-const ids = () => fake.store.getState().clips.map((c) => c.id);
-function given(clips: ClipItem[], collections = [{ id: "wsl", name: "WSL", color: "#06B6D4" }]) {
-  fake.store.setState({ clips, collections });
+let fake: ReturnType<typeof fakeDock>;
+const state = () => fake.store.getState();
+const ids = () => state().clips.map((c) => c.id);
+const storedIds = () => fake.dock.library.clips.map((c) => c.id);
+
+/** The dock holds these clips, and the window has loaded them. */
+async function given(clips: ClipItem[], collections = [WSL]) {
+  fake.dock.write(() => ({ clips, collections }));
+  await state().loadLibrary();
+}
+
+/** Makes the next load ask the dock at once and answer only when released: a late answer. */
+function holdNextLoad() {
+  let release!: () => void;
+  const released = new Promise<void>((done) => (release = done));
+  fake.api.loadClipboardLibrary.mockImplementationOnce(async () => {
+    const answer = fake.dock.answer();
+    await released;
+    return answer;
+  });
+  return () => release();
+}
+
+/** Makes the next save wait until released before the dock takes it. */
+function holdNextSave() {
+  let release!: () => void;
+  const released = new Promise<void>((done) => (release = done));
+  const save = fake.api.saveClipboardLibrary.getMockImplementation()!;
+  fake.api.saveClipboardLibrary.mockImplementationOnce(async (data, revision) => {
+    await released;
+    return save(data, revision);
+  });
+  return () => release();
 }
 
 beforeEach(() => {
-  fake = fakeApi();
+  fake = fakeDock();
   vi.spyOn(console, "error").mockImplementation(() => {});
 });
 afterEach(() => {
@@ -53,52 +107,60 @@ describe("arrangeClips", () => {
 });
 
 describe("loadLibrary", () => {
-  it("arranges the loaded clips and takes absent lists as empty", async () => {
+  it("arranges the loaded clips, takes absent lists as empty, and is loaded once the first load answered", async () => {
     const plain = clip();
     const pinned = clip({ pinned: true });
+    expect(state().loaded).toBe(false);
     fake.api.loadClipboardLibrary.mockResolvedValueOnce({ clips: [plain, pinned], collections: [] });
-    await fake.store.getState().loadLibrary();
+    await state().loadLibrary();
     expect(ids()).toEqual([pinned.id, plain.id]);
+    expect(state().loaded).toBe(true);
 
     fake.api.loadClipboardLibrary.mockResolvedValueOnce({} as ClipboardLibraryData);
-    await fake.store.getState().loadLibrary();
-    expect(fake.store.getState()).toMatchObject({ clips: [], collections: [] });
+    await state().loadLibrary();
+    expect(state()).toMatchObject({ clips: [], collections: [] });
   });
 
-  it("keeps the lists when the load fails", async () => {
+  it("keeps the lists when the load fails, and is loaded all the same", async () => {
     const kept = clip();
-    given([kept]);
+    await given([kept]);
     fake.api.loadClipboardLibrary.mockRejectedValueOnce(new Error("sem arquivo"));
-    await fake.store.getState().loadLibrary();
+    await state().loadLibrary();
     expect(ids()).toEqual([kept.id]);
     expect(console.error).toHaveBeenCalledWith("Erro ao carregar biblioteca de clipboard:", expect.any(Error));
+
+    const failedFirst = fakeDock();
+    failedFirst.api.loadClipboardLibrary.mockRejectedValueOnce(new Error("sem arquivo"));
+    await failedFirst.store.getState().loadLibrary();
+    expect(failedFirst.store.getState().loaded).toBe(true);
   });
 
   it("makes loads asked at once one load, runs one asked during a load after it, and keeps unchanged records", async () => {
     const same = clip({ image_preview: "data:image/png;base64,AAAA" });
     const edited = clip();
-    const collections = [{ id: "wsl", name: "WSL", color: "#06B6D4" }];
-    given([same, edited], collections);
-    const answers: ((library: ClipboardLibraryData) => void)[] = [];
+    const collections = [WSL];
+    await given([same, edited], collections);
+    const held = state().clips[0];
+    const answers: ((library: Revised<ClipboardLibraryData>) => void)[] = [];
+    const revision = fake.dock.revision;
     fake.api.loadClipboardLibrary.mockImplementation(() => new Promise((answer) => answers.push(answer)));
-    const { loadLibrary } = fake.store.getState();
+    const { loadLibrary } = state();
 
     const together = [loadLibrary(), loadLibrary()];
     await vi.waitFor(() => expect(answers).toHaveLength(1));
     const after = loadLibrary();
     // The back end answers null for an absent member: the clip is unchanged all the same.
-    answers[0]({ clips: [{ ...same, shortcut: null }, { ...edited, pinned: true }], collections: [...collections] });
+    answers[0]({ clips: [{ ...same, shortcut: null }, { ...edited, pinned: true }], collections: [...collections], revision: revision + 1 });
     await Promise.all(together);
-    const { clips } = fake.store.getState();
-    expect(clips[1]).toBe(same);
+    const { clips } = state();
+    expect(clips[1]).toBe(held);
     expect(clips[0]).toMatchObject({ id: edited.id, pinned: true });
-    expect(fake.store.getState().collections).toEqual(collections);
+    expect(state().collections).toEqual(collections);
 
     await vi.waitFor(() => expect(answers).toHaveLength(2));
-    answers[1]({ clips: [{ ...clips[0] }, { ...same }], collections });
+    answers[1]({ clips: [{ ...clips[0] }, { ...same }], collections, revision: revision + 1 });
     await after;
-    expect(fake.store.getState().clips).toBe(clips);
-    expect(fake.api.loadClipboardLibrary).toHaveBeenCalledTimes(2);
+    expect(state().clips).toBe(clips);
   });
 });
 
@@ -110,19 +172,22 @@ describe("a save after loads", () => {
     const answers = [JSON.stringify({ clips: shots, collections: [] }, null, 1)];
     fake.api.loadClipboardLibrary.mockImplementation((held) => readLibrary(new Blob([answers.shift()!]), held));
     const bodies: string[] = [];
-    fake.api.saveClipboardLibrary.mockImplementation(async (data) => void bodies.push(await (await libraryBody(data)).text()));
-    const { loadLibrary, addCustomClip, togglePinClip } = fake.store.getState();
+    fake.api.saveClipboardLibrary.mockImplementation(async (data) => {
+      bodies.push(await (await libraryBody(data)).text());
+      return null;
+    });
+    const { loadLibrary, addCustomClip, togglePinClip } = state();
 
     await loadLibrary();
     await addCustomClip({ content: "feito aqui" });
-    const [made, first, second] = fake.store.getState().clips;
+    const [made, first, second] = state().clips;
     answers.push(JSON.stringify({ clips: [{ ...made, ocr_text: null, shortcut: null, collection_id: null }, ...shots], collections: [] }));
     await loadLibrary();
-    expect(fake.store.getState().clips).toEqual([made, first, second]);
+    expect(state().clips).toEqual([made, first, second]);
     const stringify = vi.spyOn(JSON, "stringify");
     await togglePinClip(second.id);
 
-    const { clips } = fake.store.getState();
+    const { clips } = state();
     expect(stringify.mock.calls.map(([value]) => value)).toEqual([clips.find((c) => c.id === second.id), []]);
     expect(JSON.parse(bodies[1])).toEqual({ data: { clips, collections: [] } });
     // The first answer, laid out in lines, is no longer sent from.
@@ -137,7 +202,6 @@ describe("syncSystemClipboard", () => {
     content: "ghp_A1b2C3d4E5f6G7h8I9j0",
     clip_type: "link",
     is_sensitive: false,
-    shortcut: ";tok",
     collection_id: "wsl",
     ocr_text: "nota",
     timestamp: "Recente",
@@ -145,7 +209,7 @@ describe("syncSystemClipboard", () => {
   const sync = (text: string | null | Error) => {
     if (text instanceof Error) fake.api.readSystemClipboardText.mockRejectedValueOnce(text);
     else fake.api.readSystemClipboardText.mockResolvedValueOnce(text);
-    return fake.store.getState().syncSystemClipboard();
+    return state().syncSystemClipboard();
   };
 
   it.each([
@@ -156,17 +220,17 @@ describe("syncSystemClipboard", () => {
     ["no text", null],
     ["a failed read", new Error("sem acesso")],
   ])("files nothing for %s", async (_case, text) => {
-    given([pinned, newest, older]);
+    await given([pinned, newest, older]);
     await sync(text);
     expect(ids()).toEqual([pinned.id, newest.id, older.id]);
     expect(fake.api.saveClipboardLibrary).not.toHaveBeenCalled();
   });
 
   it("files a new text at the head of the plain clips, typed by the classifier", async () => {
+    await given([pinned, newest]);
     vi.useFakeTimers({ now: new Date(2024, 4, 1, 9, 5), toFake: ["Date"] });
-    given([pinned, newest]);
     await sync("  #0f0 \n");
-    expect(fake.store.getState().clips[1]).toEqual({
+    expect(state().clips[1]).toEqual({
       id: `clip-${Date.now()}`,
       content: "#0f0",
       clip_type: "color",
@@ -174,17 +238,17 @@ describe("syncSystemClipboard", () => {
       timestamp: "09:05",
       is_sensitive: false,
     });
-    expect(fake.saved).toEqual([{ clips: fake.store.getState().clips, collections: fake.store.getState().collections }]);
+    expect(fake.dock.saved).toEqual([{ clips: state().clips, collections: state().collections }]);
 
     await sync("y".repeat(7999));
-    expect(fake.store.getState().clips[1].content).toHaveLength(7999);
+    expect(state().clips[1].content).toHaveLength(7999);
   });
 
   it("moves a later clip with the same text to the head of its group, keeping what the user gave it", async () => {
-    given([pinned, newest, older]);
+    await given([pinned, newest, older]);
     await sync(older.content);
-    expect(ids()).toEqual([older.id, pinned.id, newest.id]);
-    expect(fake.store.getState().clips[0]).toEqual({ ...older, timestamp: expect.stringMatching(/^\d\d:\d\d$/), is_sensitive: true });
+    expect(ids()).toEqual([pinned.id, older.id, newest.id]);
+    expect(state().clips[1]).toEqual({ ...older, timestamp: expect.stringMatching(/^\d\d:\d\d$/), is_sensitive: true });
   });
 });
 
@@ -193,8 +257,8 @@ describe("captureImageFromClipboard", () => {
     const { writeText } = stubPageClipboard();
     const pinned = clip({ pinned: true });
     const samePath = clip({ content: "/mnt/c/Temp/quorin-clips/clip-5.png", clip_type: "image" });
-    given([pinned, samePath]);
-    const filed = await fake.store.getState().captureImageFromClipboard();
+    await given([pinned, samePath]);
+    const filed = await state().captureImageFromClipboard();
     expect(writeText).toHaveBeenCalledWith("/mnt/c/Temp/quorin-clips/clip-5.png");
     expect(filed).toMatchObject({
       content: "/mnt/c/Temp/quorin-clips/clip-5.png",
@@ -207,18 +271,16 @@ describe("captureImageFromClipboard", () => {
     });
     expect(filed.id).toMatch(/^clip-img-\d+$/);
     expect(ids()).toEqual([pinned.id, filed.id]);
-    expect(fake.saved).toHaveLength(1);
+    expect(fake.dock.saved).toHaveLength(1);
   });
 
   it("files nothing when there is no image or the clipboard cannot be written", async () => {
-    given([clip()]);
+    await given([clip()]);
     fake.api.saveClipboardImageForWsl.mockRejectedValueOnce("Nenhuma imagem encontrada na área de transferência do Windows.");
-    await expect(fake.store.getState().captureImageFromClipboard()).rejects.toBe(
-      "Nenhuma imagem encontrada na área de transferência do Windows.",
-    );
+    await expect(state().captureImageFromClipboard()).rejects.toBe("Nenhuma imagem encontrada na área de transferência do Windows.");
     stubPageClipboard().writeText.mockRejectedValueOnce(new Error("sem foco"));
-    await expect(fake.store.getState().captureImageFromClipboard()).rejects.toThrow("sem foco");
-    expect(fake.store.getState().clips).toHaveLength(1);
+    await expect(state().captureImageFromClipboard()).rejects.toThrow("sem foco");
+    expect(state().clips).toHaveLength(1);
     expect(fake.api.saveClipboardLibrary).not.toHaveBeenCalled();
   });
 });
@@ -228,75 +290,85 @@ describe("extractOcrForClip", () => {
   const pathOnly = clip({ clip_type: "image", content: "/mnt/c/b.png" });
 
   it("stores the recognised text of the image at its Windows path, else at its content", async () => {
-    given([image, pathOnly]);
-    const running = fake.store.getState().extractOcrForClip(image.id);
-    expect(fake.store.getState().isExtractingOcrId).toBe(image.id);
+    await given([image, pathOnly]);
+    const running = state().extractOcrForClip(image.id);
+    expect(state().isExtractingOcrId).toBe(image.id);
     expect(await running).toBe("docker ps");
-    await fake.store.getState().extractOcrForClip(pathOnly.id);
+    await state().extractOcrForClip(pathOnly.id);
     expect(fake.api.extractImageOcr.mock.calls).toEqual([["C:\\a.png"], ["/mnt/c/b.png"]]);
-    expect(fake.store.getState()).toMatchObject({ isExtractingOcrId: null });
-    expect(fake.saved.at(-1)!.clips.map((c) => c.ocr_text)).toEqual(["docker ps", "docker ps"]);
+    expect(state()).toMatchObject({ isExtractingOcrId: null });
+    expect(fake.dock.library.clips.map((c) => c.ocr_text)).toEqual(["docker ps", "docker ps"]);
   });
 
   it("fails without calling anything for an unknown clip, and clears its marker on a failed recognition", async () => {
-    given([image]);
-    await expect(fake.store.getState().extractOcrForClip("nenhum")).rejects.toThrow("Item não encontrado");
+    await given([image]);
+    await expect(state().extractOcrForClip("nenhum")).rejects.toThrow("Item não encontrado");
     expect(fake.api.extractImageOcr).not.toHaveBeenCalled();
     fake.api.extractImageOcr.mockRejectedValueOnce("Não foi possível extrair texto desta imagem.");
-    await expect(fake.store.getState().extractOcrForClip(image.id)).rejects.toBe("Não foi possível extrair texto desta imagem.");
-    expect(fake.store.getState().isExtractingOcrId).toBeNull();
+    await expect(state().extractOcrForClip(image.id)).rejects.toBe("Não foi possível extrair texto desta imagem.");
+    expect(state().isExtractingOcrId).toBeNull();
     expect(fake.api.saveClipboardLibrary).not.toHaveBeenCalled();
   });
 });
 
 describe("changes made by the user", () => {
-  it("addCustomClip files a pinned clip first, untrimmed, with its trigger trimmed", async () => {
+  it("addCustomClip files a pinned clip first, untrimmed, with its trigger trimmed, and answers that it was stored", async () => {
     const pinned = clip({ pinned: true });
-    given([pinned]);
-    await fake.store.getState().addCustomClip({ content: " sk-A1b2C3d4E5f6G7h8I9j0 ", shortcut: "  " });
-    await fake.store.getState().addCustomClip({ content: "olá", clip_type: "code", pinned: false, shortcut: " ;oi ", collection_id: "wsl" });
-    const [triggered, secret, older] = fake.store.getState().clips;
+    await given([pinned]);
+    expect(await state().addCustomClip({ content: " sk-A1b2C3d4E5f6G7h8I9j0 ", shortcut: "  " })).toBe(true);
+    await state().addCustomClip({ content: "olá", clip_type: "code", pinned: false, shortcut: " ;oi ", collection_id: "wsl" });
+    const [triggered, secret, older] = state().clips;
     expect(secret).toMatchObject({ content: " sk-A1b2C3d4E5f6G7h8I9j0 ", clip_type: "text", pinned: true, is_sensitive: true });
-    expect(fake.saved[0].clips[0]).not.toHaveProperty("shortcut");
+    expect(fake.dock.saved[0].clips[0]).not.toHaveProperty("shortcut");
     expect(triggered).toMatchObject({ content: "olá", clip_type: "code", pinned: false, shortcut: ";oi", collection_id: "wsl" });
-    expect(older).toBe(pinned);
+    expect(older).toEqual(pinned);
   });
 
-  it("updateClip merges the changes without classifying again, and a cleared member is sent absent", async () => {
+  it("two clips made within one millisecond are two clips", async () => {
+    vi.useFakeTimers({ now: 1718000000000, toFake: ["Date"] });
+    await Promise.all([state().addCustomClip({ content: "um" }), state().addCustomClip({ content: "dois" })]);
+    expect(fake.dock.library.clips.map((c) => c.content)).toEqual(["dois", "um"]);
+  });
+
+  it("updateClip merges the changes without classifying again, a cleared member is sent absent, and a clip gone takes none", async () => {
     const link = clip({ clip_type: "link", content: "https://a.dev", shortcut: ";a" });
-    given([clip(), link]);
-    await fake.store.getState().updateClip(link.id, { content: "agora é prosa", shortcut: undefined });
-    expect(fake.store.getState().clips.at(-1)).toMatchObject({ id: link.id, content: "agora é prosa", clip_type: "link" });
-    expect(fake.saved[0].clips[1]).not.toHaveProperty("shortcut");
+    await given([link, clip()]);
+    expect(await state().updateClip(link.id, { content: "agora é prosa", shortcut: undefined })).toBe(true);
+    expect(state().clips[0]).toMatchObject({ id: link.id, content: "agora é prosa", clip_type: "link" });
+    expect(fake.dock.saved[0].clips[0]).not.toHaveProperty("shortcut");
+    expect(await state().updateClip("nenhum", { content: "x" })).toBe(false);
+    expect(fake.dock.saved).toHaveLength(1);
   });
 
   it("togglePinClip moves a pinned clip to the end of the front group and an unpinned one to the head of the rest", async () => {
     const [a, b, c] = [clip({ pinned: true }), clip(), clip()];
-    given([a, b, c]);
-    await fake.store.getState().togglePinClip(c.id);
+    await given([a, b, c]);
+    await state().togglePinClip(c.id);
     expect(ids()).toEqual([a.id, c.id, b.id]);
-    await fake.store.getState().togglePinClip(a.id);
+    await state().togglePinClip(a.id);
     expect(ids()).toEqual([c.id, a.id, b.id]);
   });
 
-  it("removeClip, clearUnpinnedClips and an unknown id each save the whole library", async () => {
+  it("removeClip and clearUnpinnedClips show the removal at once and save it; a removal of nothing saves nothing", async () => {
     const [pinned, triggered, plain] = [clip({ pinned: true }), clip({ shortcut: ";x" }), clip()];
-    given([pinned, triggered, plain, clip()]);
-    await fake.store.getState().removeClip(plain.id).saved;
-    await fake.store.getState().updateClip("nenhum", { content: "x" });
-    await fake.store.getState().clearUnpinnedClips().saved;
+    await given([pinned, triggered, plain, clip()]);
+    const removal = state().removeClip(plain.id);
+    expect(ids()).not.toContain(plain.id);
+    await removal.saved;
+    await state().clearUnpinnedClips().saved;
+    await state().clearUnpinnedClips().saved;
     expect(ids()).toEqual([pinned.id, triggered.id]);
-    expect(fake.saved.map((library) => library.clips.length)).toEqual([3, 3, 2]);
+    expect(fake.dock.saved.map((library) => library.clips.length)).toEqual([3, 2]);
   });
 
   it("collections are appended trimmed and their removal frees their clips", async () => {
-    vi.useFakeTimers({ now: 1717000000000, toFake: ["Date"] });
     const filed = clip({ collection_id: "wsl" });
-    given([filed]);
-    await fake.store.getState().addCollection("  Prompts  ", "#A855F7");
-    expect(fake.store.getState().collections.at(-1)).toEqual({ id: "col-1717000000000", name: "Prompts", color: "#A855F7" });
-    await fake.store.getState().removeCollection("wsl");
-    expect(fake.saved.at(-1)).toEqual({
+    await given([filed]);
+    vi.useFakeTimers({ now: 1717000000000, toFake: ["Date"] });
+    await state().addCollection("  Prompts  ", "#A855F7");
+    expect(state().collections.at(-1)).toEqual({ id: "col-1717000000000", name: "Prompts", color: "#A855F7" });
+    await state().removeCollection("wsl");
+    expect(fake.dock.library).toEqual({
       clips: [{ ...filed, collection_id: undefined }].map((c) => JSON.parse(JSON.stringify(c))),
       collections: [{ id: "col-1717000000000", name: "Prompts", color: "#A855F7" }],
     });
@@ -313,64 +385,199 @@ describe("undoing a removal", () => {
   ];
   const filedMeanwhile = clip({ content: "copiado enquanto isso" });
   const library = [pinned, triggered, a, b, c];
+  const collections = [WSL, { id: "gone", name: "Antiga", color: "#fff" }];
 
   it.each([
     {
-      case: "one clip, with a clip filed by the watcher meanwhile",
-      remove: () => fake.store.getState().removeClip(b.id),
-      meanwhile: (clips: ClipItem[]) => [clips[0], clips[1], filedMeanwhile, ...clips.slice(2)],
+      case: "one clip, with a clip filed by the dock meanwhile",
+      remove: () => state().removeClip(b.id),
       after: [pinned, triggered, filedMeanwhile, a, b, c],
     },
     {
-      case: "the unpinned clips, with a clip filed by the watcher meanwhile",
-      remove: () => fake.store.getState().clearUnpinnedClips(),
-      meanwhile: (clips: ClipItem[]) => [...clips, filedMeanwhile],
+      case: "the unpinned clips, with a clip filed by the dock meanwhile",
+      remove: () => state().clearUnpinnedClips(),
       after: [pinned, triggered, filedMeanwhile, a, b, c],
     },
     {
       case: "a pinned clip, put back among the pinned ones",
-      remove: () => fake.store.getState().removeClip(pinned.id),
-      meanwhile: (clips: ClipItem[]) => clips,
-      after: library,
+      remove: () => state().removeClip(pinned.id),
+      after: [pinned, triggered, filedMeanwhile, a, b, c],
     },
-  ])("puts back $case where it stood, with its pin and collection", async ({ remove, meanwhile, after }) => {
-    given(library, [
-      { id: "wsl", name: "WSL", color: "#06B6D4" },
-      { id: "gone", name: "Antiga", color: "#fff" },
-    ]);
+  ])("puts back $case where it stood, with its pin and collection", async ({ remove, after }) => {
+    await given(library, collections);
     const removal = remove();
     await removal.saved;
-    fake.store.setState({ clips: meanwhile(fake.store.getState().clips) });
-    await fake.store.getState().restoreClips(removal);
-    expect(fake.store.getState().clips).toEqual(after);
-    expect(fake.saved.at(-1)!.clips.map((saved) => saved.id)).toEqual(after.map((clip) => clip.id));
+    // The page has not heard of the copy yet: the undo is laid again over the library holding it.
+    fake.dock.write((stored) => ({ ...stored, clips: arrangeClips([filedMeanwhile, ...stored.clips]) }));
+    await state().restoreClips(removal);
+    expect(state().clips).toEqual(after);
+    expect(storedIds()).toEqual(after.map((clip) => clip.id));
   });
 
-  it("after missed events the undo follows the removal's save, which waits for the reload", async () => {
-    given(library);
-    let reloaded!: () => void;
-    fake.api.loadClipboardLibrary.mockImplementation(
-      () => new Promise((done) => (reloaded = () => done({ clips: library, collections: [{ id: "wsl", name: "WSL", color: "#06B6D4" }] }))),
-    );
+  it("after missed events the removal starts from a reload, and the undo is laid after it", async () => {
+    await given(library);
+    // A copy filed while the page's event stream was down: the page never hears of it.
+    fake.dock.write((stored) => ({ ...stored, clips: [...stored.clips, filedMeanwhile] }));
     window.dispatchEvent(new Event(EVENTS_MISSED));
-    const removal = fake.store.getState().removeClip(c.id);
-    const restored = fake.store.getState().restoreClips(removal);
-    // The reload is asked for once the loads before it are done.
-    await vi.waitFor(() => expect(reloaded).toBeDefined());
-    reloaded();
-    await restored;
+    const release = holdNextLoad();
+    const removal = state().removeClip(c.id);
+    const restored = state().restoreClips(removal);
     expect(ids()).toEqual(library.map((clip) => clip.id));
-    expect(fake.saved.map((saved) => saved.clips.length)).toEqual([4, 5]);
+    release();
+    await restored;
+    // Nothing followed the clip put back: it goes after the copy.
+    expect(storedIds()).toEqual([pinned, triggered, a, b, filedMeanwhile, c].map((clip) => clip.id));
+    expect(fake.api.saveClipboardLibrary).toHaveBeenCalledTimes(1);
   });
 
   it("frees a clip whose collection was removed meanwhile and never doubles a clip already back", async () => {
-    given(library, [{ id: "gone", name: "Antiga", color: "#fff" }]);
-    const removal = fake.store.getState().clearUnpinnedClips();
-    await fake.store.getState().removeCollection("gone");
-    await fake.store.getState().restoreClips(removal);
-    await fake.store.getState().restoreClips(removal);
+    await given(library, [{ id: "gone", name: "Antiga", color: "#fff" }]);
+    const removal = state().clearUnpinnedClips();
+    await state().removeCollection("gone");
+    await state().restoreClips(removal);
+    await state().restoreClips(removal);
     expect(ids()).toEqual([pinned, triggered, a, b, c].map((clip) => clip.id));
-    expect(fake.store.getState().clips.find((clip) => clip.id === b.id)!.collection_id).toBeUndefined();
+    expect(state().clips.find((clip) => clip.id === b.id)!.collection_id).toBeUndefined();
+  });
+});
+
+describe("every change is kept whatever the dock stores meanwhile", () => {
+  const [v, w, x, y, z] = ["v", "w", "x", "y", "z"].map((content) => clip({ content }));
+  const copied = clip({ content: "copiado pelo dock" });
+  const pinnedIds = () => fake.dock.library.clips.filter((c) => c.pinned).map((c) => c.id);
+  const saves = () => fake.api.saveClipboardLibrary.mock.calls.length;
+
+  it.each<{ case: string; run(): Promise<unknown>; pinned: ClipItem[]; kept: ClipItem[]; gone?: ClipItem[] }>([
+    {
+      case: "an edit saved after the dock filed a copy",
+      async run() {
+        fake.dock.write((stored) => ({ ...stored, clips: [copied, ...stored.clips] }));
+        await state().updateClip(y.id, { content: "y editado" });
+      },
+      pinned: [],
+      kept: [copied, v, w, x, y, z],
+    },
+    {
+      case: "five pins, four of them while the first save is under way and the dock files a copy",
+      async run() {
+        const release = holdNextSave();
+        const pins = [state().togglePinClip(v.id)];
+        await vi.waitFor(() => expect(saves()).toBe(1));
+        fake.dock.write((stored) => ({ ...stored, clips: [copied, ...stored.clips] }));
+        // The copy's event, heard during the save.
+        const heard = state().loadLibrary(fake.dock.revision);
+        for (const c of [w, x, y, z]) pins.push(state().togglePinClip(c.id));
+        release();
+        await Promise.all([...pins, heard]);
+      },
+      pinned: [v, w, x, y, z],
+      kept: [copied],
+    },
+    {
+      case: "a pin the user chose, over another window's pin of the same clip",
+      async run() {
+        // This page still shows y unpinned; another window pinned it, then the user pins it here.
+        fake.dock.write((stored) => ({ ...stored, clips: stored.clips.map((c) => (c.id === y.id ? { ...c, pinned: true } : c)) }));
+        await state().togglePinClip(y.id);
+      },
+      pinned: [y],
+      kept: [v, w, x, z],
+    },
+    {
+      case: "delete, pin and Desfazer, with a copy filed between them",
+      async run() {
+        const removal = state().removeClip(z.id);
+        const pin = state().togglePinClip(x.id);
+        fake.dock.write((stored) => ({ ...stored, clips: [copied, ...stored.clips] }));
+        await Promise.all([pin, state().restoreClips(removal)]);
+      },
+      pinned: [x],
+      kept: [copied, v, w, y, z],
+    },
+    {
+      case: "pin, pin and delete while a load asked before them answers late",
+      async run() {
+        const release = holdNextLoad();
+        const late = state().loadLibrary();
+        await vi.waitFor(() => expect(fake.api.loadClipboardLibrary).toHaveBeenCalledTimes(2));
+        await state().togglePinClip(x.id);
+        await state().togglePinClip(y.id);
+        await state().removeClip(z.id).saved;
+        release();
+        await late;
+        expect(state().clips.map((c) => [c.id, c.pinned])).toEqual([[x.id, true], [y.id, true], [v.id, false], [w.id, false]]);
+        await state().updateClip(v.id, { ocr_text: "depois" });
+      },
+      pinned: [x, y],
+      kept: [v, w],
+      gone: [z],
+    },
+  ])("$case", async ({ run, pinned, kept, gone = [] }) => {
+    await given([v, w, x, y, z]);
+    await run();
+    expect(pinnedIds()).toEqual(pinned.map((c) => c.id));
+    expect(storedIds()).toEqual(expect.arrayContaining(kept.map((c) => c.id)));
+    for (const c of gone) expect(storedIds()).not.toContain(c.id);
+    // What the page shows is what the dock holds.
+    expect(state().clips).toEqual(arrangeClips(fake.dock.library.clips));
+  });
+
+  it("an event for a state the page holds loads nothing; one heard during its own save is judged once the save answered", async () => {
+    await given([x, y]);
+    const loads = () => fake.api.loadClipboardLibrary.mock.calls.length;
+    const before = loads();
+    const release = holdNextSave();
+    const pin = state().togglePinClip(x.id);
+    // The save's echo arrives before its answer, announcing the revision the save is to answer.
+    const echo = state().loadLibrary(fake.dock.revision + 1);
+    release();
+    await Promise.all([pin, echo]);
+    await state().loadLibrary(fake.dock.revision);
+    await state().loadLibrary(fake.dock.revision - 5);
+    expect(loads()).toBe(before);
+
+    fake.dock.write((stored) => ({ ...stored, clips: [copied, ...stored.clips] }));
+    await state().loadLibrary(fake.dock.revision);
+    await state().loadLibrary(null);
+    expect(loads()).toBe(before + 2);
+    expect(ids()).toContain(copied.id);
+  });
+});
+
+describe("a save the dock refuses", () => {
+  const DISK_FULL = "Falha ao salvar biblioteca de clipboard: disco cheio";
+
+  it("shows the stored library again and keeps the refusal through reloads, until a save is stored", async () => {
+    const [x, y] = [clip(), clip()];
+    await given([x, y]);
+    fake.api.saveClipboardLibrary.mockRejectedValueOnce(DISK_FULL);
+    const removal = state().removeClip(y.id);
+    expect(ids()).toEqual([x.id]);
+    await removal.saved;
+    expect(ids()).toEqual([x.id, y.id]);
+    expect(state().saveProblem).toEqual({ text: DISK_FULL });
+    await state().loadLibrary();
+    expect(state().saveProblem).toEqual({ text: DISK_FULL });
+
+    expect(await state().addCustomClip({ content: "agora vai" })).toBe(true);
+    expect(state().saveProblem).toBeNull();
+  });
+
+  it("answers a capture it did not store with RefusedSave, and a snippet with false", async () => {
+    stubPageClipboard();
+    await given([clip()]);
+    fake.api.saveClipboardLibrary.mockRejectedValue(DISK_FULL);
+    await expect(state().captureImageFromClipboard()).rejects.toThrow(DISK_FULL);
+    expect(await state().addCustomClip({ content: "não vai" })).toBe(false);
+    expect(state().clips).toHaveLength(1);
+  });
+
+  it("stops laying a change again when a reload brings no newer state", async () => {
+    await given([clip()]);
+    fake.api.saveClipboardLibrary.mockRejectedValue(LIBRARY_CONFLICT);
+    expect(await state().addCustomClip({ content: "nunca" })).toBe(false);
+    expect(fake.api.saveClipboardLibrary).toHaveBeenCalledTimes(1);
+    expect(state().saveProblem).toEqual({ text: LIBRARY_CONFLICT });
   });
 });
 
@@ -380,14 +587,17 @@ describe("through the command bridge", () => {
     let failSave = false;
     const invoke = async (cmd: string, args: Record<string, unknown>) => {
       calls.push([cmd, args]);
-      if (cmd === "load_clipboard_library") return builtInClipboardLibrary();
-      if (cmd === "save_clipboard_library" && !failSave) return null;
+      if (cmd === "load_clipboard_library") return { ...builtInClipboardLibrary(), revision: 7 };
+      if (cmd === "save_clipboard_library" && !failSave) return 8;
       throw `Command ${cmd} not found`;
     };
     const store = createClipboardStore(createDockApi(true, async () => invoke as never));
     await store.getState().loadLibrary();
     await store.getState().togglePinClip("clip-default-3");
-    expect(calls.at(-1)).toEqual(["save_clipboard_library", { data: { clips: store.getState().clips, collections: store.getState().collections } }]);
+    expect(calls.at(-1)).toEqual([
+      "save_clipboard_library",
+      { data: { clips: store.getState().clips, collections: store.getState().collections }, revision: 7 },
+    ]);
     expect(store.getState().clips.find((c) => c.id === "clip-default-3")!.pinned).toBe(true);
 
     failSave = true;
@@ -427,7 +637,7 @@ describe("through the command bridge", () => {
     };
     const store = createClipboardStore(createDockApi(true, async () => invoke as never));
     await store.getState().loadLibrary();
-    // The watcher files a clip while the page's stream is down: the page never hears of it.
+    // A dock without revisions files a clip while the page's stream is down: the page never hears of it.
     stored = { clips: [clip({ id: "filed", content: "filed" }), ...stored.clips], collections: [] };
     window.dispatchEvent(new Event(EVENTS_MISSED));
     await store.getState().removeClip("mine").saved;

@@ -1,15 +1,20 @@
-// The clipboard store: this page's copy of the clipboard library. Every change is applied to the
-// state at once and then saved whole, clips and collections together, through the bridge.
+// The clipboard store: this page's view of the clipboard library. It holds the library as the dock
+// last said it is stored, with that state's revision, and the user's changes not yet stored, laid
+// over it by id; what the views show is the one laid over the other. Saves go one at a time, each
+// the whole library with every pending change laid over the stored state and that state's
+// revision: when the dock holds a newer state (a copy it filed, another window's save), it refuses
+// the save, and the changes are laid again over the newer state.
 import { create } from "zustand";
 import { dockApi, type DockApi } from "../bridge/dockApi";
 import { errorText } from "../bridge/errorText";
 import { takeEncoding } from "../bridge/libraryCoding";
-import { EVENTS_MISSED } from "../bridge/missedEvents";
 import type { ClipCollection, ClipItem } from "../bridge/records";
-import { arrangeClips } from "./arrangeClips";
+import type { Revision } from "../bridge/revisions";
 import { classifyClip } from "./classifyClip";
 import { clipTimestamp, newId } from "./clipStamps";
 import { keepHeld } from "./keepHeld";
+import * as edits from "./libraryEdits";
+import { keepLibrary } from "./libraryKeeper";
 
 /** A clip the user makes; what is left out takes the store's defaults. */
 export interface NewClip {
@@ -40,22 +45,32 @@ export interface ClipboardState {
   collections: ClipCollection[];
   /** The clip whose text recognition is running. */
   isExtractingOcrId: string | null;
-  /** The back end refused the last save: what is shown is not what is stored. A new object each time. */
+  /**
+   * The back end refused a save (size limit, full disk, a file held by another program): the
+   * change is not shown any more, and this says why until a save is stored. A new object each time.
+   */
   saveProblem: { text: string } | null;
+  /** Whether the first load of the library has answered, successfully or not. */
+  loaded: boolean;
 
-  loadLibrary(): Promise<void>;
+  /**
+   * Loads the library. `announced`, the revision an update event announced, is no news when this
+   * page already holds that state (its own save's echo): nothing is loaded then.
+   */
+  loadLibrary(announced?: Revision): Promise<void>;
   syncSystemClipboard(): Promise<void>;
   captureImageFromClipboard(): Promise<ClipItem>;
   extractOcrForClip(clipId: string): Promise<string>;
-  addCustomClip(clip: NewClip): Promise<void>;
+  /** Answers whether the clip was stored. */
+  addCustomClip(clip: NewClip): Promise<boolean>;
   /** Answers whether the change was stored. */
   updateClip(clipId: string, changes: ClipChanges): Promise<boolean>;
   togglePinClip(clipId: string): Promise<void>;
   removeClip(clipId: string): Removing;
   clearUnpinnedClips(): Removing;
   /**
-   * Puts removed clips back into the library as it is now, each where it stood among the others,
-   * once the removal's own save has landed: the undo always comes after the removal.
+   * Puts removed clips back into the library as it is now, each where it stood among the others;
+   * laid after the removal, the undo always comes after it.
    */
   restoreClips(removal: Removing): Promise<void>;
   addCollection(name: string, color: string): Promise<void>;
@@ -80,109 +95,41 @@ export class RefusedSave extends Error {}
 const MAX_SYNCED_LENGTH = 7999;
 
 export function createClipboardStore(api: DockApi) {
-  // Set when the page's event stream ended: back-end changes may have gone unseen, so the next
-  // change starts from the stored library instead of overwriting it with a stale copy.
-  let missedEvents = false;
-  if (typeof window !== "undefined") window.addEventListener(EVENTS_MISSED, () => (missedEvents = true));
-
   return create<ClipboardState>()((set, get) => {
-    // A refused save is kept in the state for the views to show; a later save or load that
-    // succeeds clears it.
-    // Answers whether the library was stored.
-    const save = async (): Promise<boolean> => {
-      const { clips, collections } = get();
-      try {
-        await api.saveClipboardLibrary({ clips, collections });
+    const keeper = keepLibrary(api, {
+      // Clips and collections that did not change stay the objects the views already show.
+      show: ({ clips, collections }) =>
+        set({ clips: keepHeld(get().clips, clips, takeEncoding), collections: keepHeld(get().collections, collections) }),
+      stored: () => {
         if (get().saveProblem) set({ saveProblem: null });
-        return true;
-      } catch (error) {
-        set({ saveProblem: { text: saveFailureText(error) } });
-        return false;
-      }
-    };
-    /** Reloads the library first when events may have been missed. */
-    const caughtUp = (): Promise<void> => {
-      if (!missedEvents) return Promise.resolve();
-      missedEvents = false;
-      return get().loadLibrary();
-    };
-    /** A change, run on the library reloaded first when events may have been missed. */
-    const change =
-      <A extends unknown[], R>(operation: (...args: A) => Promise<R>) =>
-      (...args: A): Promise<R> =>
-        missedEvents ? caughtUp().then(() => operation(...args)) : operation(...args);
-    /** Sets the arranged clip list, then saves the whole library. */
-    const saveClips = (clips: ClipItem[]) => {
-      set({ clips: arrangeClips(clips) });
-      return save();
-    };
-    // Loads asked for at once (two views of the page hearing the same event) are one load; a load
-    // asked for while another is under way follows it, so that it sees what changed meanwhile.
-    let loading: Promise<void> = Promise.resolve();
-    let nextLoad: Promise<void> | null = null;
-    const load = async () => {
-      try {
-        const library = await api.loadClipboardLibrary(get().clips);
-        // Clips and collections that did not change stay the objects the views already show; a
-        // kept clip takes its encoding from the new answer.
-        set({
-          clips: keepHeld(get().clips, arrangeClips(library.clips ?? []), takeEncoding),
-          collections: keepHeld(get().collections, library.collections ?? []),
-          saveProblem: null,
-        });
-      } catch (error) {
-        console.error("Erro ao carregar biblioteca de clipboard:", error);
-      }
-    };
-    const editClip = (clipId: string, edit: (clip: ClipItem) => ClipItem) =>
-      saveClips(get().clips.map((clip) => (clip.id === clipId ? edit(clip) : clip)));
-    // What is removed is known at once (for the undo); after missed events it is taken out of the
-    // reloaded library, by id, so clips filed meanwhile stay.
+      },
+      refused: (error) => set({ saveProblem: { text: saveFailureText(error) } }),
+      loaded: () => {
+        if (!get().loaded) set({ loaded: true });
+      },
+      held: () => get().clips,
+    });
+
+    // What is removed is known at once, for the undo; the removal goes by id, so clips filed
+    // meanwhile stay.
     const removeWhere = (gone: (clip: ClipItem) => boolean): Removing => {
       const { clips } = get();
       const removed = clips.filter(gone);
       const order = clips.map((clip) => clip.id);
-      const ids = new Set(removed.map((clip) => clip.id));
-      const saveWithout = async () => {
-        await saveClips(get().clips.filter((clip) => !ids.has(clip.id)));
-      };
-      if (!missedEvents) return { removed, order, saved: saveWithout() };
-      set({ clips: clips.filter((clip) => !ids.has(clip.id)) });
-      return { removed, order, saved: caughtUp().then(saveWithout) };
+      const saved = keeper.change(edits.removeClips(new Set(removed.map((clip) => clip.id))));
+      return { removed, order, saved: saved.then(() => undefined) };
     };
-
-    const restoreInto = change(async ({ removed, order }: ClipRemoval) => {
-      // Into the library as it is now, so a clip filed meanwhile stays: each clip goes back
-      // before the first clip that followed it and is still there. The last one goes back
-      // first, so the ones before it find it in place.
-      const clips = [...get().clips];
-      const collectionIds = new Set(get().collections.map((collection) => collection.id));
-      for (const clip of [...removed].reverse()) {
-        if (clips.some((other) => other.id === clip.id)) continue;
-        const followers = order.slice(order.indexOf(clip.id) + 1);
-        const before = followers.map((id) => clips.findIndex((other) => other.id === id)).find((index) => index >= 0);
-        // A collection removed meanwhile frees its clips, these too.
-        const orphaned = !!clip.collection_id && !collectionIds.has(clip.collection_id);
-        clips.splice(before ?? clips.length, 0, orphaned ? { ...clip, collection_id: undefined } : clip);
-      }
-      await saveClips(clips);
-    });
 
     return {
       clips: [],
       collections: [],
       isExtractingOcrId: null,
       saveProblem: null,
+      loaded: false,
 
-      loadLibrary() {
-        nextLoad ??= loading.then(() => {
-          nextLoad = null;
-          return (loading = load());
-        });
-        return nextLoad;
-      },
+      loadLibrary: (announced) => keeper.load(announced),
 
-      syncSystemClipboard: change(async () => {
+      async syncSystemClipboard() {
         try {
           const text = (await api.readSystemClipboardText())?.trim() ?? "";
           if (text.length < 1 || text.length > MAX_SYNCED_LENGTH) return;
@@ -190,23 +137,15 @@ export function createClipboardStore(api: DockApi) {
           if (clips[0]?.content === text) return;
           if (clips.find((clip) => !clip.pinned)?.content === text) return;
           const { clip_type, is_sensitive } = classifyClip(text);
-          const existing = clips.find((clip) => clip.content === text);
-          const clip: ClipItem = {
-            ...existing,
-            id: existing?.id ?? newId("clip-"),
-            content: text,
-            clip_type: existing?.clip_type ?? clip_type,
-            pinned: existing?.pinned ?? false,
-            timestamp: clipTimestamp(),
-            is_sensitive,
-          };
-          await saveClips([clip, ...clips.filter((other) => other.content !== text)]);
+          await keeper.change(
+            edits.fileText({ id: newId("clip-"), content: text, clip_type, pinned: false, timestamp: clipTimestamp(), is_sensitive }),
+          );
         } catch {
           // A clipboard that cannot be read files nothing.
         }
-      }),
+      },
 
-      captureImageFromClipboard: change(async () => {
+      async captureImageFromClipboard() {
         const image = await api.saveClipboardImageForWsl();
         await navigator.clipboard.writeText(image.wsl_path);
         const clip: ClipItem = {
@@ -220,13 +159,13 @@ export function createClipboardStore(api: DockApi) {
           windows_path: image.windows_path,
           dimensions: image.dimensions || "PNG",
         };
-        const others = get().clips.filter((c) => c.wsl_path !== image.wsl_path && c.content !== image.wsl_path);
+        const samePath = (other: ClipItem) => other.wsl_path === image.wsl_path || other.content === image.wsl_path;
         // A capture the back end does not store (a library past its limit) is no capture.
-        if (!(await saveClips([clip, ...others]))) throw new RefusedSave(get().saveProblem?.text ?? "");
+        if (!(await keeper.change(edits.fileClip(clip, samePath)))) throw new RefusedSave(get().saveProblem?.text ?? "");
         return clip;
-      }),
+      },
 
-      extractOcrForClip: change(async (clipId: string) => {
+      async extractOcrForClip(clipId) {
         const clip = get().clips.find((c) => c.id === clipId);
         if (!clip) throw new Error("Item não encontrado");
         set({ isExtractingOcrId: clipId });
@@ -236,55 +175,51 @@ export function createClipboardStore(api: DockApi) {
         } finally {
           set({ isExtractingOcrId: null });
         }
-        await editClip(clipId, (c) => ({ ...c, ocr_text: text }));
+        await keeper.change(edits.editClip(clipId, { ocr_text: text }));
         return text;
-      }),
+      },
 
-      addCustomClip: change(async ({ content, clip_type, pinned, shortcut, collection_id, ocr_text }: NewClip) => {
+      addCustomClip({ content, clip_type, pinned, shortcut, collection_id, ocr_text }) {
         const classified = classifyClip(content);
-        const clip: ClipItem = {
-          id: newId("clip-"),
-          content,
-          clip_type: clip_type || classified.clip_type,
-          pinned: pinned ?? true,
-          timestamp: clipTimestamp(),
-          is_sensitive: classified.is_sensitive,
-          shortcut: shortcut?.trim() || undefined,
-          collection_id,
-          ocr_text,
-        };
-        await saveClips([clip, ...get().clips]);
-      }),
+        return keeper.change(
+          edits.addClip({
+            id: newId("clip-"),
+            content,
+            clip_type: clip_type || classified.clip_type,
+            pinned: pinned ?? true,
+            timestamp: clipTimestamp(),
+            is_sensitive: classified.is_sensitive,
+            shortcut: shortcut?.trim() || undefined,
+            collection_id,
+            ocr_text,
+          }),
+        );
+      },
 
-      updateClip: change((clipId: string, changes: ClipChanges) => editClip(clipId, (clip) => ({ ...clip, ...changes }))),
+      // A clip another window removed meanwhile takes no change.
+      updateClip: async (clipId, changes) => (await keeper.change(edits.editClip(clipId, changes))) && keeper.stores(clipId),
 
-      togglePinClip: change(async (clipId: string) => {
-        await editClip(clipId, (clip) => ({ ...clip, pinned: !clip.pinned }));
-      }),
+      // The pin the user chose is what is saved, whatever another window did to it meanwhile.
+      async togglePinClip(clipId) {
+        const clip = get().clips.find((c) => c.id === clipId);
+        if (clip) await keeper.change(edits.editClip(clipId, { pinned: !clip.pinned }));
+      },
 
       removeClip: (clipId) => removeWhere((clip) => clip.id === clipId),
 
       clearUnpinnedClips: () => removeWhere((clip) => !clip.pinned && !clip.shortcut),
 
-      restoreClips: async (removal) => {
-        await removal.saved;
-        await restoreInto(removal);
+      async restoreClips({ removed, order }) {
+        await keeper.change(edits.restoreClips(removed, order));
       },
 
-      addCollection: change(async (name: string, color: string) => {
-        set({ collections: [...get().collections, { id: newId("col-"), name: name.trim(), color }] });
-        await save();
-      }),
+      async addCollection(name, color) {
+        await keeper.change(edits.addCollection({ id: newId("col-"), name: name.trim(), color }));
+      },
 
-      removeCollection: change(async (collectionId: string) => {
-        set({
-          collections: get().collections.filter((collection) => collection.id !== collectionId),
-          clips: get().clips.map((clip) =>
-            clip.collection_id === collectionId ? { ...clip, collection_id: undefined } : clip,
-          ),
-        });
-        await save();
-      }),
+      async removeCollection(collectionId) {
+        await keeper.change(edits.removeCollection(collectionId));
+      },
     };
   });
 }

@@ -92,7 +92,7 @@ describe.each(EDITORS)("$name", (editor) => {
   beforeEach(() => {
     vi.spyOn(dockApi, "loadClipboardLibrary").mockImplementation(async () => ({ clips: [edited, welcome, lone], collections: [] }));
     vi.spyOn(dockApi, "readSystemClipboardText").mockResolvedValue(null);
-    vi.spyOn(dockApi, "saveClipboardLibrary").mockResolvedValue();
+    vi.spyOn(dockApi, "saveClipboardLibrary").mockResolvedValue(null);
     stubPageClipboard();
   });
   afterEach(() => vi.restoreAllMocks());

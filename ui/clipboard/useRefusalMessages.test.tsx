@@ -28,7 +28,7 @@ beforeEach(() => {
   handlers.clear();
   vi.spyOn(dockApi, "loadClipboardLibrary").mockImplementation(async () => ({ clips: CLIPS, collections: [] }));
   vi.spyOn(dockApi, "readSystemClipboardText").mockResolvedValue(null);
-  vi.spyOn(dockApi, "saveClipboardLibrary").mockResolvedValue();
+  vi.spyOn(dockApi, "saveClipboardLibrary").mockResolvedValue(null);
   stubPageClipboard();
 });
 afterEach(() => vi.restoreAllMocks());

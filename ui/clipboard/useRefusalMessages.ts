@@ -17,5 +17,5 @@ export function useRefusalMessages(notify: Notify, inShell: boolean = isInShell)
   useEffect(() => {
     if (saveProblem) notify(saveProblem.text, "failed");
   }, [saveProblem, notify]);
-  useShellEvents({ [CAPTURE_REFUSED]: (refusal) => notify(saveFailureText(refusal), "failed") }, inShell);
+  useShellEvents({ [CAPTURE_REFUSED]: ({ payload }) => notify(saveFailureText(payload), "failed") }, inShell);
 }

@@ -3,6 +3,7 @@ import { dockApi } from "../bridge/dockApi";
 import { useClipboardStore } from "../clipboard";
 import { ClipboardLibraryView } from "../clipboard/ClipboardLibraryView";
 import { closeWindowWith } from "./closeWindow";
+import type { Revision } from "../bridge/revisions";
 import { useReloadOnEvents } from "../bridge/useReloadOnEvents";
 import { useWindowFocusLoop } from "../bridge/useWindowFocusLoop";
 
@@ -12,8 +13,8 @@ export interface ClipboardLibraryViewProps {
 }
 
 interface ClipboardLibraryWindowRootProps {
-  /** The clipboard store's load of the library. */
-  loadLibrary: () => unknown;
+  /** The clipboard store's load of the library, given the revision an event announced. */
+  loadLibrary: (announced?: Revision) => unknown;
   /** The clipboard library's view. */
   LibraryView: ComponentType<ClipboardLibraryViewProps>;
 }

@@ -195,7 +195,7 @@ describe("workspaces and widgets", () => {
 
   it("says so when the back end refuses a save and shows the stored value again, until a save succeeds", async () => {
     const refusal = "Falha ao salvar arquivo de configuração: disco cheio";
-    vi.spyOn(dockApi, "saveConfig").mockRejectedValueOnce(refusal).mockResolvedValue();
+    vi.spyOn(dockApi, "saveConfig").mockRejectedValueOnce(refusal).mockResolvedValue(null);
     await renderPanel();
     const theme = screen.getByRole("button", { name: /Cyber Neon/ });
     fireEvent.click(theme);

@@ -12,6 +12,11 @@ import { EVENTS_MISSED, type BrowserTransport, type ShellBridge } from "./contex
 export interface ShellEvent<T> {
   event: string;
   payload: T;
+  /**
+   * The last `length` bytes of the payload's JSON text, decoded, read without parsing the payload;
+   * absent where the payload arrives parsed.
+   */
+  payloadEnd?(length: number): string;
 }
 
 export type EventCallback<T> = (event: ShellEvent<T>) => void;
@@ -108,6 +113,7 @@ class EventStream {
           payload ??= { value: JSON.parse(message.data()) };
           return payload.value;
         },
+        payloadEnd: (length: number) => message.end(length),
       };
       for (const listener of this.listeners.values()) {
         if (listener.event === event) listener.handler(shellEvent);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { eventStreamParser } from "./eventStreamReader";
+import { eventStreamParser, type StreamMessage } from "./eventStreamReader";
 
 const library = JSON.stringify({ clips: [{ id: "a", image_preview: `data:image/png;base64,${"QUJD".repeat(2000)}` }], texto: "ção" });
 const stream =
@@ -10,10 +10,10 @@ const stream =
   `event: nada\n\n`;
 
 /** The events a parser gives for the stream cut into chunks at the given byte offsets. */
-function parse(cuts: number[]) {
+function parse(cuts: number[], read = (message: StreamMessage) => message.data()) {
   const bytes = new TextEncoder().encode(stream);
   const seen: [string, string][] = [];
-  const feed = eventStreamParser((message) => seen.push([message.event, message.data()]));
+  const feed = eventStreamParser((message) => seen.push([message.event, read(message)]));
   let from = 0;
   for (const cut of [...cuts, bytes.length]) {
     feed(bytes.slice(from, cut));
@@ -37,5 +37,10 @@ describe("eventStreamParser", () => {
     ["cut between a carriage return and its line feed", [stream.indexOf("\r\n") + 1]],
   ])("reads the events %s", (_case, cuts) => {
     expect(parse(cuts)).toEqual(expected);
+  });
+
+  it("reads the end of each event's data from its last bytes, whatever the chunks", () => {
+    const chunksOf7 = Array.from({ length: Math.floor(stream.length / 7) }, (_, i) => (i + 1) * 7);
+    expect(parse(chunksOf7, (message) => message.end(8)).map(([, end]) => end)).toEqual(['"s1"', '"ção"}', 'k-paste"', "linha 2"]);
   });
 });

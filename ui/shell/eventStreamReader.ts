@@ -11,6 +11,20 @@ const decoder = new TextDecoder();
 export interface StreamMessage {
   event: string;
   data(): string;
+  /** The last `length` bytes of the data's last line, decoded, without decoding the rest. */
+  end(length: number): string;
+}
+
+/** The last `length` bytes of a line held in pieces. */
+function tail(pieces: Uint8Array[], length: number): Uint8Array {
+  const taken: Uint8Array[] = [];
+  let left = length;
+  for (let i = pieces.length - 1; i >= 0 && left > 0; i--) {
+    const piece = pieces[i].subarray(Math.max(0, pieces[i].length - left));
+    taken.unshift(piece);
+    left -= piece.length;
+  }
+  return joined(taken);
 }
 
 function joined(pieces: Uint8Array[]): Uint8Array {
@@ -76,6 +90,7 @@ export function eventStreamParser(dispatch: (message: StreamMessage) => void) {
         dispatch({
           event: event || "message",
           data: () => (decoded ??= lines.map((piecesOfLine) => decoder.decode(joined(piecesOfLine))).join("\n")),
+          end: (length) => decoder.decode(tail(lines[lines.length - 1], length)),
         });
       }
       event = "";

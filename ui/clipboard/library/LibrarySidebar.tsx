@@ -48,7 +48,7 @@ export function LibrarySidebar({ activeFilter, onChoose, notify, undoable }: Lib
       <CollectionsSection activeFilter={activeFilter} onChoose={onChoose} notify={notify} />
       <TriggerTester notify={notify} />
       <div className="mt-auto flex flex-wrap items-center justify-between gap-x-2 gap-y-1 border-t border-white/10 pt-3 text-xs text-white/60">
-        {/* After a refused save the list shown is not the one stored. */}
+        {/* After a refused save, a change the user made is not stored. */}
         {unsaved ? (
           <span className="whitespace-nowrap font-semibold text-rose-400">{clips.length} itens · não salvos</span>
         ) : (

@@ -20,7 +20,7 @@ const onOpenSettings = vi.fn();
 
 beforeEach(() => {
   vi.clearAllMocks();
-  vi.spyOn(dockApi, "saveConfig").mockResolvedValue();
+  vi.spyOn(dockApi, "saveConfig").mockResolvedValue(null);
   loadStore(store);
 });
 afterEach(() => {

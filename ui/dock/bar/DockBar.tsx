@@ -21,6 +21,15 @@ export interface DockBarProps {
   onDockContextMenu: (event: MouseEvent) => void;
 }
 
+/**
+ * The id of the app that `movedId` goes before to take the place of the app at `to` in `apps`
+ * (null: the end). Saved by ids, the move lands where the user put it in the configuration as
+ * stored, whatever other windows changed meanwhile.
+ */
+function placeBefore(apps: PinnedApp[], movedId: string, to: number): string | null {
+  return apps.filter((app) => app.id !== movedId)[to]?.id ?? null;
+}
+
 function Separator({ height }: { height: number }) {
   return <div className="w-px shrink-0 bg-white/15" style={{ height }} />;
 }
@@ -49,8 +58,8 @@ export function DockBar({ onOpenSettings, onAppContextMenu, onDockContextMenu }:
   const barOnTop = useDockStore((state) => state.barPosition === "top");
   const reorderApps = useDockStore((state) => state.reorderApps);
 
-  // The position of the application being dragged, for the drag in progress only.
-  const dragFromIndex = useRef<number | null>(null);
+  // The application being dragged, for the drag in progress only.
+  const draggedAppId = useRef<string | null>(null);
   const bar = useRef<HTMLDivElement>(null);
   const apps = workspace?.pinned_apps ?? [];
   // A widget of a type the bar does not know takes no place on it.
@@ -77,16 +86,17 @@ export function DockBar({ onOpenSettings, onAppContextMenu, onDockContextMenu }:
 
   const onDrop = (event: DragEvent, toIndex: number) => {
     event.preventDefault();
-    const fromIndex = dragFromIndex.current;
-    dragFromIndex.current = null;
-    if (fromIndex !== null && fromIndex !== toIndex) reorderApps(fromIndex, toIndex);
+    const movedId = draggedAppId.current;
+    draggedAppId.current = null;
+    if (movedId !== null && apps[toIndex]?.id !== movedId) reorderApps(movedId, placeBefore(apps, movedId, toIndex));
   };
 
   const onMove = (from: number, to: number) => {
     if (to < 0 || to >= apps.length) return;
-    movedAppId.current = apps[from].id;
-    reorderApps(from, to);
-    setAnnouncement(`${apps[from].name} movido para a posição ${to + 1} de ${apps.length}`);
+    const moved = apps[from];
+    movedAppId.current = moved.id;
+    reorderApps(moved.id, placeBefore(apps, moved.id, to));
+    setAnnouncement(`${moved.name} movido para a posição ${to + 1} de ${apps.length}`);
   };
 
   const appItems: OverflowItem[] = apps.map((app, index) => ({
@@ -98,7 +108,7 @@ export function DockBar({ onOpenSettings, onAppContextMenu, onDockContextMenu }:
         activeColor={workspace.color}
         onContextMenu={onAppContextMenu}
         onDragStart={(event, from) => {
-          dragFromIndex.current = from;
+          draggedAppId.current = apps[from].id;
           event.dataTransfer.effectAllowed = "move";
         }}
         onDragOver={(event) => event.preventDefault()}
@@ -130,7 +140,7 @@ export function DockBar({ onOpenSettings, onAppContextMenu, onDockContextMenu }:
         event.preventDefault();
         onDockContextMenu(event);
       }}
-      onDragEnd={() => (dragFromIndex.current = null)}
+      onDragEnd={() => (draggedAppId.current = null)}
     >
       <WorkspaceSwitcher />
       <Separator height={separatorHeight} />

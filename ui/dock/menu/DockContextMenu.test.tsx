@@ -16,7 +16,7 @@ const handlers = {
 };
 beforeEach(() => {
   Object.values(handlers).forEach((handler) => handler.mockClear());
-  vi.spyOn(dockApi, "saveConfig").mockResolvedValue();
+  vi.spyOn(dockApi, "saveConfig").mockResolvedValue(null);
   loadStore();
 });
 afterEach(() => vi.restoreAllMocks());

@@ -34,7 +34,7 @@ beforeEach(() => {
   vi.spyOn(dockApi, "getCursorInWindow").mockImplementation(async () => cursor);
   vi.spyOn(dockApi, "setIgnoreCursorEvents").mockResolvedValue();
   vi.spyOn(dockApi, "openSettingsWindow").mockResolvedValue();
-  vi.spyOn(dockApi, "saveConfig").mockResolvedValue();
+  vi.spyOn(dockApi, "saveConfig").mockResolvedValue(null);
   loadStore(store);
 });
 afterEach(() => {

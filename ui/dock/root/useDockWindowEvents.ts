@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useRef, type Dispatch } from "react";
 import { useDockStore } from "../../bridge/dockStore";
 import { CLIPBOARD_LIBRARY_KEY } from "../../bridge/pageStorage";
+import { announcedRevision, type Revision } from "../../bridge/revisions";
 import { useShellEvents } from "../../bridge/useShellEvents";
 import type { DockWindowAction } from "./dockWindowState";
 import { loadDockWindowOnMount } from "./loadAhead";
@@ -19,7 +20,7 @@ const HOTKEY_ACTIONS: Readonly<Record<string, DockWindowAction>> = {
  * in step: the back end's events inside the shell, another page's library save, and the page
  * event of the clipboard widget. Global shortcuts reach the window as `global-hotkey`.
  */
-export function useDockWindowEvents(dispatch: Dispatch<DockWindowAction>, loadLibrary: () => unknown): void {
+export function useDockWindowEvents(dispatch: Dispatch<DockWindowAction>, loadLibrary: (announced?: Revision) => unknown): void {
   const latestLoadLibrary = useRef(loadLibrary);
   latestLoadLibrary.current = loadLibrary;
 
@@ -41,10 +42,10 @@ export function useDockWindowEvents(dispatch: Dispatch<DockWindowAction>, loadLi
   useShellEvents(
     useMemo(
       () => ({
-        // The payloads are not used: the views reload through their commands.
-        "config-updated": () => void useDockStore.getState().fetchWorkspaces(),
-        "clipboard-library-updated": () => void latestLoadLibrary.current(),
-        "global-hotkey": (payload: unknown) => {
+        // Only the revisions the events announce are read: the views reload through their commands.
+        "config-updated": (event) => void useDockStore.getState().fetchWorkspaces(announcedRevision(event)),
+        "clipboard-library-updated": (event) => void latestLoadLibrary.current(announcedRevision(event)),
+        "global-hotkey": ({ payload }) => {
           const action = typeof payload === "string" && Object.hasOwn(HOTKEY_ACTIONS, payload) ? HOTKEY_ACTIONS[payload] : undefined;
           if (action) dispatch(action);
         },

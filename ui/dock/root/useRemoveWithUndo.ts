@@ -26,13 +26,15 @@ export function useRemoveWithUndo() {
       const index = workspace?.pinned_apps.findIndex((app) => app.id === appId) ?? -1;
       if (!workspace || index < 0) return;
       const app = workspace.pinned_apps[index];
+      // Put back by the apps that followed it: other windows may have changed the bar meanwhile.
+      const followers = workspace.pinned_apps.slice(index + 1).map((other) => other.id);
       state.removeAppFromWorkspace(appId);
       show(
         {
           text: `${app.name} removido deste ambiente`,
           place: toastPlace(state.barPosition === "top"),
           undo: () => {
-            useDockStore.getState().restoreApp(workspace.id, app, index);
+            useDockStore.getState().restoreApp(workspace.id, app, followers);
             show(null);
           },
         },
