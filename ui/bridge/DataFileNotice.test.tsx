@@ -14,6 +14,8 @@ vi.mock("./shellEvents", () => ({
   }),
 }));
 beforeEach(() => handlers.clear());
+const emit = (event: string) => act(async () => handlers.get(event)?.forEach((handler) => handler({ event, payload: null })));
+const notHeld = async () => false;
 
 /** A back end that hands each kept file out once, as the dock does. */
 function backEnd(kept: Partial<Record<DataFileName, string>>) {
@@ -41,7 +43,7 @@ describe("DataFileNotice", () => {
     ],
   ] as const)("names the kept %s until it is closed, and says it once", async (file, kept, text) => {
     const take = backEnd({ [file]: kept });
-    render(<DataFileNotice file={file} openedEvents={["opened"]} take={take} inShell />);
+    render(<DataFileNotice file={file} openedEvents={["opened"]} take={take} checkHeld={notHeld} inShell />);
     expect(await screen.findByRole("alert")).toHaveTextContent(text);
     expect(take).toHaveBeenCalledWith(file);
 
@@ -57,7 +59,7 @@ describe("DataFileNotice", () => {
   it("says a file kept aside while the window stayed open when the window is brought forward", async () => {
     const kept: Partial<Record<DataFileName, string>> = {};
     const take = backEnd(kept);
-    render(<DataFileNotice file="config.json" openedEvents={["settings-opened"]} take={take} inShell />);
+    render(<DataFileNotice file="config.json" openedEvents={["settings-opened"]} take={take} checkHeld={notHeld} inShell />);
     await vi.waitFor(() => expect(take).toHaveBeenCalledTimes(1));
     expect(screen.queryByRole("alert")).toBeNull();
 
@@ -67,15 +69,44 @@ describe("DataFileNotice", () => {
     expect(await screen.findByRole("alert")).toHaveTextContent(CONFIG_KEPT);
   });
 
+  it.each([
+    [
+      "config.json",
+      "settings-opened",
+      "config-updated",
+      "O arquivo de configurações está aberto em outro programa (um backup, um antivírus ou uma ferramenta de sincronização como o OneDrive). As configurações padrão estão em uso, sem alterar o arquivo, até que ele seja liberado.",
+    ],
+    [
+      "clipboard_library.json",
+      "clipboard-library-opened",
+      "clipboard-library-updated",
+      "O arquivo da biblioteca de clipboard está aberto em outro programa (um backup, um antivírus ou uma ferramenta de sincronização como o OneDrive). A biblioteca padrão está em uso, sem alterar o arquivo, até que ele seja liberado.",
+    ],
+  ] as const)("says while %s is held by another program, asking again on the file's event and on the window's", async (file, opened, fileEvent, text) => {
+    let held = true;
+    const checkHeld = vi.fn(async () => held);
+    render(<DataFileNotice file={file} openedEvents={[opened]} take={backEnd({})} checkHeld={checkHeld} inShell />);
+    expect(await screen.findByRole("alert")).toHaveTextContent(text);
+    expect(checkHeld).toHaveBeenCalledWith(file);
+    await vi.waitFor(() => expect(handlers.get(fileEvent)?.size).toBe(1));
+
+    held = false;
+    await emit(fileEvent);
+    expect(screen.queryByRole("alert")).toBeNull();
+    held = true;
+    await emit(opened);
+    expect(screen.getByRole("alert")).toHaveTextContent(text);
+  });
+
   it("asks nothing outside the shell, and a failed question shows nothing", async () => {
     const outside = vi.fn(async () => CONFIG_KEPT);
-    const { unmount } = render(<DataFileNotice file="config.json" openedEvents={[]} take={outside} inShell={false} />);
+    const { unmount } = render(<DataFileNotice file="config.json" openedEvents={[]} take={outside} checkHeld={notHeld} inShell={false} />);
     await act(async () => {});
     expect(outside).not.toHaveBeenCalled();
     unmount();
 
     const failing = vi.fn(async () => Promise.reject(new Error("dock gone")));
-    render(<DataFileNotice file="config.json" openedEvents={[]} take={failing} inShell />);
+    render(<DataFileNotice file="config.json" openedEvents={[]} take={failing} checkHeld={failing} inShell />);
     await vi.waitFor(() => expect(failing).toHaveBeenCalled());
     expect(screen.queryByRole("alert")).toBeNull();
   });

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
-import { createDockApi } from "./dockApi";
+import { CONFIG_CONFLICT, createDockApi, LIBRARY_CONFLICT } from "./dockApi";
 import { builtInClipboardLibrary, builtInWorkspaces } from "./fixedRecords";
 import { CLIPBOARD_LIBRARY_KEY, CONFIG_KEY } from "./pageStorage";
 import { CONTRIBUTIONS_HOST, DEFAULT_GITHUB_USERNAME, UPDATE_PAGE_URL } from "./productSettings";
@@ -182,6 +182,36 @@ describe("inside the shell", () => {
     await vi.waitFor(() => expect(sent).toEqual([40, 42, 44]));
     answers[2]();
     await Promise.all(saves);
+  });
+
+  it("sends a save's revision when it has one and answers the dock's; a save laid over an older state only fails", async () => {
+    const library = { clips: [], collections: [] };
+    const config = { ...builtInConfig, theme: "dark" };
+    const { api, calls } = inShell({ save_clipboard_library: 8, save_config: 3 });
+    expect(await api.saveClipboardLibrary(library, 7)).toBe(8);
+    expect(await api.saveConfig(config, 2)).toBe(3);
+    await api.saveConfig(config, null);
+    expect(calls).toEqual([
+      ["save_clipboard_library", { data: library, revision: 7 }],
+      ["save_config", { config, revision: 2 }],
+      ["save_config", { config }],
+    ]);
+
+    const conflicts = createDockApi(true, async () => (async (cmd: string) => {
+      throw cmd === "save_config" ? CONFIG_CONFLICT : LIBRARY_CONFLICT;
+    }) as unknown as Invoke);
+    await expect(conflicts.saveClipboardLibrary(library, 7)).rejects.toBe(LIBRARY_CONFLICT);
+    await expect(conflicts.saveConfig(config, 2)).rejects.toBe(CONFIG_CONFLICT);
+    expect(localStorage.getItem(CLIPBOARD_LIBRARY_KEY)).toBeNull();
+    expect(localStorage.getItem(CONFIG_KEY)).toBeNull();
+    expect(errors).not.toHaveBeenCalled();
+  });
+
+  it("asks whether another program holds a data file; outside the shell none is", async () => {
+    const { api, calls } = inShell({ check_data_file_held: true });
+    expect(await api.checkDataFileHeld("config.json")).toBe(true);
+    expect(calls).toEqual([["check_data_file_held", { file: "config.json" }]]);
+    expect(await outside.checkDataFileHeld("clipboard_library.json")).toBe(false);
   });
 
   it("answers null for the cursor after a failure, without a console line", async () => {
