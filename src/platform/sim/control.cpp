@@ -178,6 +178,16 @@ bool clipboard_held() {
   return locked([&](State& s) { return s.clipboard_held; });
 }
 
+void hold_file(const std::filesystem::path& path, bool held) {
+  locked([&](State& s) {
+    if (held) {
+      s.held_files.insert(path.lexically_normal());
+    } else {
+      s.held_files.erase(path.lexically_normal());
+    }
+  });
+}
+
 std::optional<std::string> clipboard_text() {
   return locked([&](State& s) { return s.clipboard_text; });
 }
