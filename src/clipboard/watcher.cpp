@@ -5,6 +5,7 @@
 
 #include "clipboard/capture.h"
 #include "clipboard/clipboard_bridge.h"
+#include "clipboard/library_store.h"
 #include "platform/clipboard.h"
 
 namespace qd::clipboard {
@@ -24,7 +25,9 @@ void ClipboardWatcher::check_clipboard() {
   if (!filed) {
     emit_capture_refused(emit_, filed.error());
   } else if (*filed) {
-    emit_library_updated(emit_, **filed);
+    // The library as the store holds it now: this capture's, or a later writer's, which then
+    // sends its own event too.
+    emit_library_updated(emit_, *library_answer());
   }
 }
 

@@ -35,7 +35,7 @@ TEST_F(ClipboardWatcherTest, EachNewTextIsFiledOnceAndAnnouncedWithTheSavedLibra
   auto events = recorder.events();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].first, "clipboard-library-updated");
-  EXPECT_EQ(events[0].second, records::to_json(stored()));
+  EXPECT_EQ(events[0].second, *library_answer());  // what the windows' loads answer
   EXPECT_EQ(stored().clips.front().content, "hello");
 
   sim::set_clipboard_text("world");
@@ -45,7 +45,7 @@ TEST_F(ClipboardWatcherTest, EachNewTextIsFiledOnceAndAnnouncedWithTheSavedLibra
   events = recorder.events();
   ASSERT_EQ(events.size(), 3u);
   const auto library = stored();
-  EXPECT_EQ(events[2].second, records::to_json(library));
+  EXPECT_EQ(events[2].second, *library_answer());
   ASSERT_EQ(library.clips.size(), 3u);
   EXPECT_EQ(library.clips[0].content, "hello");
   EXPECT_EQ(library.clips[1].content, "world");

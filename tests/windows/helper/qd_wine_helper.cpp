@@ -20,6 +20,8 @@
 //   sleep-with-child FILE  starts itself as "sleep", writes that child's process id (decimal)
 //                          into FILE, then sleeps a minute; "sleep" alone sleeps a minute
 //   hold-clipboard MS      opens the clipboard, writes "held" and keeps it open MS milliseconds
+//   hold-file PATH SHARE   opens the file sharing nothing (SHARE "none") or not sharing reading
+//                          ("no-read"), writes "held" and keeps it open until the program is ended
 //   window-info HWND       writes the window's extended style (hex) and its client area's origin
 //                          on the screen: "<exstyle> <x> <y>" (exit 3 when there is no window)
 //   click-target X Y W H ABOVE  shows a window at that place under the topmost window ABOVE (a
@@ -203,6 +205,17 @@ int hold_clipboard(const wchar_t* milliseconds) {
   return 0;
 }
 
+// Holds a file open as a backup, antivirus or sync tool does until it is ended: "none" shares
+// nothing (an exclusive hold), "no-read" lets others write and delete but not read.
+int hold_file(const wchar_t* path, std::wstring_view share) {
+  const DWORD mode = share == L"none" ? 0 : FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const HANDLE file = ::CreateFileW(path, GENERIC_READ, mode, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 1;
+  write_out("held\n");
+  ::Sleep(INFINITE);
+  return 0;
+}
+
 HWND window_of(const wchar_t* handle);
 
 int window_info(const wchar_t* handle) {
@@ -348,6 +361,7 @@ int wmain(int argc, wchar_t** argv) {
   if (action == L"sleep-with-child" && argc == 3) return sleep_with_child(argv[2]);
   if (action == L"sleep" && argc == 2) return ::Sleep(60000), 0;
   if (action == L"hold-clipboard" && argc == 3) return hold_clipboard(argv[2]);
+  if (action == L"hold-file" && argc == 4) return hold_file(argv[2], argv[3]);
   if (action == L"window-info" && argc == 3) return window_info(argv[2]);
   if (action == L"minimize" && argc == 3) return minimize(argv[2]);
   if (action == L"drag-file" && argc == 3) return drag_file(argv[2]);
