@@ -41,7 +41,9 @@ test("a text copied on the desktop is filed and reaches the pages within two wat
   );
   expect(update.at - copiedAt).toBeLessThan(2 * WATCHER_PERIOD_MS);
 
-  const announced = update.payload as Library;
+  // The library, and the revision it was stored at as one more member.
+  const { revision, ...announced } = update.payload as Library & { revision: number };
+  expect(revision).toEqual(expect.any(Number));
   const clip = announced.clips.find((c) => c.content === copied);
   expect(clip).toMatchObject({ clip_type: "text", timestamp: "Agora", is_sensitive: false });
   const stored = JSON.parse(
