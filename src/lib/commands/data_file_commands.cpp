@@ -18,9 +18,17 @@ void invoke_take_data_file_notice(shell::Request& request) {
 void invoke_check_data_file_held(shell::Request& request) {
   auto file = text_arg(request, "file");
   if (!file) return request.responder.reject(file.error());
+  // Each store first looks at its file, so that the answer holds also before anything loaded it.
   bool held = false;
-  if (*file == "config.json") held = config_file_held();
-  if (*file == clipboard::kLibraryFileName) held = clipboard::library_file_held();
+  if (*file == "config.json") {
+    (void)config_revision();
+    held = config_file_held();
+  }
+  if (*file == clipboard::kLibraryFileName) {
+    clipboard::LibraryLock lock;
+    (void)clipboard::library_revision(lock);
+    held = clipboard::library_file_held();
+  }
   request.responder.resolve(held ? "true" : "false");
 }
 
