@@ -84,18 +84,21 @@ describe("ClipboardLibraryView", () => {
     const trigger = screen.getByPlaceholderText(";meuatalho");
     const saveTrigger = (text: string) => {
       fireEvent.change(trigger, { target: { value: text } });
-      fireEvent.click(screen.getByRole("button", { name: "Salvar" }));
+      return act(async () => fireEvent.click(screen.getByRole("button", { name: "Salvar" })));
     };
-    saveTrigger(" site ");
+    await saveTrigger(" site ");
     expect(stored(link.id).shortcut).toBe(";site");
     expect(screen.getByRole("status")).toHaveTextContent("✓ Atalho ;site salvo!");
-    saveTrigger(";");
-    expect(stored(link.id).shortcut).toBe(";");
-    saveTrigger("  ");
+    // A lone ";" is no trigger: saving it removes the clip's.
+    await saveTrigger(";");
+    expect(stored(link.id).shortcut).toBeUndefined();
+    expect(screen.getByRole("status")).toHaveTextContent("Atalho removido");
+    await saveTrigger(" site ");
+    await saveTrigger("  ");
     expect(stored(link.id).shortcut).toBeUndefined();
     expect(screen.getByRole("status")).toHaveTextContent("Atalho removido");
     // Another clip's trigger, in any case, is refused and nothing is saved.
-    saveTrigger(";Welcome");
+    await saveTrigger(";Welcome");
     expect(stored(link.id).shortcut).toBeUndefined();
     expect(screen.getByRole("alert")).toHaveTextContent('O gatilho ;Welcome já é usado pelo clip "Olá! Seja bem-vindo".');
 
@@ -162,13 +165,13 @@ describe("ClipboardLibraryView", () => {
       const dialog = screen.getByRole("dialog");
       fireEvent.change(within(dialog).getByPlaceholderText(";welcome"), { target: { value: trigger } });
       fireEvent.change(within(dialog).getByPlaceholderText(/^Digite o texto completo/), { target: { value: content } });
-      fireEvent.submit(dialog);
+      return act(async () => fireEvent.submit(dialog));
     };
     openDialog();
-    fill("assinatura", "   ");
+    await fill("assinatura", "   ");
     expect(useClipboardStore.getState().clips).toHaveLength(4);
     fireEvent.change(within(screen.getByRole("dialog")).getByRole("combobox"), { target: { value: "wsl" } });
-    fill("assinatura", "  Att, Ana  ");
+    await fill("assinatura", "  Att, Ana  ");
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(useClipboardStore.getState().clips[0]).toMatchObject({
       content: "Att, Ana",
@@ -178,7 +181,7 @@ describe("ClipboardLibraryView", () => {
     });
     openDialog();
     expect(within(screen.getByRole("dialog")).getByPlaceholderText(";welcome")).toHaveValue(";");
-    fill(";", "sem gatilho");
+    await fill(";", "sem gatilho");
     expect(useClipboardStore.getState().clips[0]).toMatchObject({ content: "sem gatilho", pinned: true, collection_id: "wsl" });
     expect(useClipboardStore.getState().clips[0].shortcut).toBeUndefined();
   });
