@@ -5,14 +5,17 @@ import { useDockStore } from "../bridge/dockStore";
 import { SHORTCUT_ROWS } from "./catalogues";
 import { SectionHeading } from "./SectionHeading";
 import { refuseShortcut } from "./shortcutRefusal";
-import { useShortcutCapture, type ShortcutMember } from "./useShortcutCapture";
+import { useShortcutCapture, type Recorded, type ShortcutMember } from "./useShortcutCapture";
+
+/** Whether a configuration save was stored: a refused one leaves its problem in the store. */
+const stored = (save: Promise<void>) => save.then(() => useDockStore.getState().configSaveProblem === null);
 
 /** Saves the recorded combination, unless it cannot work: then answers why, and keeps the old one. */
-function record(member: ShortcutMember, text: string): string | undefined {
+function record(member: ShortcutMember, text: string): Recorded {
   const { shortcuts, setShortcuts } = useDockStore.getState();
   const refusal = refuseShortcut(member, text, shortcuts);
-  if (refusal === undefined) setShortcuts({ ...shortcuts, [member]: text });
-  return refusal;
+  if (refusal !== undefined) return { refusal };
+  return { stored: stored(setShortcuts({ ...shortcuts, [member]: text })) };
 }
 
 function openLibrary() {
@@ -25,9 +28,8 @@ export function ShortcutsTab() {
   const capture = useShortcutCapture(record);
 
   const restoreDefaults = () => {
-    resetShortcuts();
     capture.endCapture();
-    capture.showConfirmation();
+    capture.confirmWhenStored(stored(resetShortcuts()));
   };
 
   return (
