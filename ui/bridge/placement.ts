@@ -41,11 +41,17 @@ export function placeMenu(pointer: { x: number; y: number }, menu: Size, view: S
  * A card that hangs from its anchor (the bar side): how far to move it sideways to bring it inside
  * the window, and how tall it may be so that its far edge stays inside too. `growsDown` is true
  * for a card below a top bar, whose top edge is the anchored one.
+ *
+ * A card anchored away from the bar (a widget's in the bar's overflow) whose content needs more
+ * room than lies beyond its anchor slides towards the bar, over what lies between, as far as
+ * needed but never nearer than the margin to the bar's edge `barEdge`, by `slide` pixels.
  */
-export function fitCard(card: Box, view: Size, growsDown: boolean): { shiftX: number; maxHeight: number } {
+export function fitCard(card: Box, view: Size, growsDown: boolean, barEdge?: number): { shiftX: number; slide: number; maxHeight: number } {
   let shiftX = 0;
   if (card.right > view.width - WINDOW_MARGIN) shiftX = view.width - WINDOW_MARGIN - card.right;
   if (card.left + shiftX < WINDOW_MARGIN) shiftX = WINDOW_MARGIN - card.left;
-  const maxHeight = growsDown ? view.height - WINDOW_MARGIN - card.top : card.bottom - WINDOW_MARGIN;
-  return { shiftX, maxHeight: Math.max(0, maxHeight) };
+  const room = growsDown ? view.height - WINDOW_MARGIN - card.top : card.bottom - WINDOW_MARGIN;
+  const towardsBar = barEdge === undefined ? 0 : growsDown ? card.top - WINDOW_MARGIN - barEdge : barEdge - WINDOW_MARGIN - card.bottom;
+  const slide = clamp(card.bottom - card.top - room, 0, towardsBar);
+  return { shiftX, slide, maxHeight: Math.max(0, room + slide) };
 }
