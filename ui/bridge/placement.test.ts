@@ -50,12 +50,12 @@ describe("fitCard", () => {
   // A short window (a large zoom), where a card from the bar's overflow opens some 100 px off the bar.
   const SHORT = { width: 680, height: 240 };
   it.each([
-    ["above a bottom bar: slides down as far as its content needs", { left: 100, right: 356, top: -20, bottom: 60 }, false, 162, { slide: 28, maxHeight: 80 }],
+    ["above a bottom bar: slides down as far as its content needs", { left: 100, right: 356, top: -60, bottom: 60 }, false, 162, { slide: 68, maxHeight: 120 }],
     ["above a bottom bar: no nearer to the bar than the margin", { left: 100, right: 356, top: -200, bottom: 60 }, false, 162, { slide: 94, maxHeight: 146 }],
-    ["below a top bar: slides up as far as its content needs", { left: 100, right: 356, top: 180, bottom: 260 }, true, 78, { slide: 28, maxHeight: 80 }],
+    ["below a top bar: slides up as far as its content needs", { left: 100, right: 356, top: 180, bottom: 300 }, true, 78, { slide: 68, maxHeight: 120 }],
     ["below a top bar: no nearer to the bar than the margin", { left: 100, right: 356, top: 180, bottom: 440 }, true, 78, { slide: 94, maxHeight: 146 }],
     ["already at the bar (a tile on it): stays", { left: 100, right: 356, top: -200, bottom: 156 }, false, 162, { slide: 0, maxHeight: 148 }],
-    ["with room enough: stays", { left: 100, right: 356, top: 10, bottom: 60 }, false, 162, { slide: 0, maxHeight: 52 }],
+    ["showing half its content: stays, off its tile", { left: 100, right: 356, top: -40, bottom: 60 }, false, 162, { slide: 0, maxHeight: 52 }],
   ])("%s", (_case, card, growsDown, barEdge, fit) => {
     expect(fitCard(card, SHORT, growsDown, barEdge)).toEqual({ shiftX: 0, ...fit });
   });
