@@ -72,7 +72,7 @@ export function ShortcutsTab() {
               className={`rounded-xl border p-4 ${refused ? "border-rose-400/50 bg-rose-500/10" : "border-white/10 bg-white/5"}`}
             >
               <div className="flex flex-wrap items-center justify-end gap-x-4 gap-y-3">
-                <div className="min-w-[18rem] flex-1">
+                <div className="min-w-[min(18rem,100%)] flex-1">
                   <p className="text-sm font-medium text-white">
                     {title} <span className="text-xs font-normal text-white/60">{`(Padrão: ${DEFAULT_SHORTCUTS[member]})`}</span>
                   </p>
