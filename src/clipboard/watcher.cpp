@@ -1,5 +1,7 @@
 #include "clipboard/watcher.h"
 
+#include <spdlog/spdlog.h>
+
 #include <exception>
 #include <thread>
 
@@ -18,10 +20,12 @@ void ClipboardWatcher::check_clipboard() {
   auto& text = *read;
   if (!text || *text == last_text_) return;
   last_text_ = std::move(*text);
-  // A text the library did not take (one that would pass its limit) is lost unless the windows
-  // say so; it is not tried again until another text was copied.
+  // A text the library did not take (one that would pass its limit, a full disk) is lost unless
+  // the windows say so, and the log keeps why for when no window shows it (never the text); it is
+  // not tried again until another text was copied.
   auto filed = capture_clipboard_text(last_text_);
   if (!filed) {
+    spdlog::warn("a copied text was not filed: {}", filed.error());
     emit_capture_refused(emit_, filed.error());
   } else if (*filed) {
     emit_library_updated(emit_, **filed);
