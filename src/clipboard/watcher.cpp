@@ -17,7 +17,13 @@ void ClipboardWatcher::check_clipboard() {
   auto read = try_read_system_clipboard_text();
   if (!read) return;  // held by another program: read again next cycle
   read_sequence_ = sequence;
-  auto& text = *read;
+  // A copy its program asked not to be kept (a password) is not filed; only the log says that
+  // one went by, never what it was.
+  if (read->marked_not_to_keep) {
+    spdlog::info("a copy marked by its program not to be kept was left out of the library");
+    return;
+  }
+  auto& text = read->text;
   if (!text || *text == last_text_) return;
   last_text_ = std::move(*text);
   // A text the library did not take (one that would pass its limit, a full disk) is lost unless

@@ -131,7 +131,7 @@ class RenameBlocker {
 TEST_F(Logging, ALogThatCannotBeRenamedKeepsEveryLineAndTheOlderBackup) {
   const fs::path file = root_ / "quorin-dock.log";
   const fs::path backup = LogFileSink::backup_path(file);
-  std::ofstream(backup) << "older backup\n";
+  std::ofstream(backup, std::ios::binary) << "older backup\n";
   auto sink = LogFileSink::open(file, 100);
   ASSERT_TRUE(sink);
   spdlog::logger logger("test", *sink);

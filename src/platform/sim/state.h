@@ -111,6 +111,7 @@ struct State {
   // Devices and the rest of the system.
   std::optional<std::string> clipboard_text;
   std::optional<ClipboardImage> clipboard_image;
+  ClipboardMarks clipboard_marks;        // beside the text or the image; none beside nothing
   std::uint32_t clipboard_sequence = 1;  // GetClipboardSequenceNumber: one more at every change
   bool clipboard_held = false;           // another program has the clipboard open
   std::vector<MonitorInfo> monitors;
