@@ -17,7 +17,7 @@ Expected<records::WslImageResult> save_clipboard_image_for_wsl() {
   // A copy its program asked not to be kept is not saved either: no file, no clip. A clipboard
   // that cannot be opened now is left to the script, which tries again and says why it fails.
   if (const auto marks = platform::read_clipboard_marks(); marks && marked_not_to_keep(*marks)) {
-    spdlog::info("a copied image marked by its program not to be kept was not saved");
+    spdlog::warn("a copied image marked by its program not to be kept was not saved");
     return unexpected(std::string(kMarkedNotToKeepText));
   }
   const auto millis = unix_time_millis();

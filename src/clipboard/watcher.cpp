@@ -20,7 +20,7 @@ void ClipboardWatcher::check_clipboard() {
   // A copy its program asked not to be kept (a password) is not filed; only the log says that
   // one went by, never what it was.
   if (read->marked_not_to_keep) {
-    spdlog::info("a copy marked by its program not to be kept was left out of the library");
+    spdlog::warn("a copy marked by its program not to be kept was left out of the library");
     return;
   }
   auto& text = read->text;
