@@ -1,9 +1,9 @@
 // One dock per data folder: the file "dock.lock" in it, locked for the process's life (the
-// system lets the lock go with the process, however it ends). Without a data folder there is
-// nothing to share: the simulated desktop, its keyboard and its clipboard are the process's own. A
-// later start that finds it locked writes one byte into "dock.activate", a pipe that the running
-// dock keeps reading: a pipe takes a byte only while it has a reader, so a written byte is the
-// running dock's confirmation. Both are open to their owner alone, like the folder.
+// system lets the lock go with the process, however it ends). A later start that finds it locked
+// writes one byte into "dock.activate", a pipe that the running dock keeps reading: a pipe takes
+// a byte only while it has a reader, so a written byte is the running dock's confirmation. Both are
+// open to their owner alone, like the folder. Without a data folder there is nothing to share: the
+// simulated desktop, its keyboard and its clipboard are the process's own.
 
 #include "platform/single_instance.h"
 
