@@ -18,6 +18,7 @@
 #include "base/expected.h"
 #include "platform/app_icon.h"
 #include "platform/child_process.h"
+#include "platform/clipboard.h"
 #include "platform/monitors.h"
 #include "platform/types.h"
 
@@ -119,9 +120,10 @@ struct ClipboardImage {
   std::uint32_t height = 0;
 };
 
-// Setting one kind empties the other, as putting data on the Windows clipboard does.
-void set_clipboard_text(std::string text);
-void set_clipboard_image(ClipboardImage image);
+// Setting one kind empties the other, as putting data on the Windows clipboard does. `marks`: the
+// registered formats the copying program put beside it (a password manager's, say).
+void set_clipboard_text(std::string text, ClipboardMarks marks = {});
+void set_clipboard_image(ClipboardImage image, ClipboardMarks marks = {});
 void clear_clipboard();
 // Another program holds the clipboard open (as every clipboard script does while it runs): until
 // released, opening it fails, and so does every script's clipboard call.

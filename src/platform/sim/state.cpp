@@ -174,6 +174,7 @@ void reset_locked(State& s) {
   s.icons.clear();
   s.clipboard_text.reset();
   s.clipboard_image.reset();
+  s.clipboard_marks = {};
   ++s.clipboard_sequence;
   s.clipboard_held = false;
   MonitorInfo primary;

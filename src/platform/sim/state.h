@@ -112,6 +112,7 @@ struct State {
   // Devices and the rest of the system.
   std::optional<std::string> clipboard_text;
   std::optional<ClipboardImage> clipboard_image;
+  ClipboardMarks clipboard_marks;        // beside the text or the image; none beside nothing
   std::uint32_t clipboard_sequence = 1;  // GetClipboardSequenceNumber: one more at every change
   bool clipboard_held = false;           // another program has the clipboard open
   std::set<std::filesystem::path> held_files;  // open in another program that shares nothing

@@ -4,7 +4,10 @@
 //   env NAME               writes the variable's value (exit 3 when it is unset)
 //   exit N                 exits with code N
 //   write-file PATH TEXT   writes TEXT (UTF-8) into the file PATH
-//   set-clipboard TEXT     puts TEXT on the clipboard as Unicode text
+//   set-clipboard TEXT [FORMAT VALUE]...  puts TEXT on the clipboard as Unicode text, and beside
+//                          it each registered FORMAT (a name) holding the DWORD VALUE, as password
+//                          managers mark a copy ("ExcludeClipboardContentFromMonitorProcessing",
+//                          "CanIncludeInClipboardHistory")
 //   clipboard-text         writes the clipboard's Unicode text (exit 3 when there is none)
 //   wait-window CLASS      waits up to 20 s for a visible top-level window of that class
 //   foreground CLASS       brings the first top-level window of that class to the front
@@ -42,6 +45,7 @@
 #include <sddl.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -60,9 +64,19 @@ void write_out(std::string_view bytes) {
               &written, nullptr);
 }
 
-int set_clipboard(const wchar_t* text) {
+int set_clipboard(const wchar_t* text, wchar_t** formats, int format_count) {
   OpenedClipboard clipboard;
-  return clipboard && clipboard.replace_with_text(narrow(text)) ? 0 : 1;
+  if (!clipboard || !clipboard.replace_with_text(narrow(text))) return 1;
+  for (int i = 0; i + 1 < format_count; i += 2) {
+    const UINT format = ::RegisterClipboardFormatW(formats[i]);
+    const DWORD value = static_cast<DWORD>(_wtoi(formats[i + 1]));
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, sizeof value);
+    if (!format || !block) return 1;
+    std::memcpy(::GlobalLock(block), &value, sizeof value);
+    ::GlobalUnlock(block);
+    if (!::SetClipboardData(format, block)) return ::GlobalFree(block), 1;
+  }
+  return 0;
 }
 
 int clipboard_text() {
@@ -348,7 +362,9 @@ int wmain(int argc, wchar_t** argv) {
     ::CloseHandle(file);
     return ok ? 0 : 1;
   }
-  if (action == L"set-clipboard" && argc == 3) return set_clipboard(argv[2]);
+  if (action == L"set-clipboard" && argc >= 3 && argc % 2 == 1) {
+    return set_clipboard(argv[2], argv + 3, argc - 3);
+  }
   if (action == L"clipboard-text" && argc == 2) return clipboard_text();
   if (action == L"wait-window" && argc == 3) return wait_window(argv[2]);
   if (action == L"foreground" && argc == 3) return foreground(argv[2]);
