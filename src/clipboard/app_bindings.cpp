@@ -13,8 +13,10 @@ EventSink app_event_sink(const shell::AppHandle& app) {
   };
 }
 
-Status save_clipboard_library(const shell::AppHandle& app, records::ClipboardLibraryData data) {
-  return save_clipboard_library(std::move(data), app_event_sink(app));
+Expected<std::uint64_t> save_clipboard_library(const shell::AppHandle& app,
+                                               records::ClipboardLibraryData data,
+                                               std::optional<std::uint64_t> laid_over) {
+  return save_clipboard_library(std::move(data), laid_over, app_event_sink(app));
 }
 
 Status paste_into_active_app(const shell::AppHandle& app, std::string_view text) {

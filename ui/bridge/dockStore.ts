@@ -40,7 +40,7 @@ export interface DockState extends ConfigFields {
   setGithubUsername(username: string): void;
   setWeatherCity(city: string): void;
   setPomodoroMinutes(minutes: number): void;
-  /** Answers once the save is done; a refused one sets `configSaveProblem`. */
+  /** Answers once the save has answered; a refused one sets `configSaveProblem`. */
   setShortcuts(shortcuts: ShortcutConfig): Promise<void>;
   resetShortcuts(): Promise<void>;
   checkForUpdates(): Promise<UpdateCheckResult | null>;

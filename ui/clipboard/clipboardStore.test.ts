@@ -107,32 +107,41 @@ describe("arrangeClips", () => {
 });
 
 describe("loadLibrary", () => {
-  it("arranges the loaded clips, takes absent lists as empty, and is loaded once the first load answered", async () => {
+  it("arranges the loaded clips and takes absent lists as empty", async () => {
     const plain = clip();
     const pinned = clip({ pinned: true });
-    expect(state().loaded).toBe(false);
     fake.api.loadClipboardLibrary.mockResolvedValueOnce({ clips: [plain, pinned], collections: [] });
     await state().loadLibrary();
     expect(ids()).toEqual([pinned.id, plain.id]);
-    expect(state().loaded).toBe(true);
 
     fake.api.loadClipboardLibrary.mockResolvedValueOnce({} as ClipboardLibraryData);
     await state().loadLibrary();
     expect(state()).toMatchObject({ clips: [], collections: [] });
   });
 
-  it("keeps the lists when the load fails, and is loaded all the same", async () => {
+  it.each([
+    ["answered", (library: ClipboardLibraryData) => Promise.resolve(library)],
+    ["failed", () => Promise.reject(new Error("sem arquivo"))],
+  ])("is marked loaded once the first load has %s, not before", async (_case, answer) => {
+    let respond!: () => void;
+    fake.api.loadClipboardLibrary.mockImplementationOnce(
+      () => new Promise((done, fail) => (respond = () => void answer({ clips: [clip()], collections: [] }).then(done, fail))),
+    );
+    const loading = state().loadLibrary();
+    await vi.waitFor(() => expect(fake.api.loadClipboardLibrary).toHaveBeenCalled());
+    expect(state().loaded).toBe(false);
+    respond();
+    await loading;
+    expect(state().loaded).toBe(true);
+  });
+
+  it("keeps the lists when the load fails", async () => {
     const kept = clip();
     await given([kept]);
     fake.api.loadClipboardLibrary.mockRejectedValueOnce(new Error("sem arquivo"));
     await state().loadLibrary();
     expect(ids()).toEqual([kept.id]);
     expect(console.error).toHaveBeenCalledWith("Erro ao carregar biblioteca de clipboard:", expect.any(Error));
-
-    const failedFirst = fakeDock();
-    failedFirst.api.loadClipboardLibrary.mockRejectedValueOnce(new Error("sem arquivo"));
-    await failedFirst.store.getState().loadLibrary();
-    expect(failedFirst.store.getState().loaded).toBe(true);
   });
 
   it("makes loads asked at once one load, runs one asked during a load after it, and keeps unchanged records", async () => {
@@ -322,6 +331,12 @@ describe("changes made by the user", () => {
     expect(fake.dock.saved[0].clips[0]).not.toHaveProperty("shortcut");
     expect(triggered).toMatchObject({ content: "olá", clip_type: "code", pinned: false, shortcut: ";oi", collection_id: "wsl" });
     expect(older).toEqual(pinned);
+  });
+
+  it("addCustomClip answers whether the back end stored the new clip", async () => {
+    fake.api.saveClipboardLibrary.mockRejectedValueOnce("Falha ao salvar biblioteca de clipboard: disco cheio");
+    expect(await state().addCustomClip({ content: "recusado" })).toBe(false);
+    expect(await state().addCustomClip({ content: "guardado" })).toBe(true);
   });
 
   it("two clips made within one millisecond are two clips", async () => {
