@@ -382,32 +382,42 @@ describe("every window's change is kept", () => {
     await store.getState().fetchWorkspaces(dock.revision + 1);
     expect(loads()).toBe(1);
 
+    // Once its save is done, the page shows what the other window stored before it.
     otherWindowBeforeNextSave((config) => ({ ...config, icon_size: 64 }));
-    store.getState().setTheme("dark");
-    await store.getState().fetchWorkspaces(dock.revision + 2);
+    await store.getState().setShortcuts({ ...DEFAULT_SHORTCUTS, settings: "Ctrl+Alt+J" });
+    expect(store.getState()).toMatchObject({ iconSize: 64, shortcuts: { settings: "Ctrl+Alt+J" } });
+    await store.getState().fetchWorkspaces(dock.revision);
     expect(loads()).toBe(2);
-    expect(store.getState()).toMatchObject({ theme: "dark", iconSize: 64 });
   });
 
-  it("drops a load answered before a save but landing after it", async () => {
-    const { api } = configDock();
+  it("a load asked before a change never shows the old values again, and the fields catch up once the change is saved", async () => {
+    const { dock, api, otherWindow } = configDock();
     const store = storeWith(api);
     await store.getState().fetchWorkspaces();
-    let release!: () => void;
-    const load = vi.mocked(api.loadConfig).getMockImplementation()!;
-    vi.mocked(api.loadConfig).mockImplementationOnce(async () => {
-      const answer = await load();
-      await new Promise<void>((done) => (release = done));
-      return answer;
-    });
-    const late = store.getState().fetchWorkspaces();
-    await vi.waitFor(() => expect(release).toBeDefined());
+    /** The next call of `command` waits until released. */
+    const holdNext = <A extends unknown[], R>(command: (...args: A) => Promise<R>) => {
+      let release!: () => void;
+      const released = new Promise<void>((done) => (release = done));
+      const answer = vi.mocked(command).getMockImplementation()!;
+      vi.mocked(command).mockImplementationOnce(async (...args: A) => {
+        await released;
+        return answer(...args);
+      });
+      return () => release();
+    };
+
+    otherWindow((config) => ({ ...config, icon_size: 64 }));
+    const releaseLoad = holdNext(api.loadConfig);
+    const late = store.getState().fetchWorkspaces(dock.revision);
+    await vi.waitFor(() => expect(api.loadConfig).toHaveBeenCalledTimes(2));
+    const releaseSave = holdNext(api.saveConfig);
     store.getState().setTheme("neon");
-    await vi.waitFor(() => expect(api.saveConfig).toHaveBeenCalled());
-    await store.getState().fetchWorkspaces();
-    release();
+    releaseLoad();
     await late;
     expect(store.getState().theme).toBe("neon");
+    releaseSave();
+    await store.getState().fetchWorkspaces(dock.revision + 1);
+    expect(store.getState()).toMatchObject({ theme: "neon", iconSize: 64 });
   });
 });
 

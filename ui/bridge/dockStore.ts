@@ -90,8 +90,13 @@ type ConfigChange = (stored: AppConfig) => Partial<AppConfig>;
 
 export function createDockStore(api: DockApi) {
   return create<DockState>()((set, get) => {
-    // The revision of the stored state the fields show (with this page's changes laid over it).
+    // The fields show the stored state of `revision` with this page's changes not yet saved laid
+    // over it, unless `outOfStep`: then they may lack what another writer stored, or show a change
+    // the dock refused, and they are loaded again once this page's saves are done.
     let revision: Revision = null;
+    let outOfStep = false;
+    // This page's changes still to be saved.
+    let unsaved = 0;
 
     /** Sets the fields from the stored configuration; a reload keeps the workspace chosen in this page. */
     const loadStored = async () => {
@@ -100,10 +105,12 @@ export function createDockStore(api: DockApi) {
         const builtInAnswer = api.getWorkspaces();
         const config = await api.loadConfig();
         const builtIn = await builtInAnswer;
-        // An answer older than the state shown would put older values back.
+        // An answer that lacks a change of this page not yet saved would show the old values again,
+        // and so would one older than the state shown.
         const answered = revisionOf(config);
-        if (isOlder(answered, revision)) return;
+        if (unsaved > 0 || isOlder(answered, revision)) return;
         revision = answered;
+        outOfStep = false;
         const workspaces = Array.isArray(config.workspaces) && config.workspaces.length > 0 ? config.workspaces : builtIn;
         const { isLoading, activeWorkspaceId } = get();
         const kept = !isLoading && workspaces.some((w) => w.id === activeWorkspaceId);
@@ -127,36 +134,46 @@ export function createDockStore(api: DockApi) {
       }
     };
 
+    /** Saves `change` over the configuration as stored now; answers whether it was stored. */
+    const saveOnce = async (change: Partial<AppConfig> | ConfigChange): Promise<boolean> => {
+      let conflicted: Revision = null;
+      for (;;) {
+        const { config: stored, base } = await storedConfig();
+        try {
+          const saved = await api.saveConfig({ ...stored, ...(typeof change === "function" ? change(stored) : change) }, base);
+          // Laid over the state the fields show, the save is that state with this page's change,
+          // and its echo is no news; laid over a newer one, the fields lack the rest.
+          if (!outOfStep && base === revision) revision = saved;
+          else outOfStep = true;
+          return true;
+        } catch (error) {
+          // Laid again over the newer state, unless a reload brought none.
+          if (isConflict(error, CONFIG_CONFLICT) && base !== conflicted) {
+            conflicted = base;
+            continue;
+          }
+          set({ configSaveProblem: { text: errorText(error) || "Falha ao salvar arquivo de configuração." } });
+          return false;
+        }
+      }
+    };
+
     // Saves run one after another, and each sends the configuration as stored when it runs with
     // only this page's change laid over it, and the revision of that state: a change another
     // window saved meanwhile (an app removed from the bar, a theme chosen in the settings) is never
     // undone by this page's older copy, and one saved between the load and the save makes the dock
     // refuse it, so the change is laid again over a fresh load. A refused save is kept for the views
-    // to show until a save succeeds, and the fields show the stored values again.
+    // to show until a save succeeds. Once the last save is done, fields that may not show what is
+    // stored (a refused change, another writer's) are loaded again.
     let saving: Promise<void> = Promise.resolve();
     const save = (change: Partial<AppConfig> | ConfigChange): Promise<void> => {
+      unsaved += 1;
       const run = async () => {
-        let conflicted: Revision = null;
-        for (;;) {
-          const { config: stored, base } = await storedConfig();
-          try {
-            const saved = await api.saveConfig({ ...stored, ...(typeof change === "function" ? change(stored) : change) }, base);
-            // Laid over the state the fields show, the save is that state with this page's change:
-            // its echo is no news. Laid over a newer one, the echo brings the rest.
-            if (base === revision && typeof saved === "number") revision = saved;
-            if (get().configSaveProblem) set({ configSaveProblem: null });
-            return;
-          } catch (error) {
-            // Laid again over the newer state, unless a reload brought none.
-            if (isConflict(error, CONFIG_CONFLICT) && base !== conflicted) {
-              conflicted = base;
-              continue;
-            }
-            await loadStored();
-            set({ configSaveProblem: { text: errorText(error) || "Falha ao salvar arquivo de configuração." } });
-            return;
-          }
-        }
+        const stored = await saveOnce(change);
+        if (stored && get().configSaveProblem) set({ configSaveProblem: null });
+        if (!stored) outOfStep = true;
+        unsaved -= 1;
+        if (unsaved === 0 && outOfStep) await loadStored();
       };
       saving = saving.then(run);
       return saving;
@@ -192,7 +209,7 @@ export function createDockStore(api: DockApi) {
       shortcuts: { ...DEFAULT_SHORTCUTS },
 
       // After this page's pending saves, so that what they stored is what is loaded.
-      fetchWorkspaces: (announced) => saving.then(() => (isKnown(announced ?? null, revision) ? undefined : loadStored())),
+      fetchWorkspaces: (announced) => saving.then(() => (!outOfStep && isKnown(announced ?? null, revision) ? undefined : loadStored())),
 
       setActiveWorkspace: (workspaceId) => set({ activeWorkspaceId: workspaceId }),
 
