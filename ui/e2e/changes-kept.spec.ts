@@ -245,7 +245,13 @@ test.describe("the configuration", () => {
       // The bar hears of the other window's change, but its reload answers late.
       await saveApps(change);
       await loads.held(1);
-      await page.getByRole("button", { name: "Navegador", exact: true }).dragTo(page.getByRole("button", { name: "Terminal", exact: true }));
+      // Dropped onto the last app; the drop needs a second move over it to be dispatched.
+      const terminal = page.getByRole("button", { name: "Terminal", exact: true });
+      await page.getByRole("button", { name: "Navegador", exact: true }).hover();
+      await page.mouse.down();
+      await terminal.hover();
+      await terminal.hover({ position: { x: 8, y: 8 } });
+      await page.mouse.up();
       await loads.held(2);
       await loads.release();
 
