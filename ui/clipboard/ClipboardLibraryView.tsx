@@ -97,13 +97,9 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
       collection_id: snippet.collectionId || undefined,
       pinned: true,
     });
-    if (!stored) {
-      const refusal = useClipboardStore.getState().saveProblem?.text ?? "Falha ao salvar biblioteca de clipboard.";
-      // The list goes back to what is stored: the refused snippet is in the dialog only, so saving
-      // it again neither doubles it nor finds its trigger taken by itself.
-      void useClipboardStore.getState().loadLibrary();
-      return refusal;
-    }
+    // The store shows the library as stored again: the refused snippet is in the dialog only, so
+    // saving it again neither doubles it nor finds its trigger taken by itself.
+    if (!stored) return useClipboardStore.getState().saveProblem?.text ?? "Falha ao salvar biblioteca de clipboard.";
     setSnippet((draft) => ({ ...draft, trigger: ";", content: "" }));
     setSnippetDialogOpen(false);
     notify("Novo snippet / atalho adicionado!");

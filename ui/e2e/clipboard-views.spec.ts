@@ -139,10 +139,10 @@ test.describe("the clipboard-library window", () => {
 
   test("an edit in the inspector stays with its clip while a copy arrives and is listed first", async ({ page }) => {
     await openLibraryWindow(page);
+    // Waits until the page lists the copy: a page whose first load already held it loads nothing more.
     const copy = async (text: string) => {
-      const filed = page.waitForRequest((request) => request.url().endsWith("/ipc/load_clipboard_library"));
       expect((await simAction(dock, "set_clipboard_text", { text })).status).toBe(200);
-      await filed;
+      await expect(timeline(page).filter({ hasText: text })).toHaveCount(1);
     };
     await copy("https://quorin.dev/notas");
     await page.getByRole("button", { name: /^Links & URLs/ }).click();

@@ -163,8 +163,8 @@ test.describe("the library window", () => {
     await dialog.getByRole("button", { name: "Salvar Snippet" }).click();
     await expect(dialog.getByRole("alert")).toHaveText(LIMIT_REFUSAL);
     await expect(text).toHaveValue("Atenciosamente,\nAna Conceição");
-    // The list shows what is stored: the snippet is in the dialog only.
-    await expect(page.getByText("1 itens salvos")).toBeVisible();
+    // The list shows what is stored: the snippet is in the dialog only, and the refusal is said.
+    await expect(page.getByText("1 itens · não salvos")).toBeVisible();
     await expect(cards(page)).toHaveCount(1);
 
     await page.unroute("**/ipc/save_clipboard_library");
