@@ -459,9 +459,8 @@ void write_json_pretty(PrettyWriter& writer, const T& value) {
 // The compact text of a value, as command answers and event payloads carry it.
 template <class T>
 std::string to_json(const T& value) {
-  TextScratch scratch(kCompactStartBytes);
-  Codec<T>::write(scratch.out(), value);
-  return scratch.text();
+  return write_whole_text(kCompactStartBytes,
+                          [&](OutputBuffer& out) { Codec<T>::write(out, value); });
 }
 
 // A text as a JSON string.
@@ -471,10 +470,10 @@ inline std::string json_quote(std::string_view text) { return to_json(text); }
 // members at level 1 with a two-space unit, and no newline at the end.
 template <class T>
 std::string to_json_pretty(const T& value) {
-  TextScratch scratch(kPrettyStartBytes);
-  PrettyWriter writer(scratch.out(), "  ", 0);
-  Codec<T>::write_pretty(writer, value);
-  return scratch.text();
+  return write_whole_text(kPrettyStartBytes, [&](OutputBuffer& out) {
+    PrettyWriter writer(out, "  ", 0);
+    Codec<T>::write_pretty(writer, value);
+  });
 }
 
 // Reads a record at the reader's position; on failure the reader holds the error.

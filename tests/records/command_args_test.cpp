@@ -1,6 +1,7 @@
 // Decoding command arguments: where they are looked up and the invalid-args texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -159,6 +160,34 @@ TEST(CommandArgs, ReadPlainArgumentsThroughTheSameLookup) {
   EXPECT_EQ(wrong.error(),
             "invalid args `username` for command `get_github_contributions`: invalid type: integer "
             "`7`, expected a string");
+}
+
+// A large call's text is read into the string the last large payload gave back, and only one
+// payload holds it at a time; small calls never take it.
+TEST(CommandArgs, LargeCallsReuseTheStringTheLastOneGaveBack) {
+  const std::size_t large = std::size_t{3} << 20;
+  const auto payload_of = [](std::string text) {
+    std::fill(text.begin(), text.end(), ' ');
+    text.front() = '[';
+    text.back() = ']';
+    return CommandPayload::from_text(std::move(text));
+  };
+  const char* first = nullptr;
+  {
+    std::string text = take_call_text(large);
+    ASSERT_EQ(text.size(), large);
+    first = text.data();
+    auto payload = payload_of(std::move(text));
+    ASSERT_TRUE(payload);
+    // While it is in use, another large call gets a string of its own.
+    const std::string other = take_call_text(large);
+    EXPECT_NE(other.data(), first);
+    EXPECT_LT(take_call_text(1000).capacity(), large);
+  }
+  std::string again = take_call_text(large - 100);
+  EXPECT_EQ(again.data(), first);
+  EXPECT_EQ(again.size(), large - 100);
+  give_back_call_text(std::move(again));
 }
 
 }  // namespace
