@@ -3,41 +3,11 @@
 #include <algorithm>
 
 namespace qd::records {
-namespace {
-
-// Calls from this size on are read into the kept string.
-constexpr std::size_t kKeptCallBytes = std::size_t{1} << 20;
-
-struct KeptCallText {
-  std::mutex mutex;
-  std::string text;  // empty capacity: none kept, or lent out
-};
-
-KeptCallText& kept_call_text() {
-  // Never destroyed: a payload may end while the process exits.
-  static auto* kept = new KeptCallText;
-  return *kept;
-}
-
-}  // namespace
-
 std::string take_call_text(std::size_t size) {
   std::string text;
-  if (size >= kKeptCallBytes) {
-    KeptCallText& kept = kept_call_text();
-    std::lock_guard lock(kept.mutex);
-    text.swap(kept.text);
-  }
-  // Only bytes past the kept text's own size are cleared.
+  if (size >= kKeptLargeTextBytes) text = take_large_text(size);
   text.resize(size);
   return text;
-}
-
-void give_back_call_text(std::string text) {
-  if (text.capacity() < kKeptCallBytes) return;
-  KeptCallText& kept = kept_call_text();
-  std::lock_guard lock(kept.mutex);
-  if (kept.text.capacity() < text.capacity()) kept.text.swap(text);
 }
 
 std::string invalid_args_text(std::string_view command, std::string_view key,

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "records/kept_text.h"
+
 namespace qd::records {
 
 // A growing byte buffer. Writing into memory does not fail. Growing copies only the bytes written
@@ -99,9 +101,9 @@ class TextScratch {
 // A whole text made by `write` (which appends it to the buffer it is given), as a string of
 // exactly its size. A text that fits a kept buffer is written there and copied out. A larger one
 // (a library of screenshots, over a hundred megabytes) is written twice a kept buffer at a time:
-// first only to count its bytes, then into a string of that size. Writing into warm memory
-// twice costs less than holding the text whole a second time in fresh memory, whose pages are
-// what a large text's writing spends most on.
+// first only to count its bytes, then into a kept string of large texts (kept_text.h) that holds
+// them. Writing into warm memory twice costs less than holding the text whole a second time in
+// fresh memory, whose pages are what a large text's writing spends most on.
 template <class Write>
 std::string write_whole_text(std::size_t start_capacity, Write&& write) {
   TextScratch scratch(start_capacity);
@@ -112,7 +114,8 @@ std::string write_whole_text(std::size_t start_capacity, Write&& write) {
   write(out);
   out.set_drain({});
   if (counted == 0) return std::string(out.view());
-  std::string text;
+  std::string text = take_large_text(counted + out.size());
+  text.clear();
   text.reserve(counted + out.size());
   out.clear();
   out.set_drain([&](std::string_view piece) { text.append(piece); });

@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <memory>
+
+#include "records/kept_text.h"
+
 namespace qd::shell {
 
 namespace {
@@ -158,8 +162,13 @@ void EventHub::emit(std::string_view event, SharedText head, std::string tail) {
     }
     if (!listens) continue;
     if (!message) {
-      message = std::make_shared<const EventMessage>(
-          EventMessage{std::string(event), std::move(tail), std::move(head)});
+      // The last stream done with a large payload gives its string back for the next large text.
+      message = std::shared_ptr<const EventMessage>(
+          new EventMessage{std::string(event), std::move(tail), std::move(head)},
+          [](const EventMessage* sent) {
+            std::unique_ptr<EventMessage> owned(const_cast<EventMessage*>(sent));
+            records::give_back_large_text(std::move(owned->payload));
+          });
     }
     stream->push(message, bounds_.events, bounds_.bytes);
   }

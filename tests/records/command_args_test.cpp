@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "records/records.h"
 
@@ -162,10 +163,52 @@ TEST(CommandArgs, ReadPlainArgumentsThroughTheSameLookup) {
             "`7`, expected a string");
 }
 
-// A large call's text is read into the string the last large payload gave back, and only one
-// payload holds it at a time; small calls never take it.
-TEST(CommandArgs, LargeCallsReuseTheStringTheLastOneGaveBack) {
-  const std::size_t large = std::size_t{3} << 20;
+// Large texts are written into the strings their last holders gave back: of those kept, the
+// smallest that holds the text, else the largest; two at most, none under a megabyte.
+TEST(KeptText, TheNextLargeTextTakesAStringGivenBack) {
+  const std::size_t mb = kKeptLargeTextBytes;
+  while (take_large_text(0).capacity() >= kKeptLargeTextBytes) {
+  }
+  const struct {
+    std::vector<std::size_t> given;  // capacities given back, in order
+    std::size_t wanted;
+    std::size_t taken;  // the capacity taken, 0 for none
+  } cases[] = {
+      {{}, 5 * mb, 0},
+      {{mb / 2}, 0, 0},
+      {{3 * mb}, 5 * mb, 3 * mb},
+      {{3 * mb, 6 * mb}, 2 * mb, 3 * mb},
+      {{3 * mb, 6 * mb}, 4 * mb, 6 * mb},
+      {{3 * mb, 6 * mb}, 8 * mb, 6 * mb},
+      {{3 * mb, 6 * mb, 2 * mb}, 2 * mb, 3 * mb},
+      {{3 * mb, 6 * mb, 4 * mb}, 2 * mb, 4 * mb},
+  };
+  for (const auto& c : cases) {
+    std::string description;
+    for (const std::size_t size : c.given) {
+      std::string text;
+      text.reserve(size);
+      text.resize(7, 'x');
+      description += std::to_string(text.capacity() / mb) + " MB ";
+      give_back_large_text(std::move(text));
+    }
+    SCOPED_TRACE(description + "given, wanted " + std::to_string(c.wanted / mb) + " MB");
+    const std::string taken = take_large_text(c.wanted);
+    EXPECT_EQ(taken.capacity() / mb, c.taken / mb);
+    if (c.taken > 0) {
+      EXPECT_EQ(taken, "xxxxxxx");  // as its holder left it
+    }
+    while (take_large_text(0).capacity() >= kKeptLargeTextBytes) {
+    }
+  }
+}
+
+// A large call's text is read into a kept string, which its payload gives back when it ends;
+// small calls never take one.
+TEST(KeptText, ALargeCallIsReadIntoTheStringTheLastOneGaveBack) {
+  const std::size_t large = 3 * kKeptLargeTextBytes;
+  while (take_large_text(0).capacity() >= kKeptLargeTextBytes) {
+  }
   const auto payload_of = [](std::string text) {
     std::fill(text.begin(), text.end(), ' ');
     text.front() = '[';
@@ -177,17 +220,12 @@ TEST(CommandArgs, LargeCallsReuseTheStringTheLastOneGaveBack) {
     std::string text = take_call_text(large);
     ASSERT_EQ(text.size(), large);
     first = text.data();
-    auto payload = payload_of(std::move(text));
-    ASSERT_TRUE(payload);
-    // While it is in use, another large call gets a string of its own.
-    const std::string other = take_call_text(large);
-    EXPECT_NE(other.data(), first);
-    EXPECT_LT(take_call_text(1000).capacity(), large);
+    ASSERT_TRUE(payload_of(std::move(text)));
   }
+  EXPECT_LT(take_call_text(1000).capacity(), large);
   std::string again = take_call_text(large - 100);
   EXPECT_EQ(again.data(), first);
   EXPECT_EQ(again.size(), large - 100);
-  give_back_call_text(std::move(again));
 }
 
 }  // namespace

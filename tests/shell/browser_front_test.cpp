@@ -406,9 +406,9 @@ TEST(BrowserFront, LargeCallsAreReadIntoTheKeptString) {
   ASSERT_EQ(call(3 << 20).status, 200);
   // Calls run one after another on the event loop: once the next is answered, the first is over.
   ASSERT_EQ(call(0).status, 200);
-  std::string kept = records::take_call_text(2 << 20);
+  std::string kept = records::take_large_text(3 << 20);
   EXPECT_GE(kept.capacity(), std::size_t{3} << 20);
-  records::give_back_call_text(std::move(kept));
+  records::give_back_large_text(std::move(kept));
 }
 
 // Scripts and stylesheets go out as the stored Brotli bytes to a client that takes them and may be

@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "records/command_args.h"
+#include "records/kept_text.h"
 #include "records/record.h"
 #include "shell/fronts/browser/free_memory.h"
 
@@ -348,6 +349,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
           if (std::exchange(self->large_, false) || self->out_.body.size() >= kLargeMessageBytes) {
             self->server_.give_back_memory_soon();
           }
+          records::give_back_large_text(std::move(self->out_.body));
           self->out_ = HttpResponse();
           if (close_after) return self->linger();
           self->begin();
