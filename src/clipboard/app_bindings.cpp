@@ -8,13 +8,15 @@
 namespace qd::clipboard {
 
 EventSink app_event_sink(const shell::AppHandle& app) {
-  return [app](std::string_view event, std::string payload_json) {
-    (void)app.emit(event, std::move(payload_json));
+  return [app](std::string_view event, std::shared_ptr<const std::string> payload_json) {
+    (void)app.emit(event, shell::SharedText(std::move(payload_json)), std::string());
   };
 }
 
-Status save_clipboard_library(const shell::AppHandle& app, records::ClipboardLibraryData data) {
-  return save_clipboard_library(std::move(data), app_event_sink(app));
+Expected<std::uint64_t> save_clipboard_library(const shell::AppHandle& app,
+                                               records::ClipboardLibraryData data,
+                                               std::optional<std::uint64_t> laid_over) {
+  return save_clipboard_library(std::move(data), laid_over, app_event_sink(app));
 }
 
 Status paste_into_active_app(const shell::AppHandle& app, std::string_view text) {

@@ -2,6 +2,8 @@
 // The clipboard library's commands and watcher bound to the running application: events go to
 // every window through the shell, and the library window is found by its label.
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "base/expected.h"
@@ -17,7 +19,9 @@ inline constexpr std::string_view kLibraryWindowLabel = "clipboard-library";
 EventSink app_event_sink(const shell::AppHandle& app);
 
 // The command save_clipboard_library (see library_commands.h).
-Status save_clipboard_library(const shell::AppHandle& app, records::ClipboardLibraryData data);
+Expected<std::uint64_t> save_clipboard_library(const shell::AppHandle& app,
+                                               records::ClipboardLibraryData data,
+                                               std::optional<std::uint64_t> laid_over);
 // The command paste_into_active_app: hides the clipboard-library window when it exists, then
 // pastes (see library_commands.h).
 Status paste_into_active_app(const shell::AppHandle& app, std::string_view text);

@@ -46,10 +46,13 @@ Expected<FiledLibrary> capture_clipboard_text(std::string_view text) {
   auto& clips = library.clips;
   const auto same_text = [&](const records::ClipItem& clip) { return clip.content == trimmed; };
 
-  if (!clips.empty() && same_text(clips.front())) return FiledLibrary{};
   const auto first_unpinned =
       std::find_if(clips.begin(), clips.end(), [](const auto& clip) { return !clip.pinned; });
-  if (first_unpinned != clips.end() && same_text(*first_unpinned)) return FiledLibrary{};
+  if ((!clips.empty() && same_text(clips.front())) ||
+      (first_unpinned != clips.end() && same_text(*first_unpinned))) {
+    give_back_clipboard_library(lock, std::move(library));
+    return FiledLibrary{};
+  }
 
   const auto existing = std::find_if(clips.begin(), clips.end(), same_text);
   records::ClipItem clip = new_clip(trimmed, existing == clips.end() ? nullptr : &*existing);

@@ -20,26 +20,33 @@ std::string paste_failure(const platform::PowerShellResult& run) {
 
 }  // namespace
 
-Expected<std::optional<std::string>> try_read_system_clipboard_text() {
-  auto text = platform::read_clipboard_text();
-  if (!text) return unexpected(std::move(text).error());
-  if (!*text) return std::optional<std::string>();
-  const std::string_view trimmed = platform::trim_unicode_whitespace(**text);
-  if (trimmed.empty() || trimmed.size() > kMaxClipBytes) return std::optional<std::string>();
-  return std::optional<std::string>(trimmed);
+bool marked_not_to_keep(const platform::ClipboardMarks& marks) {
+  return marks.exclude_from_monitor_processing || marks.can_include_in_clipboard_history == 0u;
+}
+
+Expected<SystemClipboardText> try_read_system_clipboard_text() {
+  auto read = platform::read_clipboard_text();
+  if (!read) return unexpected(std::move(read).error());
+  if (marked_not_to_keep(read->marks)) return SystemClipboardText{.marked_not_to_keep = true};
+  if (!read->text) return SystemClipboardText{};
+  const std::string_view trimmed = platform::trim_unicode_whitespace(*read->text);
+  if (trimmed.empty() || trimmed.size() > kMaxClipBytes) return SystemClipboardText{};
+  return SystemClipboardText{.text = std::string(trimmed)};
 }
 
 std::optional<std::string> read_system_clipboard_text() {
-  return try_read_system_clipboard_text().value_or(std::nullopt);
+  auto read = try_read_system_clipboard_text();
+  return read ? std::move(read->text) : std::nullopt;
 }
 
 Status paste_text_via_clipboard(std::string_view text) {
   if (text.empty()) return {};
-  auto run = platform::run_powershell(
-      platform::scripts::kPasteScript,
-      clipboard_script_options({{"QUORIN_CLIP_TEXT", std::string(text)}}));
+  auto run =
+      platform::run_powershell(platform::scripts::kPasteScript,
+                               clipboard_script_options({{"QUORIN_CLIP_TEXT", std::string(text)}}));
   if (!run) return unexpected("Falha ao colar no aplicativo ativo: " + run.error());
-  if (run->exit_code != 0) return unexpected("Falha ao colar no aplicativo ativo: " + paste_failure(*run));
+  if (run->exit_code != 0)
+    return unexpected("Falha ao colar no aplicativo ativo: " + paste_failure(*run));
   return {};
 }
 

@@ -8,14 +8,26 @@
 #include <string_view>
 
 #include "base/expected.h"
+#include "platform/clipboard.h"
 
 namespace qd::clipboard {
 
-// The clipboard's text trimmed, when it holds 1 to 8000 bytes; none when the clipboard holds no
-// text, or the text is blank or longer (a longer text is not cut). Error: the clipboard stayed
-// held by another program.
-Expected<std::optional<std::string>> try_read_system_clipboard_text();
-// The same with a clipboard that cannot be read answered as none.
+// Whether the program that copied asked that the copy not be kept: the format
+// "ExcludeClipboardContentFromMonitorProcessing" beside it, or "CanIncludeInClipboardHistory"
+// holding 0. Such a copy (a password, mostly) is never filed, shown or handed on.
+bool marked_not_to_keep(const platform::ClipboardMarks& marks);
+
+// One read of the clipboard for the library.
+struct SystemClipboardText {
+  // The text trimmed, when it holds 1 to 8000 bytes; none when the clipboard holds no text, the
+  // text is blank or longer (a longer text is not cut), or the copy is marked not to be kept.
+  std::optional<std::string> text{};
+  bool marked_not_to_keep = false;
+};
+
+// Error: the clipboard stayed held by another program.
+Expected<SystemClipboardText> try_read_system_clipboard_text();
+// The text alone, with a clipboard that cannot be read answered as none.
 std::optional<std::string> read_system_clipboard_text();
 
 // Puts the text on the clipboard and presses Ctrl+V in the application in front, in a script

@@ -1,7 +1,10 @@
 #include "clipboard/clipboard_images.h"
 
+#include <spdlog/spdlog.h>
+
 #include <filesystem>
 
+#include "clipboard/clipboard_bridge.h"
 #include "clipboard/script_options.h"
 #include "clipboard/unix_time.h"
 #include "clipboard/wsl_paths.h"
@@ -11,6 +14,12 @@
 namespace qd::clipboard {
 
 Expected<records::WslImageResult> save_clipboard_image_for_wsl() {
+  // A copy its program asked not to be kept is not saved either: no file, no clip. A clipboard
+  // that cannot be opened now is left to the script, which tries again and says why it fails.
+  if (const auto marks = platform::read_clipboard_marks(); marks && marked_not_to_keep(*marks)) {
+    spdlog::warn("a copied image marked by its program not to be kept was not saved");
+    return unexpected(std::string(kMarkedNotToKeepText));
+  }
   const auto millis = unix_time_millis();
   const auto folder = platform::temp_directory() / kSavedImagesFolder;
   std::error_code ignored;  // a missing folder makes the script's save fail instead
@@ -18,10 +27,10 @@ Expected<records::WslImageResult> save_clipboard_image_for_wsl() {
   const std::string windows_path =
       platform::path_to_utf8(folder / ("clip-" + std::to_string(millis) + ".png"));
 
-  auto run =
-      platform::run_powershell(platform::scripts::kClipboardImageSaveScript,
-                               clipboard_script_options({{"QUORIN_CLIP_DEST", windows_path}},
-                                                        platform::scripts::kClipboardImageTimeLimit));
+  auto run = platform::run_powershell(
+      platform::scripts::kClipboardImageSaveScript,
+      clipboard_script_options({{"QUORIN_CLIP_DEST", windows_path}},
+                               platform::scripts::kClipboardImageTimeLimit));
   if (!run) return unexpected("Falha ao acessar clipboard: " + run.error());
   if (run->exit_code != 0) {
     return unexpected(

@@ -14,9 +14,14 @@ namespace qd::clipboard {
 // The folder in the temporary folder that holds the saved images; nothing deletes them.
 inline constexpr std::string_view kSavedImagesFolder = "quorin-clips";
 
+// The error of a capture of a copy that its program marked not to be kept.
+inline constexpr std::string_view kMarkedNotToKeepText =
+    "O programa que copiou esta imagem pediu que ela não fosse guardada.";
+
 // Saves the clipboard's image as quorin-clips/clip-<ms>.png and answers its paths, its data URL
-// and its size. Errors: "Falha ao acessar clipboard: <system text>" when the script cannot run,
-// "Nenhuma imagem encontrada na área de transferência do Windows." when it fails (no image).
+// and its size. Errors: kMarkedNotToKeepText for a copy marked not to be kept (nothing saved),
+// "Falha ao acessar clipboard: <system text>" when the script cannot run, "Nenhuma imagem
+// encontrada na área de transferência do Windows." when it fails (no image).
 Expected<records::WslImageResult> save_clipboard_image_for_wsl();
 
 // Puts the image file (a path in either form) on the clipboard. Errors: "Erro ao copiar imagem

@@ -1,6 +1,5 @@
 #include "clipboard/library_commands.h"
 
-#include <future>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,23 +10,20 @@
 
 namespace qd::clipboard {
 
-Status save_clipboard_library(records::ClipboardLibraryData data, const EventSink& emit) {
+Expected<std::uint64_t> save_clipboard_library(records::ClipboardLibraryData data,
+                                               std::optional<std::uint64_t> laid_over,
+                                               const EventSink& emit) {
   // The store keeps the library it wrote; it takes this one as it is, not a copy of some hundred
   // megabytes of image previews, and only reads it from here on.
-  const auto library = std::make_shared<records::ClipboardLibraryData>(std::move(data));
-  // The event's text is built while the file is written and flushed to disk, most of which is
-  // spent waiting on the disk; it is sent only once the write is done.
-  std::future<std::string> payload;
-  if (emit) {
-    payload = std::async(std::launch::async, [library] { return records::to_json(*library); });
-  }
-  Status written;
+  auto library = std::make_shared<records::ClipboardLibraryData>(std::move(data));
+  std::shared_ptr<const std::string> answer;
+  Expected<std::uint64_t> written;
   {
     LibraryLock lock;
-    written = write_clipboard_library(lock, library);
+    written = write_clipboard_library_over(lock, std::move(library), laid_over);
+    if (written) answer = library_answer(lock);
   }
-  // The windows reload through load_clipboard_library and so see what the file really holds.
-  if (emit) emit(kLibraryUpdatedEvent, payload.get());
+  if (answer) emit_library_updated(emit, std::move(answer));
   return written;
 }
 

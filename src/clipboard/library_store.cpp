@@ -3,79 +3,75 @@
 #include <spdlog/spdlog.h>
 
 #include <atomic>
-#include <cstdint>
-#include <memory>
-#include <optional>
+#include <future>
+#include <utility>
 
 #include "clipboard/snippet_table.h"
 #include "platform/environment.h"
+#include "records/kept_text.h"
 #include "storage/data_files.h"
 
 namespace qd::clipboard {
 namespace {
+
+using records::ClipboardLibraryData;
 
 std::mutex& library_mutex() {
   static std::mutex mutex;
   return mutex;
 }
 
-// Why the stored library cannot be used, if it cannot.
-enum class StoredLibrary {
-  kMissing,   // nothing there yet
-  kDamaged,   // a file that does not read as a library: kept aside, then replaced
-  kNotAFile,  // a FIFO, a device, a folder: not ours to move or replace
+// Where the library the store holds comes from.
+enum class Source {
+  kNone,              // nothing known yet, or the file changed in a way that must be read again
+  kFile,              // the file, as it was at `stamp`
+  kUnstoredDefaults,  // the defaults, with nothing written: no data folder, or something that is
+                      // not a regular file under the name, or a damaged file that stayed in place
+  kHeld,              // the defaults, while another program holds the file
 };
 
-Expected<records::ClipboardLibraryData, StoredLibrary> read_stored_library(
-    const std::filesystem::path& path) {
-  auto file = storage::read_data_file(path);
-  if (!file) {
-    switch (file.error().fault) {
-      case storage::FileFault::kMissing:
-        return unexpected(StoredLibrary::kMissing);
-      case storage::FileFault::kNotRegular:
-        spdlog::warn("{} is not a regular file; the default library serves and it stays as it is",
-                     platform::path_to_utf8(path));
-        return unexpected(StoredLibrary::kNotAFile);
-      case storage::FileFault::kTooLarge:
-      case storage::FileFault::kFailed:
-        break;
-    }
-    spdlog::warn("{} cannot be read: {}", platform::path_to_utf8(path), file.error().text);
-    return unexpected(StoredLibrary::kDamaged);
-  }
-  auto library = records::from_json<records::ClipboardLibraryData>(file->bytes);
-  if (!library) return unexpected(StoredLibrary::kDamaged);
-  return std::move(*library);
-}
-
-// The library this process wrote last and the stamp of the file it wrote. While the file on disk
-// carries that stamp it holds exactly this library, and a load takes it from here instead of
-// reading and parsing the file again; any other writer changes the stamp. Guarded by the library
-// lock.
-struct LastWrite {
+// What the store holds, guarded by the library lock. A library of the file is shared with callers
+// as const; a change takes it over when nobody else holds it, and the file is read again at the
+// next load (same stamp, same revision).
+struct Known {
   std::filesystem::path path;
-  storage::FileStamp stamp;
-  std::shared_ptr<records::ClipboardLibraryData> library;  // shared with callers as const
+  Source source = Source::kNone;
+  storage::FileStamp stamp{};
+  std::shared_ptr<ClipboardLibraryData> library;
+  std::shared_ptr<const std::string> answer{};  // the windows' text of this revision, once made
 };
 
-std::optional<LastWrite>& last_write() {
-  static std::optional<LastWrite> last;
-  return last;
+Known& known() {
+  static Known state;
+  return state;
 }
 
-records::ClipboardLibraryData* unchanged_since_last_write(const std::filesystem::path& path) {
-  auto& last = last_write();
-  if (!last || last->path != path) return nullptr;
-  const auto stamp = storage::data_file_stamp(path);
-  return stamp && *stamp == last->stamp ? last->library.get() : nullptr;
+std::uint64_t& revision() {
+  static std::uint64_t value = storage::first_revision();
+  return value;
+}
+
+std::atomic<bool> file_held{false};
+
+// What the store holds changes: a new revision, whose text is made when first asked for.
+void settle(Known next) {
+  known() = std::move(next);
+  ++revision();
+  file_held = known().source == Source::kHeld;
+}
+
+// The defaults, held in memory, unless the store already serves them for the same reason.
+void settle_on_defaults(const std::filesystem::path& path, Source source) {
+  const Known& k = known();
+  if (k.source == source && k.path == path && k.library) return;
+  settle({path, source, {}, std::make_shared<ClipboardLibraryData>(default_clipboard_library())});
 }
 
 // Whether the store alone holds the library it kept: no caller shares it any more, and none can
 // start to without the library lock. The fence orders the callers' last reads of it before
 // whatever follows.
 bool kept_library_unshared() {
-  if (last_write()->library.use_count() != 1) return false;
+  if (known().library.use_count() != 1) return false;
   std::atomic_thread_fence(std::memory_order_acquire);
   return true;
 }
@@ -93,14 +89,12 @@ std::unique_ptr<records::OutputBuffer>& kept_save_buffer() {
   return buffer;
 }
 
-// Replaces the file, then rebuilds the snippet table from what it now holds; answers where and
-// what was written, the library for the caller to fill in. A save that writes nothing leaves the
-// table as it was: the snippets never follow a library that the file does not hold.
-Expected<LastWrite> save_library_file(const LibraryLock&,
-                                      const records::ClipboardLibraryData& library) {
-  auto path = clipboard_library_path();
-  if (!path) return unexpected(std::move(path).error());
-  auto file = storage::start_atomic_write(*path);
+// Replaces the file, then rebuilds the snippet table from what it now holds; answers the stamp
+// of the file written. A save that writes nothing leaves the table as it was: the snippets never
+// follow a library that the file does not hold.
+Expected<storage::FileStamp> save_library_file(const std::filesystem::path& path,
+                                               const ClipboardLibraryData& library) {
+  auto file = storage::start_atomic_write(path);
   if (!file) {
     return unexpected("Falha ao salvar biblioteca de clipboard: " + std::move(file).error());
   }
@@ -129,38 +123,125 @@ Expected<LastWrite> save_library_file(const LibraryLock&,
     return unexpected("Falha ao salvar biblioteca de clipboard: " + std::move(written).error());
   }
   rebuild_snippet_table(library);
-  return LastWrite{std::move(*path), *written, nullptr};
+  return *written;
 }
 
-// The stored library; with `take`, the one the store kept from its last write is handed over when
-// nobody shares it, instead of copied.
-records::ClipboardLibraryData load_library(const LibraryLock& lock, bool take) {
-  records::ClipboardLibraryData library;
-  if (auto path = clipboard_library_path(); !path) {
-    library = default_clipboard_library();
-  } else if (auto* written = unchanged_since_last_write(*path)) {
-    if (take && kept_library_unshared()) {
-      library = std::move(*written);
-      last_write().reset();  // the write that follows keeps the next one
-    } else {
-      library = *written;
+Status write_library(const LibraryLock& lock, std::shared_ptr<ClipboardLibraryData> library);
+
+// Takes what a read of the file found as what the store holds: the library it reads as; for a
+// file that is missing, the defaults, written; for a damaged one, the defaults, written once the
+// file was kept aside; for a file held by another program, the defaults in memory alone.
+void adopt(const LibraryLock& lock, const std::filesystem::path& path,
+           Expected<storage::DataFile, storage::FileError> file) {
+  if (file) {
+    if (auto library = records::from_json<ClipboardLibraryData>(file->bytes)) {
+      settle({path, Source::kFile, file->stamp,
+              std::make_shared<ClipboardLibraryData>(std::move(*library))});
+      return;
     }
-  } else if (auto stored = read_stored_library(*path)) {
-    library = std::move(*stored);
   } else {
-    library = default_clipboard_library();
-    // What the user kept must survive a file that does not read: move it aside first, and leave
-    // it in place (writing nothing) when even that fails. What is not a file at all stays.
-    switch (stored.error()) {
-      case StoredLibrary::kMissing:
-        (void)write_clipboard_library(lock, library);
-        break;
-      case StoredLibrary::kDamaged:
-        if (storage::keep_aside(*path)) (void)write_clipboard_library(lock, library);
-        break;
-      case StoredLibrary::kNotAFile:
+    switch (file.error().fault) {
+      case storage::FileFault::kMissing:
+        if (!write_library(lock,
+                           std::make_shared<ClipboardLibraryData>(default_clipboard_library()))) {
+          settle_on_defaults(path, Source::kUnstoredDefaults);
+        }
+        return;
+      case storage::FileFault::kNotRegular:
+        spdlog::warn("{} is not a regular file; the default library serves and it stays as it is",
+                     platform::path_to_utf8(path));
+        settle_on_defaults(path, Source::kUnstoredDefaults);
+        return;
+      case storage::FileFault::kHeld:
+        spdlog::warn(
+            "{} is held open by another program: the default library serves, and nothing is "
+            "written, until it can be read ({})",
+            platform::path_to_utf8(path), file.error().text);
+        settle_on_defaults(path, Source::kHeld);
+        return;
+      case storage::FileFault::kTooLarge:
+      case storage::FileFault::kFailed:
+        spdlog::warn("{} cannot be read: {}", platform::path_to_utf8(path), file.error().text);
         break;
     }
+  }
+  // What the user kept must survive a file that does not read: move it aside first, and leave
+  // it in place (writing nothing) when even that fails.
+  if (!storage::keep_aside(path) ||
+      !write_library(lock, std::make_shared<ClipboardLibraryData>(default_clipboard_library()))) {
+    settle_on_defaults(path, Source::kUnstoredDefaults);
+  }
+}
+
+// Brings what the store holds up to what the file holds now, reading it only when it changed.
+// A file held by another program is read again only by take_back_held_library.
+void refresh(const LibraryLock& lock) {
+  auto path = clipboard_library_path();
+  if (!path) {
+    settle_on_defaults({}, Source::kUnstoredDefaults);
+    return;
+  }
+  Known& k = known();
+  if (k.path == *path && k.source == Source::kHeld) return;
+  if (k.path == *path && k.source == Source::kFile) {
+    const auto stamp = storage::data_file_stamp(*path);
+    if (stamp && *stamp == k.stamp) {
+      if (k.library) return;
+      // Taken over by a change that was then not written: the same file, read again.
+      auto file = storage::read_data_file(*path);
+      if (file && file->stamp == k.stamp) {
+        if (auto library = records::from_json<ClipboardLibraryData>(file->bytes)) {
+          k.library = std::make_shared<ClipboardLibraryData>(std::move(*library));
+          return;
+        }
+      }
+      adopt(lock, *path, std::move(file));
+      return;
+    }
+  }
+  adopt(lock, *path, storage::read_data_file_patiently(*path));
+}
+
+// Notes another writer's change of the file without reading it (a save needs only to know that
+// the library changed): the store's revision moves on, and the next load reads the file.
+void observe(const LibraryLock& lock) {
+  Known& k = known();
+  auto path = clipboard_library_path();
+  if (!path || k.path != *path || k.source != Source::kFile) {
+    refresh(lock);
+    return;
+  }
+  const auto stamp = storage::data_file_stamp(*path);
+  if (stamp && *stamp == k.stamp) return;
+  settle({*path, Source::kNone, {}, nullptr});
+}
+
+Status write_library(const LibraryLock&, std::shared_ptr<ClipboardLibraryData> library) {
+  auto path = clipboard_library_path();
+  if (!path) return unexpected(std::move(path).error());
+  // The windows' text of the new revision is made while the file is written and flushed to the
+  // disk, most of which is spent waiting on the disk.
+  const std::uint64_t next = revision() + 1;
+  auto answer = std::async(std::launch::async, [library, next] {
+    return records::share_large_text(
+        records::to_json_with_member(*library, kRevisionKey, next));
+  });
+  auto stamp = save_library_file(*path, *library);
+  if (!stamp) return unexpected(std::move(stamp).error());
+  settle({std::move(*path), Source::kFile, *stamp, std::move(library)});
+  known().answer = answer.get();
+  return {};
+}
+
+ClipboardLibraryData load_library(const LibraryLock& lock, bool take) {
+  refresh(lock);
+  Known& k = known();
+  ClipboardLibraryData library;
+  if (take && k.source == Source::kFile && kept_library_unshared()) {
+    library = std::move(*k.library);
+    k.library.reset();
+  } else {
+    library = *k.library;
   }
   rebuild_snippet_table(library);
   return library;
@@ -178,40 +259,89 @@ Expected<std::filesystem::path> clipboard_library_path() {
   return *folder / kLibraryFileName;
 }
 
-records::ClipboardLibraryData load_clipboard_library() {
+ClipboardLibraryData load_clipboard_library() {
   LibraryLock lock;
   return load_clipboard_library(lock);
 }
 
-records::ClipboardLibraryData load_clipboard_library(const LibraryLock& lock) {
+ClipboardLibraryData load_clipboard_library(const LibraryLock& lock) {
   return load_library(lock, false);
 }
 
-records::ClipboardLibraryData take_clipboard_library(const LibraryLock& lock) {
+ClipboardLibraryData take_clipboard_library(const LibraryLock& lock) {
   return load_library(lock, true);
 }
 
-Status write_clipboard_library(const records::ClipboardLibraryData& library) {
+void give_back_clipboard_library(const LibraryLock&, ClipboardLibraryData library) {
+  Known& k = known();
+  if (k.source == Source::kFile && !k.library) {
+    k.library = std::make_shared<ClipboardLibraryData>(std::move(library));
+  }
+}
+
+std::shared_ptr<const std::string> library_answer() {
+  LibraryLock lock;
+  return library_answer(lock);
+}
+
+std::shared_ptr<const std::string> library_answer(const LibraryLock& lock) {
+  refresh(lock);
+  Known& k = known();
+  if (!k.answer) {
+    k.answer = records::share_large_text(
+        records::to_json_with_member(*k.library, kRevisionKey, revision()));
+  }
+  return k.answer;
+}
+
+Status write_clipboard_library(const ClipboardLibraryData& library) {
   LibraryLock lock;
   return write_clipboard_library(lock, library);
 }
 
-Status write_clipboard_library(const LibraryLock& lock,
-                               const records::ClipboardLibraryData& library) {
-  auto saved = save_library_file(lock, library);
-  if (!saved) return unexpected(std::move(saved).error());
-  saved->library = std::make_shared<records::ClipboardLibraryData>(library);
-  last_write() = std::move(*saved);
-  return {};
+Status write_clipboard_library(const LibraryLock& lock, const ClipboardLibraryData& library) {
+  return write_clipboard_library(lock, std::make_shared<ClipboardLibraryData>(library));
 }
 
 Status write_clipboard_library(const LibraryLock& lock,
-                               std::shared_ptr<records::ClipboardLibraryData> library) {
-  auto saved = save_library_file(lock, *library);
-  if (!saved) return unexpected(std::move(saved).error());
-  saved->library = std::move(library);
-  last_write() = std::move(*saved);
-  return {};
+                               std::shared_ptr<ClipboardLibraryData> library) {
+  observe(lock);
+  if (library_file_held()) return unexpected(std::string(kLibraryHeldText));
+  return write_library(lock, std::move(library));
+}
+
+Expected<std::uint64_t> write_clipboard_library_over(const LibraryLock& lock,
+                                                     std::shared_ptr<ClipboardLibraryData> library,
+                                                     std::optional<std::uint64_t> laid_over) {
+  observe(lock);
+  if (library_file_held()) return unexpected(std::string(kLibraryHeldText));
+  if (laid_over && *laid_over != revision()) return unexpected(std::string(kLibraryChangedText));
+  if (Status written = write_library(lock, std::move(library)); !written) {
+    return unexpected(std::move(written).error());
+  }
+  return revision();
+}
+
+std::uint64_t library_revision(const LibraryLock& lock) {
+  observe(lock);
+  return revision();
+}
+
+bool library_file_held() { return file_held; }
+
+bool take_back_held_library(const LibraryLock& lock) {
+  Known& k = known();
+  if (k.source != Source::kHeld) return false;
+  const std::filesystem::path path = k.path;
+  auto file = storage::read_data_file(path);
+  if (!file && file.error().fault == storage::FileFault::kHeld) return false;
+  k.source = Source::kNone;
+  file_held = false;
+  adopt(lock, path, std::move(file));
+  spdlog::info("{} can be read again: the library it holds is in use",
+               platform::path_to_utf8(path));
+  if (k.library) rebuild_snippet_table(*k.library);
+  return true;
 }
 
 }  // namespace qd::clipboard

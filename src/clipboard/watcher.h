@@ -22,10 +22,10 @@ class ClipboardWatcher {
 
   // Reads the clipboard once. A text other than the last one read becomes the last text, goes
   // to the capture, and a library the capture saved is sent as clipboard-library-updated; a save
-  // the capture was refused is sent as clipboard-capture-refused with its error text. No
-  // text (an image, an empty clipboard, a failed read) leaves the last text as it was. A
-  // clipboard unchanged since the last read that succeeded is not read again: it would answer
-  // the same.
+  // the capture was refused is sent as clipboard-capture-refused with its error text, and logged
+  // with it. No text (an image, an empty clipboard, a failed read) and a copy marked not to be
+  // kept (logged, without its text) leave the last text as it was. A clipboard unchanged since
+  // the last read that succeeded is not read again: it would answer the same.
   void check_clipboard();
 
  private:

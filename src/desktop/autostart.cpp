@@ -85,6 +85,11 @@ Expected<bool> restore_autostart_entry(const std::function<bool()>& still_enable
   return true;
 }
 
+bool autostart_entry_present() {
+  const auto value = platform::read_user_registry_string(kRunKeyUnderUser, kValueName);
+  return value && value->has_value();
+}
+
 Status set_autostart(bool enable) {
   std::lock_guard lock(writing);
   ++switches;

@@ -23,4 +23,8 @@ Status set_autostart(bool enable);
 // whether it was written; the errors are set_autostart's, or "Erro ao obter executável: {}".
 Expected<bool> restore_autostart_entry(const std::function<bool()>& still_enabled);
 
+// Whether the log-on entry is there, so that Windows starts the dock at the next log-on. A value
+// that cannot be read counts as absent.
+bool autostart_entry_present();
+
 }  // namespace qd::desktop

@@ -35,6 +35,7 @@ namespace {
 using enum CommandMode;
 
 constexpr auto kCommands = std::to_array<CommandRow>({
+    {"check_data_file_held", invoke_check_data_file_held, kAnyThread},
     {"check_for_updates", invoke_check_for_updates, kTask},
     {"check_fullscreen_app", invoke_check_fullscreen_app, kDirect},
     {"close_clipboard_library_window", invoke_close_clipboard_library_window, kDirect},

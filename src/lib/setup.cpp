@@ -8,6 +8,7 @@
 #include "lib/app_state.h"
 #include "lib/config/config_store.h"
 #include "lib/dock_window.h"
+#include "lib/held_data_files.h"
 #include "lib/one_dock.h"
 #include "lib/tray.h"
 #include "storage/data_files.h"
@@ -56,6 +57,7 @@ Status setup_app(const shell::AppHandle& app) {
   //      runs the clipboard library's watcher loop and sends its events through app.emit.
   hotkeys::start_hotkey_thread(app);
   clipboard::start_clipboard_watcher(app);
+  watch_held_data_files(app);
   come_forward_on_later_starts(app);
   return {};
 }

@@ -41,7 +41,11 @@ enum class FileFault {
   kMissing,     // nothing at the path
   kNotRegular,  // a folder, a FIFO, a device or a socket: not a data file at all
   kTooLarge,    // a regular file beyond kDataFileSizeLimit
-  kFailed,      // the system refused the read
+  // Another program has the file open without letting others read it (a backup, an antivirus or
+  // a sync tool, for a moment): a sharing or lock violation. The file is not damaged and reads
+  // again once it is let go.
+  kHeld,
+  kFailed,  // the system refused the read
 };
 
 struct FileError {

@@ -50,4 +50,12 @@ void give_back_large_text(std::string text) {
   if (smallest->capacity() < text.capacity()) smallest->swap(text);
 }
 
+std::shared_ptr<const std::string> share_large_text(std::string text) {
+  return std::shared_ptr<const std::string>(
+      new std::string(std::move(text)), [](const std::string* shared) {
+        std::unique_ptr<std::string> owned(const_cast<std::string*>(shared));
+        give_back_large_text(std::move(*owned));
+      });
+}
+
 }  // namespace qd::records

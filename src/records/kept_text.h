@@ -7,6 +7,7 @@
 // (a save's body and its event's text), and nothing under a megabyte.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace qd::records {
@@ -19,5 +20,9 @@ std::string take_large_text(std::size_t capacity);
 // Keeps a string of a megabyte or more for the next large text, in place of a smaller one when
 // two are kept already.
 void give_back_large_text(std::string text);
+
+// A text for several holders to share (a store's library, sent in every answer and event), whose
+// string is given back as above once the last of them lets it go.
+std::shared_ptr<const std::string> share_large_text(std::string text);
 
 }  // namespace qd::records

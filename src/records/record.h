@@ -281,8 +281,14 @@ struct Codec<T> {
   static_assert(detail::kMemberCount<T> <= 32, "members are tracked in a 32-bit set");
 
   static void write(OutputBuffer& out, const T& record) {
-    static_assert(R::operations & op::kWriteCompact, "this record is not written compact");
     out.push('{');
+    write_members(out, record);
+    out.push('}');
+  }
+
+  // The members alone, comma-separated, for an object that carries more members after them.
+  static void write_members(OutputBuffer& out, const T& record) {
+    static_assert(R::operations & op::kWriteCompact, "this record is not written compact");
     detail::each_member<T>([&](auto index) {
       constexpr std::size_t I = decltype(index)::value;
       using Key = detail::CompactKey<T, I>;
@@ -290,7 +296,6 @@ struct Codec<T> {
       Codec<detail::FieldOf<T, I>>::write(out, detail::kMember<T, I>.of(record));
       return true;
     });
-    out.push('}');
   }
 
   static void write_pretty(PrettyWriter& w, const T& record) {
@@ -461,6 +466,29 @@ template <class T>
 std::string to_json(const T& value) {
   return write_whole_text(kCompactStartBytes,
                           [&](OutputBuffer& out) { Codec<T>::write(out, value); });
+}
+
+// The compact text of a record with one more member at its end, `"key":number`: an answer that
+// gives a record and a number about it (which version of a data file it is) in one object, which
+// a reader of the record alone reads as the record.
+template <Recorded T>
+void write_json_with_member(OutputBuffer& out, const T& record, std::string_view key,
+                            std::uint64_t value) {
+  static_assert(detail::kMemberCount<T> > 0, "the added member follows the record's own");
+  out.push('{');
+  Codec<T>::write_members(out, record);
+  out.push(',');
+  write_json_string(out, key);
+  out.push(':');
+  write_unsigned(out, value);
+  out.push('}');
+}
+
+template <Recorded T>
+std::string to_json_with_member(const T& record, std::string_view key, std::uint64_t value) {
+  return write_whole_text(kCompactStartBytes, [&](OutputBuffer& out) {
+    write_json_with_member(out, record, key, value);
+  });
 }
 
 // A text as a JSON string.

@@ -48,15 +48,16 @@ void LogFileSink::flush_() {
   if (out_.is_open()) out_.flush();
 }
 
-// A file that cannot be moved aside is started afresh in place; one that cannot be opened again
-// leaves the rest of the run without a log file rather than without a dock.
+// The full file is renamed over the backup in one step, so the older backup goes only once the
+// file has taken its place. A file that cannot be renamed (on Windows, another program holds it
+// open without letting it be deleted) keeps both logs: the run goes on appending to it and tries
+// again once it has grown by as much again. A file that cannot be opened again leaves the rest of
+// the run without a log file rather than without a dock.
 void LogFileSink::rotate() {
   out_.close();
   std::error_code error;
-  const std::filesystem::path backup = backup_path(file_);
-  std::filesystem::remove(backup, error);
-  std::filesystem::rename(file_, backup, error);
-  out_.open(file_, std::ios::binary | std::ios::trunc);
+  std::filesystem::rename(file_, backup_path(file_), error);
+  out_.open(file_, std::ios::binary | (error ? std::ios::app : std::ios::trunc));
   size_ = 0;
 }
 

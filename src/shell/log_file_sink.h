@@ -2,7 +2,8 @@
 // The log file: a sink of the process-wide logger that writes to a file named by a path, not by
 // text, so that on Windows the file is opened through the wide API and a user folder named
 // "José Müller" is the folder written to. When the file outgrows its size, it becomes the one
-// backup ("name.1.ext", replacing the older backup) and a new file starts.
+// backup ("name.1.ext", replacing the older backup) and a new file starts; while it cannot be
+// renamed, it keeps growing and the older backup stays.
 
 #include <cstddef>
 #include <filesystem>

@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/environment.h"
@@ -65,6 +67,23 @@ Expected<std::filesystem::path> resolve_data_folder() {
 
 Expected<DataFile, FileError> read_data_file(const std::filesystem::path& path) {
   return platform::read_data_file(path);
+}
+
+Expected<DataFile, FileError> read_data_file_patiently(const std::filesystem::path& path) {
+  constexpr int kTries = 10;
+  constexpr auto kPause = std::chrono::milliseconds(100);
+  for (int tried = 1;; ++tried) {
+    auto file = platform::read_data_file(path);
+    if (file || file.error().fault != FileFault::kHeld || tried == kTries) return file;
+    std::this_thread::sleep_for(kPause);
+  }
+}
+
+std::uint64_t first_revision() {
+  using namespace std::chrono;
+  static const std::uint64_t first = static_cast<std::uint64_t>(std::max<std::int64_t>(
+      0, duration_cast<milliseconds>(platform::system_clock_now().time_since_epoch()).count()));
+  return first;
 }
 
 Expected<FileStamp, FileError> data_file_stamp(const std::filesystem::path& path) {

@@ -34,6 +34,15 @@ Expected<std::filesystem::path> resolve_data_folder();
 // The whole file with its stamp, when it is a regular file of bounded size (platform/files.h).
 Expected<DataFile, FileError> read_data_file(const std::filesystem::path& path);
 
+// The same, tried again for about a second while another program holds the file (FileFault::
+// kHeld): backup, antivirus and sync tools open a file for a moment.
+Expected<DataFile, FileError> read_data_file_patiently(const std::filesystem::path& path);
+
+// The revision a data file's store starts at: the time the process started, in milliseconds
+// since 1970. A store's revision grows by one at each change of what it holds, so a window that
+// outlived an earlier dock never takes this dock's revisions for ones it has already seen.
+std::uint64_t first_revision();
+
 // The stamp of the file at the path now, under the same rules.
 Expected<FileStamp, FileError> data_file_stamp(const std::filesystem::path& path);
 

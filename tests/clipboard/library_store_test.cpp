@@ -21,6 +21,7 @@
 namespace qd::clipboard {
 namespace {
 
+namespace sim = platform::sim;
 using LibraryStore = testing::ClipboardTest;
 using records::ClipboardLibraryData;
 using testing::clip;
@@ -28,6 +29,12 @@ using testing::clip;
 void write_bytes(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The file's bytes as the disk holds them, also while the simulated desktop has it held.
+std::string on_disk(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
 }
 
 std::vector<std::filesystem::path> kept_aside(const std::filesystem::path& folder) {
@@ -96,7 +103,8 @@ TEST_F(LibraryStore, WhatIsNotARegularFileIsNeitherReadMovedNorReplaced) {
     const Status written = write_clipboard_library(default_clipboard_library());
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error(),
-              "Falha ao salvar biblioteca de clipboard: não é um arquivo comum; ele foi deixado como está");
+              "Falha ao salvar biblioteca de clipboard: não é um arquivo comum; ele foi deixado "
+              "como está");
 
     EXPECT_EQ(std::filesystem::symlink_status(library_file()).type(), type);
     EXPECT_TRUE(kept_aside(data_folder()).empty());
@@ -106,6 +114,48 @@ TEST_F(LibraryStore, WhatIsNotARegularFileIsNeitherReadMovedNorReplaced) {
 }
 
 // A load right after our own write answers exactly what the file holds, every member included.
+// A backup, antivirus or sync tool holding the file open is no damage: the defaults serve in
+// memory, nothing is kept aside or written over the user's file, and the file is taken back (with
+// its snippets) once it reads.
+TEST_F(LibraryStore, AFileHeldByAnotherProgramIsRunOnInMemoryUntilItIsTakenBack) {
+  records::ClipItem snippet = clip("Olá, tudo bem?", true);
+  snippet.shortcut = ";ola";
+  const std::string users = records::to_json_pretty(ClipboardLibraryData{{snippet}, {}});
+  write_bytes(library_file(), users);  // written by an earlier dock
+  sim::hold_file(library_file(), true);
+
+  EXPECT_EQ(load_clipboard_library(), default_clipboard_library());
+  EXPECT_TRUE(library_file_held());
+  const std::uint64_t held_revision = [] {
+    LibraryLock lock;
+    return library_revision(lock);
+  }();
+  const auto refused = write_clipboard_library({{clip("nova")}, {}});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), kLibraryHeldText);
+  const auto capture = capture_clipboard_text("copiado");
+  ASSERT_FALSE(capture);
+  EXPECT_EQ(capture.error(), kLibraryHeldText);
+  {
+    LibraryLock lock;
+    EXPECT_FALSE(take_back_held_library(lock));
+  }
+  EXPECT_EQ(on_disk(library_file()), users);
+  EXPECT_TRUE(kept_aside(data_folder()).empty());
+
+  sim::hold_file(library_file(), false);
+  {
+    LibraryLock lock;
+    ASSERT_TRUE(take_back_held_library(lock));
+    EXPECT_GT(library_revision(lock), held_revision);
+    EXPECT_FALSE(take_back_held_library(lock));
+  }
+  EXPECT_FALSE(library_file_held());
+  EXPECT_EQ(load_clipboard_library(), (ClipboardLibraryData{{snippet}, {}}));
+  EXPECT_EQ(lookup_snippet(";ola"), "Olá, tudo bem?");
+  EXPECT_TRUE(capture_clipboard_text("copiado"));
+}
+
 TEST_F(LibraryStore, TheLibraryAnsweredAfterOurWriteIsTheOneTheFileHolds) {
   ClipboardLibraryData library{{clip("plain"), clip("Olá \"aspas\"\n\t\x01 😀", true)},
                                {{"c", "Coleção", "#FFF"}}};

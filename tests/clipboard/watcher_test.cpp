@@ -2,8 +2,11 @@
 
 #include "clipboard/watcher.h"
 
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -35,7 +38,7 @@ TEST_F(ClipboardWatcherTest, EachNewTextIsFiledOnceAndAnnouncedWithTheSavedLibra
   auto events = recorder.events();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].first, "clipboard-library-updated");
-  EXPECT_EQ(events[0].second, records::to_json(stored()));
+  EXPECT_EQ(events[0].second, *library_answer());  // what the windows' loads answer
   EXPECT_EQ(stored().clips.front().content, "hello");
 
   sim::set_clipboard_text("world");
@@ -45,7 +48,7 @@ TEST_F(ClipboardWatcherTest, EachNewTextIsFiledOnceAndAnnouncedWithTheSavedLibra
   events = recorder.events();
   ASSERT_EQ(events.size(), 3u);
   const auto library = stored();
-  EXPECT_EQ(events[2].second, records::to_json(library));
+  EXPECT_EQ(events[2].second, *library_answer());
   ASSERT_EQ(library.clips.size(), 3u);
   EXPECT_EQ(library.clips[0].content, "hello");
   EXPECT_EQ(library.clips[1].content, "world");
@@ -80,8 +83,9 @@ TEST_F(ClipboardWatcherTest, ATextThatIsAlreadyTheNewestClipIsNotAnnounced) {
 
 // A copied text that the library does not take is lost unless the windows are told: they get it
 // once, with the save's own error text (what a page shows for a refused save of its own), and
-// nothing is announced as filed. A library past its limit is one such refusal (the store's tests
-// pass the limit itself); here the save fails in ways that need no library of 128 MB.
+// nothing is announced as filed. The log keeps the same reason, for when no window shows it, and
+// never the text. A library past its limit is one such refusal (the store's tests pass the limit
+// itself); here the save fails in ways that need no library of 128 MB.
 TEST_F(ClipboardWatcherTest, ATextTheLibraryDoesNotTakeIsSaidOnceWithTheSavesOwnText) {
   using Path = std::filesystem::path;
   const struct {
@@ -107,6 +111,9 @@ TEST_F(ClipboardWatcherTest, ATextTheLibraryDoesNotTakeIsSaidOnceWithTheSavesOwn
     refuse(root_, library_file());
     testing::EventRecorder recorder;
     ClipboardWatcher watcher(recorder.sink());
+    const auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(8);
+    const auto saved_logger = spdlog::default_logger();
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("test", log));
 
     const std::string copied = std::string("copiado com ") + name;
     sim::set_clipboard_text(copied);
@@ -114,10 +121,19 @@ TEST_F(ClipboardWatcherTest, ATextTheLibraryDoesNotTakeIsSaidOnceWithTheSavesOwn
     sim::set_clipboard_text(copied);  // copied again: not tried, nor said, again
     watcher.check_clipboard();
 
+    spdlog::set_default_logger(saved_logger);
     const Status save = write_clipboard_library(records::ClipboardLibraryData{{clip(copied)}, {}});
     ASSERT_FALSE(save);
     EXPECT_EQ(recorder.events(),
               (Events{{"clipboard-capture-refused", records::json_quote(save.error())}}));
+    std::vector<std::string> logged;
+    for (const auto& record : log->last_raw()) {
+      logged.emplace_back(record.payload.begin(), record.payload.end());
+      EXPECT_EQ(logged.back().find(copied), std::string::npos) << logged.back();
+    }
+    EXPECT_EQ(
+        std::count(logged.begin(), logged.end(), "a copied text was not filed: " + save.error()),
+        1);
   }
 }
 

@@ -8,11 +8,13 @@
 #include "desktop/foreground_window.h"
 #include "platform/sim/control.h"
 #include "records/record.h"
+#include "revision_in.h"
 #include "running_dock.h"
 
 namespace qd::lib {
 namespace {
 
+using test_support::revision_in;
 using testing::read_file;
 using testing::RunningDock;
 using namespace std::chrono_literals;
@@ -45,19 +47,48 @@ TEST_F(ClipboardCommands, SaveRefusesDataThatIsNoLibraryAndThenWritesAndAnnounce
   EXPECT_FALSE(*none);
 }
 
-TEST_F(ClipboardCommands, SaveStoresAndAnnouncesTheLibraryThatLoadThenAnswers) {
+// kLibrary as a load answers it and an update event carries it: with its revision at the end.
+std::string with_revision(std::uint64_t revision) {
+  const std::string library = kLibrary;
+  return library.substr(0, library.size() - 1) + R"(,"revision":)" + std::to_string(revision) + "}";
+}
+
+TEST_F(ClipboardCommands, SavesLaidOverTheLoadedRevisionAreStoredAnnouncedAndAnsweredWithTheNext) {
   RunningDock dock;
   auto event = dock.listen("clipboard-library-updated");
+  const std::string data = std::string(R"({"data":)") + kLibrary;
+  const std::uint64_t loaded = revision_in(dock.call("load_clipboard_library").body);
 
   const shell::Answer saved =
-      dock.call("save_clipboard_library", std::string(R"({"data":)") + kLibrary + "}");
+      dock.call("save_clipboard_library", data + R"(,"revision":)" + std::to_string(loaded) + "}");
 
-  EXPECT_EQ(saved.body, "null");
+  ASSERT_TRUE(saved.ok) << saved.body;
+  const std::uint64_t next = std::stoull(saved.body);
+  EXPECT_GT(next, loaded);
   auto announced = event->next(0ms);
   ASSERT_TRUE(announced && *announced);
-  EXPECT_EQ((*announced)->payload, kLibrary);
-  EXPECT_EQ(dock.call("load_clipboard_library").body, kLibrary);
+  EXPECT_EQ((*announced)->payload_text(), with_revision(next));
+  EXPECT_EQ(dock.call("load_clipboard_library").body, with_revision(next));
   EXPECT_FALSE(read_file(library_path()).empty());
+
+  // Laid over the revision before it: refused, and nothing is announced.
+  const shell::Answer stale =
+      dock.call("save_clipboard_library", data + R"(,"revision":)" + std::to_string(loaded) + "}");
+  EXPECT_FALSE(stale.ok);
+  EXPECT_EQ(stale.body, "A biblioteca de clipboard mudou desde a última leitura desta janela.");
+  // Without a revision (null too), the save goes through whatever is stored, and answers null.
+  EXPECT_EQ(dock.call("save_clipboard_library", data + R"(,"revision":null})").body, "null");
+  EXPECT_EQ(dock.call("save_clipboard_library", data + "}").body, "null");
+  EXPECT_TRUE(
+      dock.call("save_clipboard_library", data + R"(,"revision":"1"})")
+          .body.starts_with("invalid args `revision` for command `save_clipboard_library`"));
+  std::size_t announcements = 0;
+  while (true) {
+    auto more = event->next(0ms);
+    if (!more || !*more) break;
+    ++announcements;
+  }
+  EXPECT_EQ(announcements, 2u);
 }
 
 TEST_F(ClipboardCommands, PasteHidesTheLibraryWindowAndPastesIntoTheLastForegroundWindow) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/sim/control.h"
 #include "records/record.h"
 #include "running_dock.h"
 
@@ -120,7 +121,8 @@ TEST_F(ConfigStore, WhatIsNotARegularFileIsNeitherReadMovedNorReplaced) {
     const Status written = write_config_file(default_app_config());
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error(),
-              "Falha ao salvar arquivo de configuração: não é um arquivo comum; ele foi deixado como está");
+              "Falha ao salvar arquivo de configuração: não é um arquivo comum; ele foi deixado "
+              "como está");
 
     EXPECT_EQ(fs::symlink_status(config_path()).type(), type);
     EXPECT_TRUE(other_files().empty());
@@ -136,6 +138,42 @@ TEST_F(ConfigStore, WhatIsNotARegularFileIsNeitherReadMovedNorReplaced) {
   const auto kept = other_files();
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(fs::file_size(data_folder() / kept[0]), platform::kDataFileSizeLimit + 1);
+}
+
+// A backup, antivirus or sync tool holding config.json open is no damage: the defaults serve in
+// memory, nothing is kept aside or written over the user's file, and it is taken back once it
+// reads. The defaults show autostart as Windows will act: on while the log-on entry is there.
+TEST_F(ConfigStore, AFileHeldByAnotherProgramIsRunOnInMemoryUntilItIsTakenBack) {
+  namespace sim = platform::sim;
+  sim::set_registry_value("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", "QuorinDock",
+                          {"REG_SZ", "\"C:\\Programas\\quorin-dock.exe\""});
+  records::AppConfig users = default_app_config();
+  users.theme = "neon";
+  users.autostart = true;
+  const std::string text = records::to_json_pretty(users);
+  write_file(config_path(), text);
+  sim::hold_file(config_path(), true);
+
+  records::AppConfig defaults = default_app_config();
+  defaults.autostart = true;
+  EXPECT_EQ(load_config(), defaults);
+  EXPECT_TRUE(config_file_held());
+  const std::uint64_t held_revision = config_revision();
+  const Status refused = write_config_file(default_app_config());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), kConfigHeldText);
+  EXPECT_FALSE(take_back_held_config());
+  EXPECT_EQ(read_file(config_path()), text);
+  EXPECT_TRUE(other_files().empty());
+
+  sim::hold_file(config_path(), false);
+  const auto back = take_back_held_config();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->config, users);
+  EXPECT_GT(back->revision, held_revision);
+  EXPECT_FALSE(config_file_held());
+  EXPECT_EQ(load_config(), users);
+  EXPECT_TRUE(write_config_file(users));
 }
 
 TEST_F(ConfigStore, AValidFileIsAnsweredAsStoredAndNotRewritten) {

@@ -12,6 +12,10 @@
 #include "platform/environment.h"
 #include "shell/log_file_sink.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace qd::shell {
 namespace {
 
@@ -86,6 +90,73 @@ TEST_F(Logging, AFullFileBecomesTheOneBackup) {
   EXPECT_EQ(read(file).find("second"), std::string::npos);
   EXPECT_NE(read(LogFileSink::backup_path(file)).find("second"), std::string::npos);
   EXPECT_EQ(read(LogFileSink::backup_path(file)).find("first"), std::string::npos);
+}
+
+// Keeps the log file from being renamed while it lives. On Windows: another program reading the log
+// that opened it without FILE_SHARE_DELETE, as log viewers do. On Linux, where an open file can
+// always be renamed: a folder under the backup's name.
+class RenameBlocker {
+ public:
+  explicit RenameBlocker(const fs::path& file) {
+#ifdef _WIN32
+    held_ = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(held_, INVALID_HANDLE_VALUE);
+#else
+    folder_ = LogFileSink::backup_path(file);
+    fs::remove(folder_);
+    fs::create_directories(folder_ / "inside");
+#endif
+  }
+  ~RenameBlocker() {
+#ifdef _WIN32
+    ::CloseHandle(held_);
+#else
+    fs::remove_all(folder_);
+#endif
+  }
+  RenameBlocker(const RenameBlocker&) = delete;
+  RenameBlocker& operator=(const RenameBlocker&) = delete;
+
+ private:
+#ifdef _WIN32
+  HANDLE held_ = INVALID_HANDLE_VALUE;
+#else
+  fs::path folder_;
+#endif
+};
+
+// Renaming first: a log that cannot be moved aside loses neither its own lines nor the older
+// backup, and becomes the backup at the first rotation after it is let go.
+TEST_F(Logging, ALogThatCannotBeRenamedKeepsEveryLineAndTheOlderBackup) {
+  const fs::path file = root_ / "quorin-dock.log";
+  const fs::path backup = LogFileSink::backup_path(file);
+  std::ofstream(backup, std::ios::binary) << "older backup\n";
+  auto sink = LogFileSink::open(file, 100);
+  ASSERT_TRUE(sink);
+  spdlog::logger logger("test", *sink);
+  logger.set_pattern("%v");
+  const auto line = [&](const std::string& name) {
+    logger.info(name + " line of sixty characters, more or less, to fill it up");
+    logger.flush();
+  };
+  line("first");
+  {
+    const RenameBlocker blocker(file);
+    line("second");
+    line("third");
+    for (const char* name : {"first", "second", "third"}) {
+      EXPECT_NE(read(file).find(name), std::string::npos) << name;
+    }
+#ifdef _WIN32
+    EXPECT_EQ(read(backup), "older backup\n");
+#endif
+  }
+  line("fourth");
+  line("fifth");
+  EXPECT_NE(read(backup).find("fourth"), std::string::npos);
+  EXPECT_EQ(read(file).find("fourth"), std::string::npos);
+  EXPECT_NE(read(file).find("fifth"), std::string::npos);
 }
 
 }  // namespace

@@ -12,6 +12,12 @@
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include "platform/sim/control.h"
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -30,6 +36,41 @@ void set_appdata(const std::optional<fs::path>& folder) {
   }
 #endif
 }
+
+// Another program holding a file open, as backup, antivirus and sync tools do for a moment.
+// (A locked byte range, which Windows also refuses a read of, is not among them: Wine 8 lets the
+// read through.)
+enum class Hold { kSharingNothing, kSharingAllButReading };
+
+class HeldByAnotherProgram {
+ public:
+  HeldByAnotherProgram(const fs::path& path, Hold hold) : path_(path) {
+#ifdef _WIN32
+    const DWORD share = hold == Hold::kSharingNothing ? 0 : FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    handle_ = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(handle_, INVALID_HANDLE_VALUE);
+#else
+    (void)hold;
+    qd::platform::sim::hold_file(path, true);
+#endif
+  }
+  ~HeldByAnotherProgram() {
+#ifdef _WIN32
+    ::CloseHandle(handle_);
+#else
+    qd::platform::sim::hold_file(path_, false);
+#endif
+  }
+  HeldByAnotherProgram(const HeldByAnotherProgram&) = delete;
+  HeldByAnotherProgram& operator=(const HeldByAnotherProgram&) = delete;
+
+ private:
+  fs::path path_;
+#ifdef _WIN32
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+#endif
+};
 
 void write_plain(const fs::path& path, const std::string& text) {
   ASSERT_TRUE(qd::storage::write_file_atomically(path, text));
@@ -100,6 +141,33 @@ TEST_F(DataFilesTest, FailedWriteKeepsTheOldFile) {
   EXPECT_NE(unreadable.error().find(missing), std::string::npos) << unreadable.error();
 }
 
+// A file another program holds is not a damaged file: its read says so, its stamp still reads
+// (so a store that knows the file knows it has not changed), and it reads again once let go.
+TEST_F(DataFilesTest, AFileHeldByAnotherProgramReadsAsHeldUntilItIsLetGo) {
+  const fs::path file = root_ / "clipboard_library.json";
+  write_plain(file, R"({"clips":[],"collections":[]})");
+  const auto stamp = qd::storage::data_file_stamp(file);
+  ASSERT_TRUE(stamp);
+  const struct {
+    const char* name;
+    Hold hold;
+  } cases[] = {{"sharing nothing", Hold::kSharingNothing},
+               {"sharing all but reading", Hold::kSharingAllButReading}};
+  for (const auto& [name, hold] : cases) {
+    SCOPED_TRACE(name);
+    {
+      HeldByAnotherProgram holder(file, hold);
+      const auto read = qd::storage::read_data_file(file);
+      ASSERT_FALSE(read);
+      EXPECT_EQ(read.error().fault, qd::platform::FileFault::kHeld) << read.error().text;
+      const auto held_stamp = qd::storage::data_file_stamp(file);
+      ASSERT_TRUE(held_stamp) << held_stamp.error().text;
+      EXPECT_EQ(*held_stamp, *stamp);
+    }
+    EXPECT_TRUE(qd::storage::read_data_file(file));
+  }
+}
+
 // A file given piece by piece replaces the old one only when committed; a writer let go before
 // that leaves the old file and nothing else. A large old file that is replaced leaves nothing
 // behind either (it may be let go of a moment after the commit).
@@ -107,7 +175,8 @@ TEST_F(DataFilesTest, AWriteGivenInPiecesReplacesTheFileOnlyWhenCommitted) {
   const fs::path file = root_ / "clipboard_library.json";
   const auto names = [&] {
     std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(root_)) found.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(root_))
+      found.push_back(entry.path().filename());
     return found;
   };
   const std::string large((std::size_t{8} << 20) + 1, 'A');

@@ -35,8 +35,9 @@ export interface DockState extends ConfigFields {
   setGithubUsername(username: string): void;
   setWeatherCity(city: string): void;
   setPomodoroMinutes(minutes: number): void;
-  setShortcuts(shortcuts: ShortcutConfig): void;
-  resetShortcuts(): void;
+  /** Answers once the save has answered; a refused one sets `configSaveProblem`. */
+  setShortcuts(shortcuts: ShortcutConfig): Promise<void>;
+  resetShortcuts(): Promise<void>;
   checkForUpdates(): Promise<UpdateCheckResult | null>;
   addAppToWorkspace(name: string, execPath: string, iconName?: string): void;
   removeAppFromWorkspace(appId: string): void;
@@ -223,13 +224,13 @@ export function createDockStore(api: DockApi) {
 
       setShortcuts(shortcuts) {
         set({ shortcuts });
-        void save({ shortcuts });
+        return save({ shortcuts });
       },
 
       resetShortcuts() {
         const shortcuts = { ...DEFAULT_SHORTCUTS };
         set({ shortcuts });
-        void save({ shortcuts });
+        return save({ shortcuts });
       },
 
       async checkForUpdates() {

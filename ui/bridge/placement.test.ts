@@ -38,12 +38,25 @@ describe("placeMenu", () => {
 
 describe("fitCard", () => {
   it.each([
-    ["inside: unchanged", { left: 100, right: 356, top: 100, bottom: 400 }, false, { shiftX: 0, maxHeight: 392 }],
-    ["past the right edge", { left: 1200, right: 1456, top: 100, bottom: 400 }, false, { shiftX: -104, maxHeight: 392 }],
-    ["past the left edge", { left: -60, right: 196, top: 100, bottom: 400 }, false, { shiftX: 68, maxHeight: 392 }],
-    ["below a top bar", { left: 100, right: 356, top: 90, bottom: 560 }, true, { shiftX: 0, maxHeight: 382 }],
-    ["above a bottom bar whose top is cut", { left: 100, right: 356, top: -60, bottom: 400 }, false, { shiftX: 0, maxHeight: 392 }],
+    ["inside: unchanged", { left: 100, right: 356, top: 100, bottom: 400 }, false, { shiftX: 0, slide: 0, maxHeight: 392 }],
+    ["past the right edge", { left: 1200, right: 1456, top: 100, bottom: 400 }, false, { shiftX: -104, slide: 0, maxHeight: 392 }],
+    ["past the left edge", { left: -60, right: 196, top: 100, bottom: 400 }, false, { shiftX: 68, slide: 0, maxHeight: 392 }],
+    ["below a top bar", { left: 100, right: 356, top: 90, bottom: 560 }, true, { shiftX: 0, slide: 0, maxHeight: 382 }],
+    ["above a bottom bar whose top is cut", { left: 100, right: 356, top: -60, bottom: 400 }, false, { shiftX: 0, slide: 0, maxHeight: 392 }],
   ])("%s", (_case, card, growsDown, fit) => {
     expect(fitCard(card, VIEW, growsDown)).toEqual(fit);
+  });
+
+  // A short window (a large zoom), where a card from the bar's overflow opens some 100 px off the bar.
+  const SHORT = { width: 680, height: 240 };
+  it.each([
+    ["above a bottom bar: slides down as far as its content needs", { left: 100, right: 356, top: -60, bottom: 60 }, false, 162, { slide: 68, maxHeight: 120 }],
+    ["above a bottom bar: no nearer to the bar than the margin", { left: 100, right: 356, top: -200, bottom: 60 }, false, 162, { slide: 94, maxHeight: 146 }],
+    ["below a top bar: slides up as far as its content needs", { left: 100, right: 356, top: 180, bottom: 300 }, true, 78, { slide: 68, maxHeight: 120 }],
+    ["below a top bar: no nearer to the bar than the margin", { left: 100, right: 356, top: 180, bottom: 440 }, true, 78, { slide: 94, maxHeight: 146 }],
+    ["already at the bar (a tile on it): stays", { left: 100, right: 356, top: -200, bottom: 156 }, false, 162, { slide: 0, maxHeight: 148 }],
+    ["showing half its content: stays, off its tile", { left: 100, right: 356, top: -40, bottom: 60 }, false, 162, { slide: 0, maxHeight: 52 }],
+  ])("%s", (_case, card, growsDown, barEdge, fit) => {
+    expect(fitCard(card, SHORT, growsDown, barEdge)).toEqual({ shiftX: 0, ...fit });
   });
 });

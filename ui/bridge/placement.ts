@@ -41,11 +41,20 @@ export function placeMenu(pointer: { x: number; y: number }, menu: Size, view: S
  * A card that hangs from its anchor (the bar side): how far to move it sideways to bring it inside
  * the window, and how tall it may be so that its far edge stays inside too. `growsDown` is true
  * for a card below a top bar, whose top edge is the anchored one.
+ *
+ * A card anchored away from the bar (a widget's in the bar's overflow, in a short window) with
+ * room for less than half its content beyond its anchor slides towards the bar, by `slide`
+ * pixels: over what lies between, its own tile included, as far as its content needs but never
+ * nearer than the margin to the bar's edge `barEdge`. A card that shows half its content stays
+ * where it is, off its tile (a second click on the tile closes it).
  */
-export function fitCard(card: Box, view: Size, growsDown: boolean): { shiftX: number; maxHeight: number } {
+export function fitCard(card: Box, view: Size, growsDown: boolean, barEdge?: number): { shiftX: number; slide: number; maxHeight: number } {
   let shiftX = 0;
   if (card.right > view.width - WINDOW_MARGIN) shiftX = view.width - WINDOW_MARGIN - card.right;
   if (card.left + shiftX < WINDOW_MARGIN) shiftX = WINDOW_MARGIN - card.left;
-  const maxHeight = growsDown ? view.height - WINDOW_MARGIN - card.top : card.bottom - WINDOW_MARGIN;
-  return { shiftX, maxHeight: Math.max(0, maxHeight) };
+  const room = growsDown ? view.height - WINDOW_MARGIN - card.top : card.bottom - WINDOW_MARGIN;
+  const towardsBar = barEdge === undefined ? 0 : growsDown ? card.top - WINDOW_MARGIN - barEdge : barEdge - WINDOW_MARGIN - card.bottom;
+  const height = card.bottom - card.top;
+  const slide = 2 * room < height ? clamp(height - room, 0, towardsBar) : 0;
+  return { shiftX, slide, maxHeight: Math.max(0, room + slide) };
 }

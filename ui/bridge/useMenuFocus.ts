@@ -1,4 +1,5 @@
 import { useEffect, useRef, type KeyboardEvent, type RefObject } from "react";
+import { useFocusReturn } from "./useFocusReturn";
 
 const ITEMS = '[role="menuitem"]:not([disabled])';
 
@@ -11,16 +12,9 @@ export function useMenuFocus(menu: RefObject<HTMLElement | null>, onClose: () =>
   const close = useRef(onClose);
   close.current = onClose;
 
-  useEffect(() => {
-    const previous = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    const box = menu.current;
-    box?.querySelector<HTMLElement>(ITEMS)?.focus();
-    return () => {
-      if (previous?.isConnected && (document.activeElement === document.body || box?.contains(document.activeElement))) {
-        previous.focus();
-      }
-    };
-  }, [menu]);
+  // Where the focus was is noted before the first item takes it.
+  useFocusReturn(menu);
+  useEffect(() => menu.current?.querySelector<HTMLElement>(ITEMS)?.focus(), [menu]);
 
   return (event: KeyboardEvent) => {
     const items = Array.from(menu.current?.querySelectorAll<HTMLElement>(ITEMS) ?? []);

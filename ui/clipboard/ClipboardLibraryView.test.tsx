@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { dockApi } from "../bridge/dockApi";
-import type { ClipItem } from "../bridge/records";
+import type { ClipboardLibraryData, ClipItem } from "../bridge/records";
 import { useClipboardStore } from "./clipboardStore";
 import { ClipboardLibraryView } from "./ClipboardLibraryView";
 import { clip, stubPageClipboard } from "./testing";
@@ -84,18 +84,21 @@ describe("ClipboardLibraryView", () => {
     const trigger = screen.getByPlaceholderText(";meuatalho");
     const saveTrigger = (text: string) => {
       fireEvent.change(trigger, { target: { value: text } });
-      fireEvent.click(screen.getByRole("button", { name: "Salvar" }));
+      return act(async () => fireEvent.click(screen.getByRole("button", { name: "Salvar" })));
     };
-    saveTrigger(" site ");
+    await saveTrigger(" site ");
     expect(stored(link.id).shortcut).toBe(";site");
     expect(screen.getByRole("status")).toHaveTextContent("✓ Atalho ;site salvo!");
-    saveTrigger(";");
-    expect(stored(link.id).shortcut).toBe(";");
-    saveTrigger("  ");
+    // A lone ";" is no trigger: saving it removes the clip's.
+    await saveTrigger(";");
+    expect(stored(link.id).shortcut).toBeUndefined();
+    expect(screen.getByRole("status")).toHaveTextContent("Atalho removido");
+    await saveTrigger(" site ");
+    await saveTrigger("  ");
     expect(stored(link.id).shortcut).toBeUndefined();
     expect(screen.getByRole("status")).toHaveTextContent("Atalho removido");
     // Another clip's trigger, in any case, is refused and nothing is saved.
-    saveTrigger(";Welcome");
+    await saveTrigger(";Welcome");
     expect(stored(link.id).shortcut).toBeUndefined();
     expect(screen.getByRole("alert")).toHaveTextContent('O gatilho ;Welcome já é usado pelo clip "Olá! Seja bem-vindo".');
 
@@ -162,13 +165,13 @@ describe("ClipboardLibraryView", () => {
       const dialog = screen.getByRole("dialog");
       fireEvent.change(within(dialog).getByPlaceholderText(";welcome"), { target: { value: trigger } });
       fireEvent.change(within(dialog).getByPlaceholderText(/^Digite o texto completo/), { target: { value: content } });
-      fireEvent.submit(dialog);
+      return act(async () => fireEvent.submit(dialog));
     };
     openDialog();
-    fill("assinatura", "   ");
+    await fill("assinatura", "   ");
     expect(useClipboardStore.getState().clips).toHaveLength(4);
     fireEvent.change(within(screen.getByRole("dialog")).getByRole("combobox"), { target: { value: "wsl" } });
-    fill("assinatura", "  Att, Ana  ");
+    await fill("assinatura", "  Att, Ana  ");
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(useClipboardStore.getState().clips[0]).toMatchObject({
       content: "Att, Ana",
@@ -178,7 +181,7 @@ describe("ClipboardLibraryView", () => {
     });
     openDialog();
     expect(within(screen.getByRole("dialog")).getByPlaceholderText(";welcome")).toHaveValue(";");
-    fill(";", "sem gatilho");
+    await fill(";", "sem gatilho");
     expect(useClipboardStore.getState().clips[0]).toMatchObject({ content: "sem gatilho", pinned: true, collection_id: "wsl" });
     expect(useClipboardStore.getState().clips[0].shortcut).toBeUndefined();
   });
@@ -311,5 +314,163 @@ describe("the library from the keyboard", () => {
     } finally {
       vi.useRealTimers();
     }
+  });
+});
+
+describe("typed text in the library window", () => {
+  const typeInto = (field: HTMLElement, text: string) => fireEvent.change(field, { target: { value: text } });
+  const ocrField = () => screen.getByLabelText("Texto Reconhecido na Imagem (OCR)");
+  const reload = () => act(() => useClipboardStore.getState().loadLibrary());
+
+  // Each field of the inspector: how it is found, saved, and which member of the clip it edits.
+  const FIELDS = [
+    {
+      name: "content",
+      field: () => screen.getByLabelText("Conteúdo do Clip"),
+      save: () => act(async () => fireEvent.blur(screen.getByLabelText("Conteúdo do Clip"))),
+      member: "content",
+      typed: "https://quorin.dev/rascunho",
+    },
+    {
+      name: "trigger",
+      field: () => screen.getByPlaceholderText(";meuatalho"),
+      save: () => act(async () => fireEvent.click(screen.getByRole("button", { name: "Salvar" }))),
+      member: "shortcut",
+      typed: ";rascunho",
+    },
+    {
+      name: "OCR note",
+      field: ocrField,
+      save: () => act(async () => fireEvent.click(screen.getByRole("button", { name: "Salvar Nota/OCR" }))),
+      member: "ocr_text",
+      typed: "nota de rascunho",
+    },
+  ] as const;
+
+  describe.each(FIELDS)("the inspector's $name", ({ field, save, member, typed }) => {
+    it("keeps a draft with its clip while another clip is chosen, and saves it into that clip", async () => {
+      await show();
+      fireEvent.click(cards()[2]);
+      typeInto(field(), typed);
+      fireEvent.click(cards()[3]);
+      expect(field()).toHaveValue(shot[member] ?? "");
+      fireEvent.click(cards()[2]);
+      expect(field()).toHaveValue(typed);
+      await save();
+      expect(stored(link.id)[member]).toBe(typed);
+      expect(stored(shot.id)[member]).toBe(shot[member]);
+    });
+
+    it("keeps a text the library refused with its clip, past another clip and a reload", async () => {
+      await show();
+      vi.spyOn(dockApi, "saveClipboardLibrary").mockRejectedValue("HTTP 413");
+      fireEvent.click(cards()[2]);
+      typeInto(field(), typed);
+      await save();
+      expect(screen.getByRole("alert")).toHaveTextContent("a biblioteca passaria do limite de 128 MB");
+      expect(screen.queryByText(/salvo!|atualizado!/)).toBeNull();
+      fireEvent.click(cards()[3]);
+      await reload();
+      fireEvent.click(cards()[2]);
+      expect(field()).toHaveValue(typed);
+    });
+  });
+
+  it.each([
+    ["stored", false],
+    ["refused", true],
+  ])("a text read from a screenshot goes to that screenshot when another clip is chosen before it comes (%s)", async (_case, refusing) => {
+    const first = clip({ content: "/mnt/c/t/a.png", clip_type: "image", windows_path: "C:\\t\\a.png" });
+    const second = clip({ content: "/mnt/c/t/b.png", clip_type: "image", windows_path: "C:\\t\\b.png", ocr_text: "nota de B" });
+    // The back end keeps what it stores, and refuses every save of a library past its limit.
+    let kept: ClipboardLibraryData = { clips: [first, second], collections: [] };
+    vi.spyOn(dockApi, "loadClipboardLibrary").mockImplementation(async () => kept);
+    vi.spyOn(dockApi, "saveClipboardLibrary").mockImplementation(async (library) => {
+      if (refusing) throw "HTTP 413";
+      kept = library;
+    });
+    let answer!: (text: string) => void;
+    vi.spyOn(dockApi, "extractImageOcr").mockImplementation(() => new Promise((done) => (answer = done)));
+    render(<ClipboardLibraryView isStandaloneWindow />);
+    await screen.findByText("2 itens salvos");
+
+    fireEvent.click(cards()[0]);
+    fireEvent.click(screen.getByRole("button", { name: /Extrair Texto/ }));
+    fireEvent.click(cards()[1]);
+    await act(async () => answer("texto do print A"));
+    if (refusing) expect(screen.getByRole("alert")).toHaveTextContent("a biblioteca passaria do limite de 128 MB");
+    else expect(screen.getByRole("status")).toHaveTextContent("Texto extraído da imagem via OCR!");
+    expect(ocrField()).toHaveValue("nota de B");
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Salvar Nota/OCR" })));
+    expect(stored(second.id).ocr_text).toBe("nota de B");
+    expect(stored(first.id).ocr_text).toBe("texto do print A");
+
+    await reload();
+    fireEvent.click(cards()[0]);
+    expect(ocrField()).toHaveValue("texto do print A");
+  });
+
+  it("a clip removed elsewhere while it is edited stays in the inspector, said removed, and nothing typed there is saved", async () => {
+    const library = vi.spyOn(dockApi, "loadClipboardLibrary");
+    await show();
+    fireEvent.click(cards()[2]);
+    const content = screen.getByLabelText("Conteúdo do Clip");
+    fireEvent.focus(content);
+    typeInto(content, "https://quorin.dev/rascunho");
+
+    library.mockImplementation(async () => ({ clips: [welcome, build, shot], collections: COLLECTIONS }));
+    await reload();
+    expect(screen.getByRole("alert")).toHaveTextContent("Este item foi excluído da biblioteca. O que você digitar aqui não será salvo.");
+    expect(content).toHaveValue("https://quorin.dev/rascunho");
+    const save = vi.spyOn(dockApi, "saveClipboardLibrary");
+    typeInto(content, "https://quorin.dev/rascunho/2");
+    await act(async () => fireEvent.blur(content));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Salvar Nota/OCR" })));
+    expect(save).not.toHaveBeenCalled();
+    expect(useClipboardStore.getState().clips.map((c) => c.content)).toEqual([welcome.content, build.content, shot.content]);
+
+    // Choosing a clip edits that one.
+    fireEvent.click(cards()[2]);
+    expect(content).toHaveValue(shot.content);
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
+  it("a snippet the library refuses stays in its dialog with the refusal, and is filed once the library takes it", async () => {
+    await show();
+    vi.spyOn(dockApi, "saveClipboardLibrary").mockRejectedValueOnce("HTTP 413");
+    fireEvent.click(screen.getByRole("button", { name: /Novo Snippet/ }));
+    const dialog = screen.getByRole("dialog");
+    typeInto(within(dialog).getByPlaceholderText(";welcome"), ";assinatura");
+    typeInto(within(dialog).getByPlaceholderText(/^Digite o texto completo/), "Att, Ana");
+    await act(async () => fireEvent.submit(dialog));
+
+    expect(within(dialog).getByRole("alert")).toHaveTextContent("a biblioteca passaria do limite de 128 MB");
+    expect(within(dialog).getByPlaceholderText(/^Digite o texto completo/)).toHaveValue("Att, Ana");
+    expect(screen.queryByText("Novo snippet / atalho adicionado!")).toBeNull();
+    // What is listed is what is stored: the snippet is in the dialog only.
+    await vi.waitFor(() => expect(useClipboardStore.getState().clips.map((c) => c.content)).not.toContain("Att, Ana"));
+
+    await act(async () => fireEvent.submit(dialog));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(useClipboardStore.getState().clips.filter((c) => c.content === "Att, Ana")).toEqual([
+      expect.objectContaining({ shortcut: ";assinatura", pinned: true }),
+    ]);
+    expect(screen.getByRole("status")).toHaveTextContent("Novo snippet / atalho adicionado!");
+  });
+
+  it("says it is loading until the library's first answer, not that the library is empty", async () => {
+    useClipboardStore.setState({ clips: [], loaded: false });
+    let answer!: () => void;
+    vi.spyOn(dockApi, "loadClipboardLibrary").mockImplementation(
+      () => new Promise((done) => (answer = () => done({ clips: [link], collections: [] }))),
+    );
+    render(<ClipboardLibraryView isStandaloneWindow />);
+    await vi.waitFor(() => expect(answer).toBeDefined());
+    expect(screen.getByText("Carregando biblioteca...")).toBeInTheDocument();
+    expect(screen.getByText("Carregando itens...")).toBeInTheDocument();
+    expect(screen.queryByText(/itens salvos|Nenhum item encontrado/)).toBeNull();
+    await act(async () => answer());
+    expect(screen.getByText("1 itens salvos")).toBeInTheDocument();
+    expect(screen.queryByText(/Carregando/)).toBeNull();
   });
 });

@@ -4,6 +4,7 @@ import { DataFileNotice } from "../bridge/DataFileNotice";
 import { tabbables } from "../bridge/focusables";
 import { Toast } from "../bridge/Toast";
 import { useToast } from "../bridge/useToast";
+import type { ClipItem } from "../bridge/records";
 import { RefusedSave, useClipboardStore, type Removing } from "./clipboardStore";
 import { listClips } from "./clipFilters";
 import { ClipInspector } from "./library/ClipInspector";
@@ -28,6 +29,11 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
   const [activeFilter, setActiveFilter] = useState("all");
   const [searchText, setSearchText] = useState("");
   const [selectedClipId, setSelectedClipId] = useState<string | null>(null);
+  // The clip being edited in the inspector stays the inspector's clip until the user chooses
+  // another clip, view or search: a clip removed or changed elsewhere meanwhile never hands the
+  // typing on to another clip.
+  const [editedClipId, setEditedClipId] = useState<string | null>(null);
+  const lastEdited = useRef<ClipItem>();
   const { toast, show: notify, clear: dismissToast, hold: holdToast } = useToast();
   const [snippetDialogOpen, setSnippetDialogOpen] = useState(false);
   const [snippet, setSnippet] = useState<SnippetDraft>({ trigger: ";", collectionId: "", content: "" });
@@ -46,13 +52,32 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
   };
   const undoable = (text: string, removal: Removing) => offerUndo(notify, dismissUndo, text, removal);
   const listed = listClips(clips, searchText, activeFilter);
-  // A clip that drops out of the list gives way to the first, and is chosen again when it returns.
-  const selected = listed.find((clip) => clip.id === selectedClipId) ?? listed[0];
+  const edited = editedClipId === null ? undefined : clips.find((clip) => clip.id === editedClipId);
+  if (edited) lastEdited.current = edited;
+  const editedGone = !edited && editedClipId !== null && lastEdited.current?.id === editedClipId ? lastEdited.current : undefined;
+  // Otherwise a clip that drops out of the list gives way to the first, and is chosen again when it returns.
+  const selected = edited ?? editedGone ?? listed.find((clip) => clip.id === selectedClipId) ?? listed[0];
+  const choose = (clipId: string) => {
+    setSelectedClipId(clipId);
+    setEditedClipId(null);
+  };
+  const chooseView = (view: string) => {
+    setActiveFilter(view);
+    setEditedClipId(null);
+  };
+  const search = (text: string) => {
+    setSearchText(text);
+    setEditedClipId(null);
+  };
+  const startEditing = (clipId: string) => {
+    setSelectedClipId(clipId);
+    setEditedClipId(clipId);
+  };
 
   const capture = async () => {
     try {
       const clip = await useClipboardStore.getState().captureImageFromClipboard();
-      setSelectedClipId(clip.id);
+      choose(clip.id);
       setActiveFilter("image");
       notify("Print capturado e adicionado à biblioteca!");
     } catch (error) {
@@ -61,19 +86,28 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
     }
   };
 
-  const saveSnippet = () => {
+  // The dialog closes once the snippet is stored; a refused one stays in it, and answers why.
+  const saveSnippet = async (): Promise<string | undefined> => {
     const content = snippet.content.trim();
-    if (!content) return;
+    if (!content) return undefined;
     const shortcut = toTrigger(snippet.trigger);
-    void useClipboardStore.getState().addCustomClip({
+    const stored = await useClipboardStore.getState().addCustomClip({
       content,
       shortcut: shortcut || undefined,
       collection_id: snippet.collectionId || undefined,
       pinned: true,
     });
-    setSnippet({ ...snippet, trigger: ";", content: "" });
+    if (!stored) {
+      const refusal = useClipboardStore.getState().saveProblem?.text ?? "Falha ao salvar biblioteca de clipboard.";
+      // The list goes back to what is stored: the refused snippet is in the dialog only, so saving
+      // it again neither doubles it nor finds its trigger taken by itself.
+      void useClipboardStore.getState().loadLibrary();
+      return refusal;
+    }
+    setSnippet((draft) => ({ ...draft, trigger: ";", content: "" }));
     setSnippetDialogOpen(false);
     notify("Novo snippet / atalho adicionado!");
+    return undefined;
   };
 
   return (
@@ -116,18 +150,18 @@ export function ClipboardLibraryView({ isStandaloneWindow = false, onClose }: Cl
       {/* Sidebar, timeline and inspector share the width 3 : 5 : 4; at the window's smallest
           width the timeline keeps the room its search field needs. */}
       <div className="grid min-h-[15rem] flex-1 grid-cols-[minmax(12.5rem,3fr)_minmax(27rem,5fr)_minmax(13rem,4fr)] overflow-x-auto overflow-y-hidden">
-        <LibrarySidebar activeFilter={activeFilter} onChoose={setActiveFilter} notify={notify} undoable={undoable} />
+        <LibrarySidebar activeFilter={activeFilter} onChoose={chooseView} notify={notify} undoable={undoable} />
         <LibraryTimeline
           listed={listed}
           selectedId={selected?.id}
           searchText={searchText}
-          onSearch={setSearchText}
-          onSelect={setSelectedClipId}
+          onSearch={search}
+          onSelect={choose}
           onOpen={() => inspector.current && tabbables(inspector.current)[0]?.focus()}
           undoable={undoable}
         />
         <div ref={inspector} className="contents">
-          <ClipInspector clip={selected} notify={notify} onEdit={setSelectedClipId} />
+          <ClipInspector clip={selected} gone={!!editedGone} notify={notify} onEdit={startEditing} />
         </div>
       </div>
 

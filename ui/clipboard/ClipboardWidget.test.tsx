@@ -56,14 +56,15 @@ describe("ClipboardWidget", () => {
 
   it("saves a trigger with its ';' added, clears it with ';' alone, and Escape closes the editor before the popover", async () => {
     await openPopover();
-    const editTrigger = (text: string) => {
+    const editTrigger = async (text: string) => {
       fireEvent.click(within(rows()[0]).getByTitle(/^Definir atalho inline/));
       fireEvent.change(screen.getByPlaceholderText(";atalho"), { target: { value: text } });
-      fireEvent.click(screen.getByRole("button", { name: "Salvar ;Atalho" }));
+      await act(async () => fireEvent.click(screen.getByRole("button", { name: "Salvar ;Atalho" })));
     };
-    editTrigger(" saudacao ");
+    await editTrigger(" saudacao ");
     expect(stored(note.id).shortcut).toBe(";saudacao");
-    editTrigger(";");
+    expect(screen.queryByPlaceholderText(";atalho")).toBeNull();
+    await editTrigger(";");
     expect(stored(note.id).shortcut).toBeUndefined();
 
     fireEvent.click(within(rows()[0]).getByTitle(/^Definir atalho inline/));

@@ -11,6 +11,7 @@ import { openLibraryWindow } from "./openLibraryWindow";
 import { QuickPastePreview } from "./quickpaste/QuickPastePreview";
 import { QuickPasteRow } from "./quickpaste/QuickPasteRow";
 import { useQuickPasteKeys } from "./quickpaste/useQuickPasteKeys";
+import { clipWithTrigger } from "./triggerRule";
 
 export interface QuickPasteOverlayProps {
   isOpen: boolean;
@@ -84,9 +85,8 @@ export function QuickPasteOverlay({ isOpen, onClose }: QuickPasteOverlayProps) {
   const onQueryChange = (text: string) => {
     setQueryText(text);
     setSelectedIndex(0);
-    const trigger = text.trim().toLowerCase();
-    if (!text.endsWith(" ") || !trigger.startsWith(";")) return;
-    const named = clips.find((clip) => (clip.shortcut ?? "").toLowerCase() === trigger);
+    if (!text.endsWith(" ")) return;
+    const named = clipWithTrigger(clips, text);
     if (named) void paste(named.content);
   };
 

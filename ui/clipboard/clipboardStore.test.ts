@@ -65,6 +65,22 @@ describe("loadLibrary", () => {
     expect(fake.store.getState()).toMatchObject({ clips: [], collections: [] });
   });
 
+  it.each([
+    ["answered", (library: ClipboardLibraryData) => Promise.resolve(library)],
+    ["failed", () => Promise.reject(new Error("sem arquivo"))],
+  ])("is marked loaded once the first load has %s, not before", async (_case, answer) => {
+    let respond!: () => void;
+    fake.api.loadClipboardLibrary.mockImplementationOnce(
+      () => new Promise((done, fail) => (respond = () => void answer({ clips: [clip()], collections: [] }).then(done, fail))),
+    );
+    const loading = fake.store.getState().loadLibrary();
+    await vi.waitFor(() => expect(fake.api.loadClipboardLibrary).toHaveBeenCalled());
+    expect(fake.store.getState().loaded).toBe(false);
+    respond();
+    await loading;
+    expect(fake.store.getState().loaded).toBe(true);
+  });
+
   it("keeps the lists when the load fails", async () => {
     const kept = clip();
     given([kept]);
@@ -260,6 +276,12 @@ describe("changes made by the user", () => {
     expect(fake.saved[0].clips[0]).not.toHaveProperty("shortcut");
     expect(triggered).toMatchObject({ content: "olá", clip_type: "code", pinned: false, shortcut: ";oi", collection_id: "wsl" });
     expect(older).toBe(pinned);
+  });
+
+  it("addCustomClip answers whether the back end stored the new clip", async () => {
+    fake.api.saveClipboardLibrary.mockRejectedValueOnce("Falha ao salvar biblioteca de clipboard: disco cheio");
+    expect(await fake.store.getState().addCustomClip({ content: "recusado" })).toBe(false);
+    expect(await fake.store.getState().addCustomClip({ content: "guardado" })).toBe(true);
   });
 
   it("updateClip merges the changes without classifying again, and a cleared member is sent absent", async () => {

@@ -42,12 +42,15 @@ export interface ClipboardState {
   isExtractingOcrId: string | null;
   /** The back end refused the last save: what is shown is not what is stored. A new object each time. */
   saveProblem: { text: string } | null;
+  /** The first load of the library has answered (or failed); before it, the list is not the library. */
+  loaded: boolean;
 
   loadLibrary(): Promise<void>;
   syncSystemClipboard(): Promise<void>;
   captureImageFromClipboard(): Promise<ClipItem>;
   extractOcrForClip(clipId: string): Promise<string>;
-  addCustomClip(clip: NewClip): Promise<void>;
+  /** Answers whether the new clip was stored. */
+  addCustomClip(clip: NewClip): Promise<boolean>;
   /** Answers whether the change was stored. */
   updateClip(clipId: string, changes: ClipChanges): Promise<boolean>;
   togglePinClip(clipId: string): Promise<void>;
@@ -129,9 +132,11 @@ export function createClipboardStore(api: DockApi) {
           clips: keepHeld(get().clips, arrangeClips(library.clips ?? []), takeEncoding),
           collections: keepHeld(get().collections, library.collections ?? []),
           saveProblem: null,
+          loaded: true,
         });
       } catch (error) {
         console.error("Erro ao carregar biblioteca de clipboard:", error);
+        set({ loaded: true });
       }
     };
     const editClip = (clipId: string, edit: (clip: ClipItem) => ClipItem) =>
@@ -173,6 +178,7 @@ export function createClipboardStore(api: DockApi) {
       collections: [],
       isExtractingOcrId: null,
       saveProblem: null,
+      loaded: false,
 
       loadLibrary() {
         nextLoad ??= loading.then(() => {
@@ -253,7 +259,7 @@ export function createClipboardStore(api: DockApi) {
           collection_id,
           ocr_text,
         };
-        await saveClips([clip, ...get().clips]);
+        return saveClips([clip, ...get().clips]);
       }),
 
       updateClip: change((clipId: string, changes: ClipChanges) => editClip(clipId, (clip) => ({ ...clip, ...changes }))),

@@ -6,3 +6,4 @@ export { classifyClip } from "./classifyClip";
 export { useClipboardStore } from "./clipboardStore";
 export { ClipboardWidget } from "./ClipboardWidget";
 export { QuickPasteOverlay } from "./QuickPasteOverlay";
+export { clipTrigger } from "./triggerRule";

@@ -2,16 +2,21 @@ import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { dockApi } from "../bridge/dockApi";
 import type { ClipItem } from "../bridge/records";
+import { useInlineSnippetExpansion } from "../dock/root/useInlineSnippetExpansion";
 import { ClipboardLibraryView } from "./ClipboardLibraryView";
 import { ClipboardWidget } from "./ClipboardWidget";
 import { useClipboardStore } from "./clipboardStore";
+import { TriggerTester } from "./library/TriggerTester";
+import { QuickPasteOverlay } from "./QuickPasteOverlay";
 import { clip, stubPageClipboard } from "./testing";
 import { clipWithTrigger } from "./triggerRule";
 
-// The edited clip (first listed everywhere) and the clip that holds ";welcome".
+// The edited clip (first listed everywhere) and the clip that holds ";welcome". The last two hold
+// shortcuts that older versions stored and that are no trigger: the back end never files them.
 const edited = clip({ content: "bom dia", shortcut: ";bd" });
 const welcome = clip({ content: "Olá! Seja bem-vindo", shortcut: ";welcome", pinned: true });
 const lone = clip({ content: "só ponto-e-vírgula", shortcut: ";" });
+const accented = clip({ content: "com acento", shortcut: ";olá" });
 
 const CHARACTERS = 'depois do ";" use até 27 letras sem acento (a–z), algarismos (0–9), "_" ou "-", sem espaços.';
 const TAKEN = 'O gatilho ;Welcome já é usado pelo clip "Olá! Seja bem-vindo". Escolha outro gatilho.';
@@ -21,9 +26,69 @@ it.each<[string, string | undefined]>([
   [" ;WELCOME ", welcome.id], // typed triggers are matched in lower case, as the hook reads them
   [";welcome2", undefined],
   [";", undefined], // a lone ";" is no trigger, not even the lone clip's
+  [";olá", undefined],
   ["", undefined],
 ])("the trigger %j belongs to %s", (trigger, id) => {
-  expect(clipWithTrigger([lone, edited, welcome], trigger)?.id).toBe(id);
+  expect(clipWithTrigger([lone, accented, edited, welcome], trigger)?.id).toBe(id);
+});
+
+/** A place that acts on a trigger typed with a blank: what it pastes or writes in its place. */
+interface TriggerUser {
+  name: string;
+  type(text: string): Promise<string | undefined>;
+}
+
+function DockField() {
+  useInlineSnippetExpansion(useClipboardStore((state) => state.clips));
+  return <input type="text" aria-label="campo" />;
+}
+
+const USERS: TriggerUser[] = [
+  {
+    name: "Quick Paste",
+    async type(text) {
+      const paste = vi.spyOn(dockApi, "pasteIntoActiveApp").mockResolvedValue();
+      render(<QuickPasteOverlay isOpen onClose={() => {}} />);
+      await act(async () => fireEvent.change(screen.getByPlaceholderText(/^Quick Paste:/), { target: { value: text } }));
+      return paste.mock.calls[0]?.[0];
+    },
+  },
+  {
+    name: "the dock window's own fields",
+    async type(text) {
+      render(<DockField />);
+      fireEvent.input(screen.getByLabelText("campo"), { target: { value: text } });
+      const value = (screen.getByLabelText("campo") as HTMLInputElement).value;
+      return value === text ? undefined : value.trimEnd();
+    },
+  },
+  {
+    name: "the library's trigger tester",
+    async type(text) {
+      render(<TriggerTester notify={() => {}} />);
+      const tester = screen.getByPlaceholderText(/^Digite ;welcome/);
+      fireEvent.change(tester, { target: { value: text } });
+      return (tester as HTMLTextAreaElement).value === text ? undefined : (tester as HTMLTextAreaElement).value.trimEnd();
+    },
+  },
+];
+
+describe.each(USERS)("$name", (user) => {
+  beforeEach(() => {
+    vi.spyOn(dockApi, "loadClipboardLibrary").mockImplementation(async () => ({ clips: [lone, accented, welcome], collections: [] }));
+    vi.spyOn(dockApi, "readSystemClipboardText").mockResolvedValue(null);
+    useClipboardStore.setState({ clips: [lone, accented, welcome], collections: [] });
+  });
+  afterEach(() => vi.restoreAllMocks());
+
+  // Only what the back end would expand in another program: never a lone ";" nor an accent.
+  it.each<[string, string | undefined]>([
+    ["; ", undefined],
+    [";olá ", undefined],
+    [";welcome ", welcome.content],
+  ])("%j gives %j", async (typed, inserted) => {
+    expect(await user.type(typed)).toBe(inserted);
+  });
 });
 
 /** One editor of a trigger, driven as the user does: it types `text` and saves. */
@@ -94,11 +159,12 @@ describe.each(EDITORS)("$name", (editor) => {
     vi.spyOn(dockApi, "readSystemClipboardText").mockResolvedValue(null);
     vi.spyOn(dockApi, "saveClipboardLibrary").mockResolvedValue();
     stubPageClipboard();
+    useClipboardStore.setState({ saveProblem: null });
   });
   afterEach(() => vi.restoreAllMocks());
 
   // What each typed trigger gives: saved as which trigger, or refused with which text.
-  it.each<[string, { saved: string } | { refused: string }]>([
+  it.each<[string, { saved: string | undefined } | { refused: string }]>([
     [";Welcome", { refused: TAKEN }],
     [";olá", { refused: `O gatilho ;olá não pode ser digitado: ${CHARACTERS}` }],
     [";a.b", { refused: `O gatilho ;a.b não pode ser digitado: ${CHARACTERS}` }],
@@ -106,6 +172,8 @@ describe.each(EDITORS)("$name", (editor) => {
     [`;${"a".repeat(28)}`, { refused: `O gatilho ;${"a".repeat(28)} não pode ser digitado: ${CHARACTERS}` }],
     [` ${"z".repeat(27)} `, { saved: `;${"z".repeat(27)}` }],
     [";Meu_Atalho-2", { saved: ";Meu_Atalho-2" }],
+    // A lone ";" is no trigger: the clip keeps none.
+    [" ; ", { saved: undefined }],
   ])("%j", async (typed, outcome) => {
     await editor.open();
     const before = editor.stored();
@@ -120,6 +188,15 @@ describe.each(EDITORS)("$name", (editor) => {
       expect(editor.stored()).toBe(outcome.saved);
       expect(screen.queryByRole("alert")).toBeNull();
     }
+  });
+
+  it("keeps a trigger the library refused to store where it was typed, and calls nothing saved", async () => {
+    await editor.open();
+    vi.spyOn(dockApi, "saveClipboardLibrary").mockRejectedValue("HTTP 413");
+    await editor.save(";guardado");
+    expect(screen.getAllByRole("alert")[0]).toHaveTextContent("a biblioteca passaria do limite de 128 MB");
+    expect(screen.queryByText(/adicionado!|salvo!/)).toBeNull();
+    expect(screen.getByDisplayValue(";guardado")).toBeInTheDocument();
   });
 
   it.skipIf(editor.newClip)("keeps the clip's own trigger when it is saved again", async () => {

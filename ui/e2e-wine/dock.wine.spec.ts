@@ -65,6 +65,32 @@ test("a text copied on the Windows clipboard is filed in the library and announc
   expect(dock.doubleLog()).not.toContain("[Console]::OutputEncoding = [System.Text.UTF8Encoding]");
 });
 
+// A password manager puts registered formats beside a password so that clipboard monitors and
+// Windows' clipboard history keep no trace of it; the dock files none of these copies, and its
+// read for the pages answers no text while one is on the clipboard. The log says that each went
+// by, without the text.
+test("a copy marked by its program not to be kept is neither filed nor read", async () => {
+  const marks = [
+    ["ExcludeClipboardContentFromMonitorProcessing", "0"],
+    ["CanIncludeInClipboardHistory", "0"],
+    ["ExcludeClipboardContentFromMonitorProcessing", "0", "CanIncludeInClipboardHistory", "0", "Clipboard Viewer Ignore", "0"],
+  ];
+  const leftOut = "a copy marked by its program not to be kept was left out of the library";
+  const passwords: string[] = [];
+  for (const [index, formats] of marks.entries()) {
+    const password = `s3nh@-çã-${index}-${Date.now()}`;
+    passwords.push(password);
+    expect(helper("set-clipboard", password, ...formats).status, formats.join(" ")).toBe(0);
+    await expect.poll(() => dock.log().split(leftOut).length - 1, { message: formats.join(" ") }).toBe(index + 1);
+    expect((await callCommand(dock, "read_system_clipboard_text")).body).toBeNull();
+  }
+  const filed = JSON.stringify(readDataFile("clipboard_library.json"));
+  for (const password of passwords) {
+    expect(filed).not.toContain(password);
+    expect(dock.log()).not.toContain(password);
+  }
+});
+
 test("a snippet trigger typed in Notepad is replaced there by the clip's text", async () => {
   const library = (await callCommand(dock, "load_clipboard_library")).body as {
     clips: { content: string; shortcut: string | null }[];

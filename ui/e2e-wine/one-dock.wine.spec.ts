@@ -1,5 +1,6 @@
 import { expect, test } from "@playwright/test";
 import { spawn, spawnSync } from "node:child_process";
+import { randomBytes } from "node:crypto";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import { callCommand } from "../e2e/dock";
@@ -77,6 +78,48 @@ test("a second start brings the running dock forward and exits with 0", async ()
     }
   }
   expect((await callCommand(dock, "get_workspaces")).status).toBe(200);
+});
+
+// With a file where its data folder should be, the dock runs on its defaults and says so in
+// Portuguese; the session's objects alone keep a second start out: it hands over, so that no
+// second dock takes the copies and typed snippets too. When a program of the session has taken
+// those objects first, nothing could guard the start, and the dock does not run.
+test("without its data folder the dock is still the only one and says why", async () => {
+  await dock.stop();
+  const run = `run-${randomBytes(4).toString("hex")}`;
+  const appData = `C:\\quorin-e2e\\${run}`;
+  const folder = join(process.env.WINEPREFIX!, "drive_c", "quorin-e2e", run);
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, "quorin-dock"), "a file where the data folder should be");
+
+  const alone = await startWineDock(run);
+  try {
+    await expect.poll(alone.said).toContain("O Quorin Dock não conseguiu criar sua pasta de dados");
+    expect((await callCommand(alone, "get_workspaces")).status).toBe(200);
+    const page = await pageStream(alone, "main");
+    try {
+      const second = await startAgain(appData);
+      expect(second.code).toBe(0);
+      expect(second.said).not.toContain("listening on");
+      expect(second.said).not.toContain("pasta de dados");
+      await expect.poll(page.seen).toContain(`data: {"window":"main","action":"show"}`);
+    } finally {
+      await page.close();
+    }
+  } finally {
+    await alone.stop();
+  }
+
+  const squatter = startHelper("squat", "mutex", "Instance");
+  try {
+    expect(await firstLine(squatter)).toBe("held");
+    const refused = await startAgain(appData);
+    expect(refused.code).toBe(1);
+    expect(refused.said).toContain("no data folder whose lock could guard the start");
+  } finally {
+    squatter.kill();
+  }
+  dock = await startWineDock();
 });
 
 // A program of the session that takes the dock's session objects first neither keeps the dock from

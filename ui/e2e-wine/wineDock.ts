@@ -5,7 +5,8 @@
 // does on the Windows side (clipboard, windows, text of Notepad).
 import { execFileSync, spawn, spawnSync, type ChildProcess } from "node:child_process";
 import { randomBytes } from "node:crypto";
-import { mkdirSync, readFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, statSync } from "node:fs";
+import { userInfo } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { listening, type RunningDock } from "../e2e/dock";
@@ -100,6 +101,8 @@ export interface WineDock extends RunningDock {
   doubleLog(): string;
   /** What the dock wrote to its standard error so far (it also reaches the test's own). */
   said(): string;
+  /** What the log file of the session's user gained since the dock started. */
+  log(): string;
 }
 
 /** `run`: the APPDATA folder of an earlier dock, to start again on its data. */
@@ -109,6 +112,8 @@ export async function startWineDock(run = `run-${randomBytes(4).toString("hex")}
   const appData = join(prefix, "drive_c", "quorin-e2e", run);
   mkdirSync(appData, { recursive: true });
   const windowsAppData = `C:\\quorin-e2e\\${run}`;
+  const logFile = join(prefix, "drive_c", "users", userInfo().username, "AppData", "Local", "com.quorin.dock", "logs", "quorin-dock.log");
+  const logStart = existsSync(logFile) ? statSync(logFile).size : 0;
   const child = spawn(loader, [join(WINDOWS_BUILD, "quorin-dock.exe"), "--headless", "--port", "0"], {
     env: {
       ...process.env,
@@ -138,6 +143,11 @@ export async function startWineDock(run = `run-${randomBytes(4).toString("hex")}
       }
     },
     said: () => said,
+    log: () => {
+      if (!existsSync(logFile)) return "";
+      const text = readFileSync(logFile);
+      return text.subarray(text.length >= logStart ? logStart : 0).toString("utf8");
+    },
     stop: end,
   };
 }

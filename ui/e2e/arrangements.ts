@@ -107,3 +107,7 @@ export async function widgetTile(page: Page, title: string | RegExp) {
   if (!(await tile.isVisible())) await page.getByRole("button", { name: /^Mais \d+ itens da barra$/ }).click();
   return tile;
 }
+
+/** The card that holds `text`: the nearest box on a stacking layer of its own. */
+export const cardWith = (page: Page, text: string) =>
+  page.getByText(text, { exact: true }).locator("xpath=ancestor::div[contains(concat(' ', @class, ' '), ' z-50 ')][1]");

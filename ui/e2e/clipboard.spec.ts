@@ -1,7 +1,7 @@
 import { expect, test } from "@playwright/test";
 import { mkdirSync, readFileSync, rmSync, statSync } from "node:fs";
 import { join } from "node:path";
-import { assetPath, DOCK, simAction, startDock, type RunningDock } from "./dock";
+import { assetPath, callCommand, DOCK, simAction, startDock, type RunningDock } from "./dock";
 
 // The clipboard watcher reads the clipboard, then waits this long before the next read.
 const WATCHER_PERIOD_MS = 700;
@@ -41,7 +41,9 @@ test("a text copied on the desktop is filed and reaches the pages within two wat
   );
   expect(update.at - copiedAt).toBeLessThan(2 * WATCHER_PERIOD_MS);
 
-  const announced = update.payload as Library;
+  // The library, and the revision it was stored at as one more member.
+  const { revision, ...announced } = update.payload as Library & { revision: number };
+  expect(revision).toEqual(expect.any(Number));
   const clip = announced.clips.find((c) => c.content === copied);
   expect(clip).toMatchObject({ clip_type: "text", timestamp: "Agora", is_sensitive: false });
   const stored = JSON.parse(
@@ -68,4 +70,21 @@ test("a copied text the library does not take is said in the library window", as
   expect((await simAction(dock, "set_clipboard_text", { text: "não coube na biblioteca" })).status).toBe(200);
   await expect(page.getByRole("alert")).toHaveText(/^Falha ao salvar biblioteca de clipboard: /);
   expect(statSync(join(file, "blocker")).isDirectory()).toBe(true);
+});
+
+// A password manager marks a copy for clipboard monitors and the clipboard history not to keep
+// it; the simulated clipboard carries the marks. The dock's read for the pages answers no text
+// for such a copy, and a copy that only asks to be in the history is read as any other.
+test("a copy its program marked not to be kept is read as no text", async () => {
+  const rows = [
+    { marks: { exclude_from_monitor_processing: true }, read: false },
+    { marks: { can_include_in_clipboard_history: 0 }, read: false },
+    { marks: { can_include_in_clipboard_history: 1 }, read: true },
+  ];
+  for (const [index, { marks, read }] of rows.entries()) {
+    const text = `s3nh@ çã ${index}`;
+    expect((await simAction(dock, "set_clipboard_text", { text, ...marks })).status).toBe(200);
+    expect((await simAction(dock, "get_clipboard_text")).body).toBe(text);
+    expect((await callCommand(dock, "read_system_clipboard_text")).body, JSON.stringify(marks)).toBe(read ? text : null);
+  }
 });

@@ -73,10 +73,12 @@ test("a configuration saved from a page is stored pretty and reaches every page"
 
   expect(await invoke(windows[1], "save_config", { config: sent })).toEqual({ value: null });
 
-  for (const tab of windows) await expect.poll(() => recorded(tab)).toEqual([stored]);
+  // The event and the load carry the stored configuration's revision as one more member.
+  const withRevision = { ...stored, revision: expect.any(Number) };
+  for (const tab of windows) await expect.poll(() => recorded(tab)).toEqual([withRevision]);
   const file = readFileSync(join(dock.appData, "quorin-dock", "config.json"), "utf8");
   expect(file).toBe(JSON.stringify(stored, null, 2));
-  expect(await invoke(windows[0], "load_config")).toEqual({ value: stored });
+  expect(await invoke(windows[0], "load_config")).toEqual({ value: (await recorded(windows[0]))[0] });
 });
 
 test("a window added to the desktop is listed and closed by the commands", async ({ browser }) => {

@@ -1,5 +1,5 @@
 import { expect, test, type Locator, type Page, type Route } from "@playwright/test";
-import { arrange, fillLibrary, widgetTile } from "./arrangements";
+import { arrange, cardWith, fillLibrary, widgetTile } from "./arrangements";
 import { callCommand, DOCK, DOCK_WINDOW, openDockWindow, picture, simAction, startDock, type RunningDock } from "./dock";
 import { centreOf, drawnAt, expectInsideWindow } from "./geometry";
 
@@ -16,10 +16,6 @@ test.beforeAll(async () => {
 test.afterAll(async () => {
   await dock.stop();
 });
-
-/** The card that holds `text`: the nearest box on a stacking layer of its own. */
-const cardWith = (page: Page, text: string) =>
-  page.getByText(text, { exact: true }).locator("xpath=ancestor::div[contains(concat(' ', @class, ' '), ' z-50 ')][1]");
 
 const pinnedAppIds = async () => {
   const config = (await callCommand(dock, "load_config")).body as { workspaces: { pinned_apps: { id: string }[] }[] };

@@ -15,8 +15,8 @@ interface AppearanceTabProps {
 
 function SwitchRow({ title, text, checked, onToggle }: { title: string; text: string; checked: boolean; onToggle: () => void }) {
   return (
-    <div className="flex items-center justify-between gap-4 rounded-xl border border-white/10 bg-white/5 p-4">
-      <div>
+    <div className="flex flex-wrap items-center justify-between gap-x-4 gap-y-3 rounded-xl border border-white/10 bg-white/5 p-4">
+      <div className="grow basis-40">
         <p className="text-sm font-medium text-white">{title}</p>
         <p className="mt-1 text-xs text-white/50">{text}</p>
       </div>
@@ -41,7 +41,7 @@ export function AppearanceTab({ monitors, selectedMonitor, onSelectMonitor }: Ap
     <div className="space-y-8">
       <section>
         <SectionHeading title="Tema Visual" text="Escolha o acabamento visual da barra do Dock" />
-        <div className="grid grid-cols-[repeat(auto-fit,minmax(10.5rem,1fr))] gap-3">
+        <div className="grid grid-cols-[repeat(auto-fit,minmax(min(10.5rem,100%),1fr))] gap-3">
           {THEMES.map((theme) => (
             <button
               key={theme.id}
@@ -64,7 +64,7 @@ export function AppearanceTab({ monitors, selectedMonitor, onSelectMonitor }: Ap
           text="Ajuste a escala da barra, ícones e widgets"
           aside={<span className="rounded-md bg-white/10 px-2 py-0.5 font-mono text-xs text-cyan-300">{store.iconSize}px</span>}
         />
-        <div className="grid grid-cols-4 gap-2">
+        <div className="grid grid-cols-2 gap-2 sm:grid-cols-4">
           {ICON_SIZE_PRESETS.map(({ label, size }) => (
             <button
               key={size}
@@ -87,7 +87,7 @@ export function AppearanceTab({ monitors, selectedMonitor, onSelectMonitor }: Ap
             value={store.iconSize}
             aria-label="Tamanho dos ícones"
             onChange={(event) => store.setIconSize(Number(event.target.value))}
-            className="flex-1 accent-cyan-500"
+            className="min-w-0 flex-1 accent-cyan-500"
           />
           <span>64px</span>
         </div>
@@ -98,7 +98,7 @@ export function AppearanceTab({ monitors, selectedMonitor, onSelectMonitor }: Ap
           title="Posição na Tela"
           text="Onde você prefere ancorar a barra (sempre acima da barra de tarefas do Windows)"
         />
-        <div className="grid grid-cols-2 gap-3">
+        <div className="grid gap-3 sm:grid-cols-2">
           {BAR_POSITIONS.map(({ position, label }) => (
             <button
               key={position}

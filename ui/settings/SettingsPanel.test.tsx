@@ -360,6 +360,35 @@ describe("shortcut capture", () => {
     expect(confirmationShown()).toBe(true);
   });
 
+  it.each([
+    ["a recorded combination", () => {
+      fireEvent.click(row(DOCK));
+      fireEvent.keyDown(document.body, { key: "F9", code: "F9" });
+    }],
+    ["Restaurar Padrões", () => fireEvent.click(screen.getByRole("button", { name: "Restaurar Padrões" }))],
+  ])("confirms %s only once its save was stored, never beside a refusal", async (_case, change) => {
+    await renderPanel();
+    openTab("Atalhos");
+    const answers: Array<(refusal?: string) => void> = [];
+    vi.spyOn(dockApi, "saveConfig").mockImplementation(
+      () => new Promise((done, fail) => answers.push((refusal) => (refusal ? fail(refusal) : done()))),
+    );
+
+    change();
+    await vi.waitFor(() => expect(answers).toHaveLength(1));
+    expect(confirmationShown()).toBe(false);
+    await act(async () => answers[0]("Falha ao salvar arquivo de configuração: disco cheio"));
+    expect(screen.getByRole("alert")).toHaveTextContent("Falha ao salvar arquivo de configuração: disco cheio");
+    expect(confirmationShown()).toBe(false);
+
+    change();
+    await vi.waitFor(() => expect(answers).toHaveLength(2));
+    expect(confirmationShown()).toBe(false);
+    await act(async () => answers[1]());
+    expect(confirmationShown()).toBe(true);
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
   it("ends a capture on Tab without recording it, and lets the focus move on", async () => {
     await renderPanel();
     openTab("Atalhos");

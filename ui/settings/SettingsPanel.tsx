@@ -134,7 +134,7 @@ export function SettingsPanel({ isOpen, onClose, isStandaloneWindow = false }: S
       )}
       <DataFileNotice file="config.json" openedEvents={SETTINGS_OPENED} />
       <div className="flex min-h-0 flex-1">
-        <nav role="tablist" aria-orientation="vertical" onKeyDown={moveByKey} className="w-44 shrink-0 space-y-1 border-r border-white/10 p-3">
+        <nav role="tablist" aria-orientation="vertical" onKeyDown={moveByKey} className="w-44 shrink-0 space-y-1 overflow-y-auto border-r border-white/10 p-3">
           {SETTINGS_TABS.map(({ id, label, Icon, iconClass }) => (
             <button
               key={id}
@@ -163,7 +163,7 @@ export function SettingsPanel({ isOpen, onClose, isStandaloneWindow = false }: S
           id="settings-tabpanel"
           role="tabpanel"
           aria-labelledby={tabId(tab)}
-          className="min-h-0 flex-1 overflow-y-auto p-6"
+          className="min-h-0 flex-1 overflow-y-auto p-4 sm:p-6"
         >
           {content()}
         </div>

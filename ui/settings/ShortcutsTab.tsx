@@ -5,14 +5,17 @@ import { useDockStore } from "../bridge/dockStore";
 import { SHORTCUT_ROWS } from "./catalogues";
 import { SectionHeading } from "./SectionHeading";
 import { refuseShortcut } from "./shortcutRefusal";
-import { useShortcutCapture, type ShortcutMember } from "./useShortcutCapture";
+import { useShortcutCapture, type Recorded, type ShortcutMember } from "./useShortcutCapture";
+
+/** Whether a configuration save was stored: a refused one leaves its problem in the store. */
+const stored = (save: Promise<void>) => save.then(() => useDockStore.getState().configSaveProblem === null);
 
 /** Saves the recorded combination, unless it cannot work: then answers why, and keeps the old one. */
-function record(member: ShortcutMember, text: string): string | undefined {
+function record(member: ShortcutMember, text: string): Recorded {
   const { shortcuts, setShortcuts } = useDockStore.getState();
   const refusal = refuseShortcut(member, text, shortcuts);
-  if (refusal === undefined) setShortcuts({ ...shortcuts, [member]: text });
-  return refusal;
+  if (refusal !== undefined) return { refusal };
+  return { stored: stored(setShortcuts({ ...shortcuts, [member]: text })) };
 }
 
 function openLibrary() {
@@ -25,9 +28,8 @@ export function ShortcutsTab() {
   const capture = useShortcutCapture(record);
 
   const restoreDefaults = () => {
-    resetShortcuts();
     capture.endCapture();
-    capture.showConfirmation();
+    capture.confirmWhenStored(stored(resetShortcuts()));
   };
 
   return (
@@ -70,7 +72,7 @@ export function ShortcutsTab() {
               className={`rounded-xl border p-4 ${refused ? "border-rose-400/50 bg-rose-500/10" : "border-white/10 bg-white/5"}`}
             >
               <div className="flex flex-wrap items-center justify-end gap-x-4 gap-y-3">
-                <div className="min-w-[18rem] flex-1">
+                <div className="min-w-[min(18rem,100%)] flex-1">
                   <p className="text-sm font-medium text-white">
                     {title} <span className="text-xs font-normal text-white/60">{`(Padrão: ${DEFAULT_SHORTCUTS[member]})`}</span>
                   </p>

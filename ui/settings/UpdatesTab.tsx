@@ -127,7 +127,7 @@ export function UpdatesTab({ updateInstalling, updateErrorText, checkNow, instal
         <ExternalAnchor
           href={UPDATE_PAGE_URL}
           title="Abrir página de downloads"
-          className="mt-2 inline-flex items-center gap-2 font-mono text-xs text-white/70 transition-colors hover:text-white"
+          className="mt-2 inline-flex items-center gap-2 break-all font-mono text-xs text-white/70 transition-colors hover:text-white"
         >
           {UPDATE_PAGE_URL}
           <ExternalLink size={16} />

@@ -8,7 +8,7 @@ import { accountOutcome, cityOutcome, minutesOutcome } from "./widgetFieldRules"
 const CODE_HOSTING_HOST = new URL(CODE_HOSTING_SITE_URL).host;
 
 const fieldClasses =
-  "min-w-0 flex-1 rounded-lg border border-white/10 bg-black/30 px-3 py-2 text-sm text-white placeholder:text-white/50 focus:border-cyan-400/60 focus:outline-none aria-[invalid=true]:border-rose-400/70";
+  "min-w-0 grow basis-24 rounded-lg border border-white/10 bg-black/30 px-3 py-2 text-sm text-white placeholder:text-white/50 focus:border-cyan-400/60 focus:outline-none aria-[invalid=true]:border-rose-400/70";
 
 interface SettingBoxProps {
   title: string;
@@ -31,7 +31,7 @@ function SettingBox({ title, shown, text, onSave, message, field, after }: Setti
       </div>
       <p className="mt-1 text-xs text-white/50">{text}</p>
       <form
-        className="mt-3 flex items-center gap-2"
+        className="mt-3 flex flex-wrap items-center gap-2"
         // The field's range is a hint; the page says itself what it keeps, in Portuguese.
         noValidate
         onSubmit={(event) => {

@@ -14,7 +14,7 @@ export function WidgetsTab({ fields }: { fields: WidgetFields }) {
     <div className="space-y-8">
       <section>
         <SectionHeading title="Catálogo de Widgets" text="Ative ou desative widgets no seu ambiente atual" />
-        <div className="grid grid-cols-[repeat(auto-fill,minmax(15rem,1fr))] gap-3">
+        <div className="grid grid-cols-[repeat(auto-fill,minmax(min(15rem,100%),1fr))] gap-3">
           {WIDGET_CATALOGUE.map((entry) => {
             const active = isActive(entry.type);
             return (
@@ -23,9 +23,9 @@ export function WidgetsTab({ fields }: { fields: WidgetFields }) {
                 type="button"
                 aria-pressed={active}
                 onClick={() => toggleWidget(entry.type, entry.name)}
-                className={`flex items-start justify-between gap-3 p-4 ${choiceClasses(active)}`}
+                className={`flex flex-wrap items-start justify-between gap-3 p-4 ${choiceClasses(active)}`}
               >
-                <span>
+                <span className="grow basis-24">
                   <span className="block text-sm font-medium">{entry.name}</span>
                   <span className="mt-1 block text-xs text-white/50">{entry.description}</span>
                 </span>

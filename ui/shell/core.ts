@@ -37,6 +37,18 @@ interface Pending {
 
 type EventHandler = (payload: unknown) => void;
 
+/**
+ * Calls one listener of an event. A listener's failure is its own: it is logged, and the other
+ * listeners, the channel or stream and the events after it go on as if it had returned.
+ */
+export function callListener<T>(listener: (value: T) => void, value: T): void {
+  try {
+    listener(value);
+  } catch (error) {
+    console.error("Falha em um ouvinte de evento do Quorin Dock:", error);
+  }
+}
+
 export class WebViewChannel {
   private readonly pending = new Map<number, Pending>();
   private readonly handlers = new Map<string, Set<EventHandler>>();
@@ -96,7 +108,7 @@ export class WebViewChannel {
       if ("err" in message) pending.reject(String(message.err));
       else pending.resolve(message.ok);
     } else if (typeof message.event === "string") {
-      for (const handler of this.handlers.get(message.event) ?? []) handler(message.payload);
+      for (const handler of this.handlers.get(message.event) ?? []) callListener(handler, message.payload);
     }
   }
 }

@@ -5,7 +5,7 @@
 // names itself, and each listen registers its event name for that stream with the shell (a shell
 // function, checked against the window's permissions), so the shell sends a page only what it
 // listens to.
-import { dockLost, invoke, markDockLost, webViewChannel, webViewPort } from "./core";
+import { callListener, dockLost, invoke, markDockLost, webViewChannel, webViewPort } from "./core";
 import { eventStreamParser, type StreamMessage } from "./eventStreamReader";
 import { EVENTS_MISSED, type BrowserTransport, type ShellBridge } from "./context";
 
@@ -66,7 +66,12 @@ class EventStream {
           return;
         }
         const reader = response.body.getReader();
-        for (let chunk = await reader.read(); !chunk.done; chunk = await reader.read()) read(chunk.value);
+        try {
+          for (let chunk = await reader.read(); !chunk.done; chunk = await reader.read()) read(chunk.value);
+        } finally {
+          // Whatever stopped the reading, the request ends with it, never left running unread.
+          void reader.cancel().catch(() => {});
+        }
       } catch {
         // Dropped: handled below like an ended stream.
       }
@@ -110,7 +115,7 @@ class EventStream {
         },
       };
       for (const listener of this.listeners.values()) {
-        if (listener.event === event) listener.handler(shellEvent);
+        if (listener.event === event) callListener(listener.handler, shellEvent);
       }
     }
   }

@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { installShellContext, SESSION_KEY } from "./context";
 import { WebViewChannel, type WebViewPort } from "./core";
 
@@ -82,6 +82,27 @@ describe("WebViewChannel", () => {
     await expect(refused).rejects.toContain("not allowed");
     port.deliver({ event: "config-updated", payload: {} });
     expect(seen).toEqual(["quick-paste"]);
+  });
+
+  it("logs a listener that throws, and the other listeners and later events go on", async () => {
+    const port = new FakePort();
+    const channel = new WebViewChannel(port);
+    const logged = vi.spyOn(console, "error").mockImplementation(() => {});
+    const seen: unknown[] = [];
+    const listening = Promise.all([
+      channel.listen("config-updated", () => {
+        throw new Error("falha do ouvinte");
+      }),
+      channel.listen("config-updated", (payload) => seen.push(payload)),
+    ]);
+    port.deliver({ id: 1, ok: 1 });
+    port.deliver({ id: 2, ok: 2 });
+    await listening;
+    port.deliver({ event: "config-updated", payload: "a" });
+    port.deliver({ event: "config-updated", payload: "b" });
+    expect(seen).toEqual(["a", "b"]);
+    expect(logged).toHaveBeenCalledTimes(2);
+    logged.mockRestore();
   });
 });
 

@@ -12,15 +12,21 @@
 
 namespace qd::lib {
 
+// The answer goes out from the text the store keeps for its revision, never a copy of it.
 void invoke_load_clipboard_library(shell::Request& request) {
-  request.responder.resolve(records::to_json(clipboard::load_clipboard_library()));
+  request.responder.resolve(shell::SharedText(clipboard::library_answer()), std::string());
 }
 
+// With the revision the window laid its change over, the answer is the new revision; without it
+// (a caller that knows none), null, as the write then happens over whatever the store holds.
 void invoke_save_clipboard_library(shell::Request& request) {
   auto data = record_arg<records::ClipboardLibraryData>(request, "data");
   if (!data) return request.responder.reject(data.error());
-  shell::answer(request.responder,
-                clipboard::save_clipboard_library(request.app, std::move(*data)));
+  auto laid_over = optional_index_arg(request, "revision");
+  if (!laid_over) return request.responder.reject(laid_over.error());
+  auto saved = clipboard::save_clipboard_library(request.app, std::move(*data), *laid_over);
+  if (!saved) return request.responder.reject(std::move(saved).error());
+  request.responder.resolve(*laid_over ? std::to_string(*saved) : std::string("null"));
 }
 
 void invoke_read_system_clipboard_text(shell::Request& request) {

@@ -1,5 +1,5 @@
 #pragma once
-// The data-file notice command: take_data_file_notice.
+// The data-file notice commands: take_data_file_notice, check_data_file_held.
 
 #include "shell/request.h"
 
@@ -10,5 +10,9 @@ namespace qd::lib {
 // none was kept since the last call. The window that shows the file's data asks, to tell the
 // user. Never fails but for its argument.
 void invoke_take_data_file_notice(shell::Request& request);
+
+// `file`: as above. Answers true while the dock runs on that file's defaults because another
+// program holds the file open, false otherwise. Never fails but for its argument.
+void invoke_check_data_file_held(shell::Request& request);
 
 }  // namespace qd::lib

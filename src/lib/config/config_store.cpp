@@ -2,11 +2,13 @@
 
 #include <spdlog/spdlog.h>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include "base/product_settings.h"
+#include "desktop/autostart.h"
 #include "platform/environment.h"
 #include "records/record.h"
 #include "storage/data_files.h"
@@ -26,26 +28,54 @@ std::mutex& store_mutex() {
   return mutex;
 }
 
-// The configuration the file held when this process last read or wrote it, with the file's stamp
-// then. While the file keeps that stamp a load answers this copy instead of reading and parsing
-// the file again; another writer's change gives the file another stamp. Guarded by the store's
-// mutex.
-struct KnownConfig {
-  std::filesystem::path path;
-  storage::FileStamp stamp;
-  AppConfig config;
+// Where the configuration the store holds comes from.
+enum class Source {
+  kNone,              // nothing known yet, or the file changed since: read it
+  kFile,              // the file, as it was at `stamp`
+  kUnstoredDefaults,  // the defaults, written nowhere (no data folder, not a regular file...)
+  kHeld,              // the defaults, while another program holds the file
 };
 
-std::optional<KnownConfig>& known_config() {
-  static std::optional<KnownConfig> known;
-  return known;
+// What the store holds, guarded by the store's mutex: while the file keeps `stamp` a load answers
+// this copy instead of reading and parsing the file again; another writer's change gives the
+// file another stamp.
+struct Known {
+  std::filesystem::path path;
+  Source source = Source::kNone;
+  storage::FileStamp stamp{};
+  AppConfig config{};
+};
+
+Known& known() {
+  static Known state;
+  return state;
 }
 
-const AppConfig* unchanged_config(const std::filesystem::path& path) {
-  const auto& known = known_config();
-  if (!known || known->path != path) return nullptr;
-  const auto stamp = storage::data_file_stamp(path);
-  return stamp && *stamp == known->stamp ? &known->config : nullptr;
+std::uint64_t& revision() {
+  static std::uint64_t value = storage::first_revision();
+  return value;
+}
+
+std::atomic<bool> file_held{false};
+
+void settle(Known next) {
+  known() = std::move(next);
+  ++revision();
+  file_held = known().source == Source::kHeld;
+}
+
+// The defaults as Windows will act on them: autostart is on while the log-on entry is there, so
+// a start without the user's file never shows the switch off while the dock still starts.
+AppConfig defaults_as_windows_does() {
+  AppConfig defaults = default_app_config();
+  defaults.autostart = desktop::autostart_entry_present();
+  return defaults;
+}
+
+void settle_on_defaults(const std::filesystem::path& path, Source source) {
+  const Known& k = known();
+  if (k.source == source && k.path == path) return;
+  settle({path, source, {}, defaults_as_windows_does()});
 }
 
 Status write_locked(const AppConfig& config) {
@@ -54,18 +84,70 @@ Status write_locked(const AppConfig& config) {
   const std::string text = records::to_json_pretty(config);
   auto written = storage::write_file_atomically(*path, text);
   if (!written) {
-    known_config().reset();
+    // The file keeps what it held, and the store what it knew of it.
     return unexpected("Falha ao salvar arquivo de configuração: " + std::move(written).error());
   }
-  known_config() = KnownConfig{std::move(*path), *written, config};
+  settle({std::move(*path), Source::kFile, *written, config});
   return {};
 }
 
-// The file exists but cannot serve: move it aside, then store the defaults. When it cannot be
-// moved, leave it where it is and store nothing.
-void replace_unusable_file(const std::filesystem::path& path, const AppConfig& defaults) {
-  if (!storage::keep_aside(path)) return;
-  (void)write_locked(defaults);
+// Takes what a read of the file found as what the store holds (see the header for each case).
+void adopt(const std::filesystem::path& path,
+           Expected<storage::DataFile, storage::FileError> file) {
+  if (file) {
+    if (auto config = records::from_json<AppConfig>(file->bytes)) {
+      settle({path, Source::kFile, file->stamp, std::move(*config)});
+      return;
+    }
+  } else {
+    switch (file.error().fault) {
+      case storage::FileFault::kMissing:
+        if (!write_locked(defaults_as_windows_does())) {
+          settle_on_defaults(path, Source::kUnstoredDefaults);
+        }
+        return;
+      case storage::FileFault::kNotRegular:
+        // A FIFO or a device under the file's name: not ours to move or replace.
+        spdlog::warn(
+            "{} is not a regular file; the default configuration serves and it stays as it is",
+            platform::path_to_utf8(path));
+        settle_on_defaults(path, Source::kUnstoredDefaults);
+        return;
+      case storage::FileFault::kHeld:
+        spdlog::warn(
+            "{} is held open by another program: the default configuration serves, and nothing is "
+            "written, until it can be read ({})",
+            platform::path_to_utf8(path), file.error().text);
+        settle_on_defaults(path, Source::kHeld);
+        return;
+      case storage::FileFault::kTooLarge:
+      case storage::FileFault::kFailed:
+        spdlog::warn("{} cannot be read: {}", platform::path_to_utf8(path), file.error().text);
+        break;
+    }
+  }
+  // The file exists but cannot serve: move it aside, then store the defaults. When it cannot be
+  // moved, leave it where it is and store nothing.
+  if (!storage::keep_aside(path) || !write_locked(defaults_as_windows_does())) {
+    settle_on_defaults(path, Source::kUnstoredDefaults);
+  }
+}
+
+// Brings what the store holds up to what the file holds now, reading it only when it changed.
+// A held file is read again only by take_back_held_config.
+void refresh() {
+  auto path = config_file_path();
+  if (!path) {
+    settle_on_defaults({}, Source::kUnstoredDefaults);
+    return;
+  }
+  const Known& k = known();
+  if (k.path == *path && k.source == Source::kHeld) return;
+  if (k.path == *path && k.source == Source::kFile) {
+    const auto stamp = storage::data_file_stamp(*path);
+    if (stamp && *stamp == k.stamp) return;
+  }
+  adopt(*path, storage::read_data_file_patiently(*path));
 }
 
 }  // namespace
@@ -126,45 +208,53 @@ Expected<std::filesystem::path> config_file_path() {
   return *folder / "config.json";
 }
 
-AppConfig load_config() {
+AppConfig load_config() { return load_stored_config().config; }
+
+StoredConfig load_stored_config() {
   std::lock_guard lock(store_mutex());
-  auto path = config_file_path();
-  if (!path) return default_app_config();
-
-  if (const AppConfig* known = unchanged_config(*path)) return *known;
-
-  AppConfig defaults = default_app_config();
-  auto file = storage::read_data_file(*path);
-  if (file) {
-    if (auto config = records::from_json<AppConfig>(file->bytes)) {
-      known_config() = KnownConfig{*path, file->stamp, *config};
-      return std::move(*config);
-    }
-    replace_unusable_file(*path, defaults);
-    return defaults;
-  }
-  switch (file.error().fault) {
-    case storage::FileFault::kMissing:
-      (void)write_locked(defaults);
-      break;
-    case storage::FileFault::kNotRegular:
-      // A FIFO or a device under the file's name: not ours to move or replace.
-      spdlog::warn(
-          "{} is not a regular file; the default configuration serves and it stays as it is",
-          platform::path_to_utf8(*path));
-      break;
-    case storage::FileFault::kTooLarge:
-    case storage::FileFault::kFailed:
-      spdlog::warn("{} cannot be read: {}", platform::path_to_utf8(*path), file.error().text);
-      replace_unusable_file(*path, defaults);
-      break;
-  }
-  return defaults;
+  refresh();
+  return {known().config, revision()};
 }
 
 Status write_config_file(const AppConfig& config) {
+  auto written = write_config_file_over(config, std::nullopt);
+  if (!written) return unexpected(std::move(written).error());
+  return {};
+}
+
+Expected<std::uint64_t> write_config_file_over(const AppConfig& config,
+                                               std::optional<std::uint64_t> laid_over) {
   std::lock_guard lock(store_mutex());
-  return write_locked(config);
+  // Another writer's change, or the hold of another program, is seen before the revision is
+  // compared; the file is read only when a revision is to be compared.
+  if (laid_over || known().source != Source::kFile) refresh();
+  if (file_held) return unexpected(std::string(kConfigHeldText));
+  if (laid_over && *laid_over != revision()) return unexpected(std::string(kConfigChangedText));
+  if (Status written = write_locked(config); !written) return unexpected(written.error());
+  return revision();
+}
+
+std::uint64_t config_revision() {
+  std::lock_guard lock(store_mutex());
+  refresh();
+  return revision();
+}
+
+bool config_file_held() { return file_held; }
+
+std::optional<StoredConfig> take_back_held_config() {
+  std::lock_guard lock(store_mutex());
+  Known& k = known();
+  if (k.source != Source::kHeld) return std::nullopt;
+  const std::filesystem::path path = k.path;
+  auto file = storage::read_data_file(path);
+  if (!file && file.error().fault == storage::FileFault::kHeld) return std::nullopt;
+  k.source = Source::kNone;
+  file_held = false;
+  adopt(path, std::move(file));
+  spdlog::info("{} can be read again: the configuration it holds is in use",
+               platform::path_to_utf8(path));
+  return StoredConfig{known().config, revision()};
 }
 
 }  // namespace qd::lib

@@ -146,19 +146,21 @@ void wait_until_idle(std::uint32_t thread_id) {
   });
 }
 
-void set_clipboard_text(std::string text) {
+void set_clipboard_text(std::string text, ClipboardMarks marks) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   s.clipboard_image.reset();
   s.clipboard_text = std::move(text);
+  s.clipboard_marks = marks;
   ++s.clipboard_sequence;
 }
 
-void set_clipboard_image(ClipboardImage image) {
+void set_clipboard_image(ClipboardImage image, ClipboardMarks marks) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   s.clipboard_text.reset();
   s.clipboard_image = std::move(image);
+  s.clipboard_marks = marks;
   ++s.clipboard_sequence;
 }
 
@@ -167,6 +169,7 @@ void clear_clipboard() {
   std::lock_guard lock(s.mutex);
   s.clipboard_text.reset();
   s.clipboard_image.reset();
+  s.clipboard_marks = {};
   ++s.clipboard_sequence;
 }
 
@@ -176,6 +179,16 @@ void hold_clipboard(bool held) {
 
 bool clipboard_held() {
   return locked([&](State& s) { return s.clipboard_held; });
+}
+
+void hold_file(const std::filesystem::path& path, bool held) {
+  locked([&](State& s) {
+    if (held) {
+      s.held_files.insert(path.lexically_normal());
+    } else {
+      s.held_files.erase(path.lexically_normal());
+    }
+  });
 }
 
 std::optional<std::string> clipboard_text() {

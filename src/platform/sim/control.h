@@ -18,6 +18,7 @@
 #include "base/expected.h"
 #include "platform/app_icon.h"
 #include "platform/child_process.h"
+#include "platform/clipboard.h"
 #include "platform/monitors.h"
 #include "platform/types.h"
 
@@ -119,14 +120,22 @@ struct ClipboardImage {
   std::uint32_t height = 0;
 };
 
-// Setting one kind empties the other, as putting data on the Windows clipboard does.
-void set_clipboard_text(std::string text);
-void set_clipboard_image(ClipboardImage image);
+// Setting one kind empties the other, as putting data on the Windows clipboard does. `marks`: the
+// registered formats the copying program put beside it (a password manager's, say).
+void set_clipboard_text(std::string text, ClipboardMarks marks = {});
+void set_clipboard_image(ClipboardImage image, ClipboardMarks marks = {});
 void clear_clipboard();
 // Another program holds the clipboard open (as every clipboard script does while it runs): until
 // released, opening it fails, and so does every script's clipboard call.
 void hold_clipboard(bool held);
 bool clipboard_held();
+
+// ---- Files -----------------------------------------------------------------------------------
+
+// Another program opens the file at `path` sharing nothing (a backup or sync tool, an antivirus),
+// or lets it go: while held, reading it fails with a sharing violation, and so does renaming
+// another file over it or moving it aside. The file itself stays as it is on the disk.
+void hold_file(const std::filesystem::path& path, bool held);
 std::optional<std::string> clipboard_text();
 std::optional<ClipboardImage> clipboard_image();
 
@@ -184,7 +193,7 @@ std::size_t live_icon_count();
 
 // A PowerShell script the program carries, as the simulated PowerShell sees it run.
 struct ScriptRun {
-  std::string script{};        // the whole script text
+  std::string script{};  // the whole script text
   std::vector<std::string> arguments{};
   std::vector<EnvironmentVariable> environment{};  // the variables added for this child
   std::uint32_t creation_flags = 0;
@@ -201,7 +210,8 @@ struct ScriptOutcome {
   bool still_running = false;
 };
 using ScriptHandler = std::function<ScriptOutcome(const ScriptRun&)>;
-// Serves `script` (a constant of platform/scripts/) by `handler` until the next reset. A script nobody serves exits with code 1 and a message.
+// Serves `script` (a constant of platform/scripts/) by `handler` until the next reset. A script
+// nobody serves exits with code 1 and a message.
 void register_script_handler(std::string_view script, ScriptHandler handler);
 
 // ---- Web (for the handlers of the scripts that fetch) -----------------------------------------

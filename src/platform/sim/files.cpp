@@ -1,6 +1,7 @@
-// The data files on Linux are real files: nothing of them is simulated. The folder and every file
-// the dock writes are open to their owner alone (0700 and 0600), since the clipboard library holds
-// whatever the user copied, passwords included.
+// The data files on Linux are real files. The folder and every file the dock writes are open to
+// their owner alone (0700 and 0600), since the clipboard library holds whatever the user copied,
+// passwords included. The one thing simulated is another program holding a file open without
+// sharing it, which Windows enforces and Linux has no equivalent of (sim::hold_file).
 
 #include "platform/files.h"
 
@@ -18,6 +19,9 @@
 #include <thread>
 #include <utility>
 
+#include "platform/constants.h"
+#include "platform/error_text.h"
+#include "platform/sim/state.h"
 #include "platform/temporary_file_names.h"
 
 namespace qd::platform {
@@ -28,6 +32,9 @@ std::string error_text(int code) {
 }
 
 FileError failure(int code) { return {FileFault::kFailed, error_text(code)}; }
+
+// What Windows answers for a file that another program holds open sharing nothing.
+std::string sharing_violation_text() { return process_error_text(ERROR_SHARING_VIOLATION); }
 
 class FileDescriptor {
  public:
@@ -113,6 +120,9 @@ Expected<DataFile, FileError> read_data_file(const std::filesystem::path& path) 
   // Checked before the open as well as after it: opening a device can have effects of its own,
   // and opening a FIFO would wait for a writer without O_NONBLOCK.
   if (auto before = data_file_stamp(path); !before) return unexpected(std::move(before).error());
+  if (sim::detail::file_held(path)) {
+    return unexpected(FileError{FileFault::kHeld, sharing_violation_text()});
+  }
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) return unexpected(stat_failure(path, errno));
   struct stat info {};
@@ -235,6 +245,8 @@ Expected<FileStamp> AtomicFileWriter::commit() && {
     const bool exists = ::stat(s.path.c_str(), &target) == 0;
     if (exists && !S_ISREG(target.st_mode)) {
       refusal = "não é um arquivo comum; ele foi deixado como está";
+    } else if (exists && sim::detail::file_held(s.path)) {
+      refusal = sharing_violation_text();
     } else {
       if (exists && target.st_size >= kRetiredInBackground) {
         retired = temporary_path(s.path);
@@ -255,6 +267,7 @@ Expected<FileStamp> AtomicFileWriter::commit() && {
 }
 
 Status move_file_aside(const std::filesystem::path& path, const std::filesystem::path& aside) {
+  if (sim::detail::file_held(path)) return unexpected(sharing_violation_text());
   if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
     return {};
   }

@@ -23,6 +23,8 @@ std::optional<std::string> system_error_message(std::uint32_t code) {
       {ERROR_FILE_NOT_FOUND, "The system cannot find the file specified."},
       {3, "The system cannot find the path specified."},
       {ERROR_ACCESS_DENIED, "Access is denied."},
+      {ERROR_SHARING_VIOLATION,
+       "The process cannot access the file because it is being used by another process."},
       {ERROR_INVALID_PARAMETER, "The parameter is incorrect."},
       {ERROR_BAD_EXE_FORMAT, "%1 is not a valid Win32 application."},
       {ERROR_INVALID_WINDOW_HANDLE, "Invalid window handle."},

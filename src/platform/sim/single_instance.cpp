@@ -2,7 +2,10 @@
 // system lets the lock go with the process, however it ends). A later start that finds it locked
 // writes one byte into "dock.activate", a pipe that the running dock keeps reading: a pipe takes
 // a byte only while it has a reader, so a written byte is the running dock's confirmation. Both are
-// open to their owner alone, like the folder.
+// open to their owner alone, like the folder. Without a data folder there is nothing to share: the
+// simulated desktop, its keyboard and its clipboard are the process's own.
+
+#include "platform/single_instance.h"
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -16,7 +19,6 @@
 #include <thread>
 
 #include "platform/instance_activation.h"
-#include "platform/single_instance.h"
 
 namespace qd::platform {
 namespace {
@@ -76,9 +78,10 @@ Status ask_running_dock(const fs::path& pipe) {
 
 }  // namespace
 
-Expected<InstanceClaim> claim_single_instance(const fs::path& data_folder) {
-  const fs::path lock = data_folder / "dock.lock";
-  const fs::path pipe = data_folder / "dock.activate";
+Expected<InstanceClaim> claim_single_instance(const std::optional<fs::path>& data_folder) {
+  if (!data_folder) return InstanceClaim{InstanceRole::kFirst};
+  const fs::path lock = *data_folder / "dock.lock";
+  const fs::path pipe = *data_folder / "dock.activate";
   const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return unexpected(system_error("cannot open", lock, errno));
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

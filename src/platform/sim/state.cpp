@@ -150,9 +150,16 @@ void record_window_call(State& s, std::string function, std::vector<std::int64_t
   s.log.window_calls.add({std::move(function), std::move(arguments), result});
 }
 
+bool file_held(const std::filesystem::path& path) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  return s.held_files.contains(path.lexically_normal());
+}
+
 void reset_locked(State& s) {
   s.windows.clear();
   s.z_order.clear();
+  s.held_files.clear();
   s.foreground = 0;
   s.attached_inputs.clear();
   s.enum_windows_failure.reset();
@@ -167,6 +174,7 @@ void reset_locked(State& s) {
   s.icons.clear();
   s.clipboard_text.reset();
   s.clipboard_image.reset();
+  s.clipboard_marks = {};
   ++s.clipboard_sequence;
   s.clipboard_held = false;
   MonitorInfo primary;

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -111,8 +112,10 @@ struct State {
   // Devices and the rest of the system.
   std::optional<std::string> clipboard_text;
   std::optional<ClipboardImage> clipboard_image;
+  ClipboardMarks clipboard_marks;        // beside the text or the image; none beside nothing
   std::uint32_t clipboard_sequence = 1;  // GetClipboardSequenceNumber: one more at every change
   bool clipboard_held = false;           // another program has the clipboard open
+  std::set<std::filesystem::path> held_files;  // open in another program that shares nothing
   std::vector<MonitorInfo> monitors;
   Point cursor;
   std::optional<MediaSession> media;
@@ -169,6 +172,9 @@ LResult call_hook_chain(const std::vector<HHook>& chain, std::size_t from, int c
 
 // CallNextHookEx: the rest of the chain of the hook call running on the calling thread.
 LResult call_next_hook(int code, WParam wParam, LParam lParam);
+
+// Whether another program holds the file at `path` open (hold_file); takes the lock.
+bool file_held(const std::filesystem::path& path);
 
 // Puts back the defaults of a fresh desktop; the lock is held.
 void reset_locked(State& s);

@@ -1,7 +1,9 @@
-// The clipboard's text through OpenClipboard and CF_UNICODETEXT.
+// The clipboard's text through OpenClipboard and CF_UNICODETEXT, and the registered formats that
+// mark a copy not to be kept.
 
 #include "platform/clipboard.h"
 
+#include <cstring>
 #include <thread>
 
 #include "platform/windows/win32.h"
@@ -36,25 +38,52 @@ class OpenClipboardScope {
   DWORD error_ = 0;
 };
 
+// The marks of the copy on the open clipboard. Registering a name that is registered already
+// answers its number; a name that cannot be registered is on no clipboard.
+ClipboardMarks read_marks() {
+  static const UINT exclude =
+      ::RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing");
+  static const UINT history = ::RegisterClipboardFormatW(L"CanIncludeInClipboardHistory");
+  ClipboardMarks marks;
+  marks.exclude_from_monitor_processing = exclude != 0 && ::IsClipboardFormatAvailable(exclude);
+  if (history == 0 || !::IsClipboardFormatAvailable(history)) return marks;
+  const HANDLE data = ::GetClipboardData(history);
+  if (!data || ::GlobalSize(data) < sizeof(DWORD)) return marks;
+  if (const void* value = ::GlobalLock(data)) {
+    DWORD allowed = 0;
+    std::memcpy(&allowed, value, sizeof allowed);
+    marks.can_include_in_clipboard_history = allowed;
+    ::GlobalUnlock(data);
+  }
+  return marks;
+}
+
 }  // namespace
 
 std::uint32_t GetClipboardSequenceNumber() { return ::GetClipboardSequenceNumber(); }
 
-Expected<std::optional<std::string>> read_clipboard_text() {
+Expected<ClipboardText> read_clipboard_text() {
   const OpenClipboardScope clipboard;
   if (!clipboard.open()) return unexpected(process_error_text(clipboard.error()));
-  if (!::IsClipboardFormatAvailable(CF_UNICODETEXT)) return std::optional<std::string>();
+  ClipboardText read{.marks = read_marks()};
+  if (!::IsClipboardFormatAvailable(CF_UNICODETEXT)) return read;
   const HANDLE data = ::GetClipboardData(CF_UNICODETEXT);
-  if (!data) return std::optional<std::string>();
+  if (!data) return read;
   const auto* text = static_cast<const wchar_t*>(::GlobalLock(data));
-  if (!text) return std::optional<std::string>();
+  if (!text) return read;
   // The text ends at its first NUL, or at the end of its block.
   const std::size_t capacity = ::GlobalSize(data) / sizeof(wchar_t);
   std::size_t length = 0;
   while (length < capacity && text[length] != L'\0') ++length;
-  std::string utf8 = win::narrow(text, length);
+  read.text = win::narrow(text, length);
   ::GlobalUnlock(data);
-  return std::optional<std::string>(std::move(utf8));
+  return read;
+}
+
+Expected<ClipboardMarks> read_clipboard_marks() {
+  const OpenClipboardScope clipboard;
+  if (!clipboard.open()) return unexpected(process_error_text(clipboard.error()));
+  return read_marks();
 }
 
 }  // namespace qd::platform

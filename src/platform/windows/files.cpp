@@ -46,10 +46,17 @@ std::string last_error_text() { return process_error_text(::GetLastError()); }
 
 FileError failure() { return {FileFault::kFailed, last_error_text()}; }
 
+// Another program's hold on the file: opened without sharing it for reading, or a locked range.
+bool held_by_another_program(DWORD code) {
+  return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
+
 FileError open_failure() {
   const DWORD code = ::GetLastError();
-  const bool missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
-  return {missing ? FileFault::kMissing : FileFault::kFailed, process_error_text(code)};
+  FileFault fault = FileFault::kFailed;
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) fault = FileFault::kMissing;
+  if (held_by_another_program(code)) fault = FileFault::kHeld;
+  return {fault, process_error_text(code)};
 }
 
 FileStamp stamp_of(const BY_HANDLE_FILE_INFORMATION& info) {
@@ -153,7 +160,10 @@ Expected<DataFile, FileError> read_data_file(const std::filesystem::path& path) 
         static_cast<DWORD>(std::min<std::size_t>(data.bytes.size() - filled, 1u << 30));
     DWORD got = 0;
     if (!::ReadFile(file.get(), data.bytes.data() + filled, wanted, &got, nullptr)) {
-      return unexpected(failure());
+      const DWORD code = ::GetLastError();
+      return unexpected(
+          FileError{held_by_another_program(code) ? FileFault::kHeld : FileFault::kFailed,
+                    process_error_text(code)});
     }
     if (got == 0) break;
     filled += got;
@@ -210,8 +220,8 @@ Expected<FileStamp> AtomicFileWriter::commit() && {
   // instead, which no later write reproduces: the stamp then tells every rewrite apart.
   FILETIME now{};
   ::GetSystemTimePreciseAsFileTime(&now);
-  if (error.empty() && (!::SetFileTime(s.file.get(), nullptr, nullptr, &now) ||
-                        !::FlushFileBuffers(s.file.get()))) {
+  if (error.empty() &&
+      (!::SetFileTime(s.file.get(), nullptr, nullptr, &now) || !::FlushFileBuffers(s.file.get()))) {
     error = last_error_text();
   }
   if (!s.file.close() && error.empty()) error = last_error_text();

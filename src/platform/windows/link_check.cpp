@@ -37,7 +37,8 @@ int main() {
       &p::move_file_aside, &p::create_data_folder, &p::remove_leftover_temporary_files,
       &p::hold_termination_requests, &p::watch_termination_requests, &p::keep_heap_compact,
       &p::show_user_message,
-      &p::GetClipboardSequenceNumber, &p::read_clipboard_text, &p::powershell_program,
+      &p::GetClipboardSequenceNumber, &p::read_clipboard_text, &p::read_clipboard_marks,
+      &p::powershell_program,
       &p::system_program, &p::read_user_registry_string, &p::claim_single_instance);
   p::SystemInformation info;
   info.refresh_memory();

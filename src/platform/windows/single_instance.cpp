@@ -7,13 +7,16 @@
 // be owned by the user. Any process of the session can still take one of these names first (with
 // another owner, or as another kind of object); then the claim cannot be trusted, and the data
 // folder's lock file alone guards the start. The first start holds that lock too, so that a start
-// that falls back on it never runs beside a dock on the same data.
+// that falls back on it never runs beside a dock on the same data. A dock without a data folder
+// (a file has its name, or the user may not make it) is guarded by the session's objects alone,
+// and does not start when they cannot be trusted.
+
+#include "platform/single_instance.h"
 
 #include <memory>
 #include <thread>
 
 #include "platform/instance_activation.h"
-#include "platform/single_instance.h"
 #include "platform/windows/win32.h"
 
 // clang-format off
@@ -83,9 +86,8 @@ bool owned_by(HANDLE object, const std::wstring& sid) {
 
 // Opens or creates one named object; error: why the name cannot be trusted.
 template <class Create>
-Expected<HANDLE> named_object(const char* kind, const std::wstring& name,
-                              const std::wstring& sid, SECURITY_ATTRIBUTES* security,
-                              Create create) {
+Expected<HANDLE> named_object(const char* kind, const std::wstring& name, const std::wstring& sid,
+                              SECURITY_ATTRIBUTES* security, Create create) {
   HANDLE object = create(security, name.c_str());
   const DWORD error = ::GetLastError();
   const std::string shown = win::narrow(name.c_str(), name.size());
@@ -167,18 +169,20 @@ Expected<HANDLE> lock_data_folder(const std::filesystem::path& data_folder) {
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_SHARING_VIOLATION) {
-      return unexpected(std::string("another dock runs on this data folder and cannot be asked "
-                                    "to come forward"));
+      return unexpected(
+          std::string("another dock runs on this data folder and cannot be asked "
+                      "to come forward"));
     }
-    return unexpected("the data folder's lock " + path_to_utf8(lock) + " cannot be held: " +
-                      windows_error_text(error));
+    return unexpected("the data folder's lock " + path_to_utf8(lock) +
+                      " cannot be held: " + windows_error_text(error));
   }
   return file;
 }
 
 }  // namespace
 
-Expected<InstanceClaim> claim_single_instance(const std::filesystem::path& data_folder) {
+Expected<InstanceClaim> claim_single_instance(
+    const std::optional<std::filesystem::path>& data_folder) {
   Handles handles;
   InstanceClaim claim;
   const auto session = claim_session(handles);
@@ -192,11 +196,18 @@ Expected<InstanceClaim> claim_single_instance(const std::filesystem::path& data_
     claim.warning = "the program that holds the dock's session mutex did not answer";
   }
   // Both handles of a trusted claim, and the lock, stay open until the process ends.
-  const auto lock = lock_data_folder(data_folder);
-  if (!lock) {
+  if (data_folder) {
+    const auto lock = lock_data_folder(*data_folder);
+    if (!lock) {
+      handles.close();
+      if (claim.warning.empty()) return unexpected(lock.error());
+      return unexpected(claim.warning + "; " + lock.error());
+    }
+  } else if (!claim.warning.empty()) {
     handles.close();
-    if (claim.warning.empty()) return unexpected(lock.error());
-    return unexpected(claim.warning + "; " + lock.error());
+    return unexpected(claim.warning +
+                      "; and there is no data folder whose lock could guard the "
+                      "start instead");
   }
   if (!claim.warning.empty()) {
     handles.close();

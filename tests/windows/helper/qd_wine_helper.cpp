@@ -4,7 +4,10 @@
 //   env NAME               writes the variable's value (exit 3 when it is unset)
 //   exit N                 exits with code N
 //   write-file PATH TEXT   writes TEXT (UTF-8) into the file PATH
-//   set-clipboard TEXT     puts TEXT on the clipboard as Unicode text
+//   set-clipboard TEXT [FORMAT VALUE]...  puts TEXT on the clipboard as Unicode text, and beside
+//                          it each registered FORMAT (a name) holding the DWORD VALUE, as password
+//                          managers mark a copy ("ExcludeClipboardContentFromMonitorProcessing",
+//                          "CanIncludeInClipboardHistory")
 //   clipboard-text         writes the clipboard's Unicode text (exit 3 when there is none)
 //   wait-window CLASS      waits up to 20 s for a visible top-level window of that class
 //   foreground CLASS       brings the first top-level window of that class to the front
@@ -20,6 +23,8 @@
 //   sleep-with-child FILE  starts itself as "sleep", writes that child's process id (decimal)
 //                          into FILE, then sleeps a minute; "sleep" alone sleeps a minute
 //   hold-clipboard MS      opens the clipboard, writes "held" and keeps it open MS milliseconds
+//   hold-file PATH SHARE   opens the file sharing nothing (SHARE "none") or not sharing reading
+//                          ("no-read"), writes "held" and keeps it open until the program is ended
 //   window-info HWND       writes the window's extended style (hex) and its client area's origin
 //                          on the screen: "<exstyle> <x> <y>" (exit 3 when there is no window)
 //   click-target X Y W H ABOVE  shows a window at that place under the topmost window ABOVE (a
@@ -40,6 +45,7 @@
 #include <sddl.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -58,9 +64,19 @@ void write_out(std::string_view bytes) {
               &written, nullptr);
 }
 
-int set_clipboard(const wchar_t* text) {
+int set_clipboard(const wchar_t* text, wchar_t** formats, int format_count) {
   OpenedClipboard clipboard;
-  return clipboard && clipboard.replace_with_text(narrow(text)) ? 0 : 1;
+  if (!clipboard || !clipboard.replace_with_text(narrow(text))) return 1;
+  for (int i = 0; i + 1 < format_count; i += 2) {
+    const UINT format = ::RegisterClipboardFormatW(formats[i]);
+    const DWORD value = static_cast<DWORD>(_wtoi(formats[i + 1]));
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, sizeof value);
+    if (!format || !block) return 1;
+    std::memcpy(::GlobalLock(block), &value, sizeof value);
+    ::GlobalUnlock(block);
+    if (!::SetClipboardData(format, block)) return ::GlobalFree(block), 1;
+  }
+  return 0;
 }
 
 int clipboard_text() {
@@ -203,6 +219,17 @@ int hold_clipboard(const wchar_t* milliseconds) {
   return 0;
 }
 
+// Holds a file open as a backup, antivirus or sync tool does until it is ended: "none" shares
+// nothing (an exclusive hold), "no-read" lets others write and delete but not read.
+int hold_file(const wchar_t* path, std::wstring_view share) {
+  const DWORD mode = share == L"none" ? 0 : FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const HANDLE file = ::CreateFileW(path, GENERIC_READ, mode, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 1;
+  write_out("held\n");
+  ::Sleep(INFINITE);
+  return 0;
+}
+
 HWND window_of(const wchar_t* handle);
 
 int window_info(const wchar_t* handle) {
@@ -335,7 +362,9 @@ int wmain(int argc, wchar_t** argv) {
     ::CloseHandle(file);
     return ok ? 0 : 1;
   }
-  if (action == L"set-clipboard" && argc == 3) return set_clipboard(argv[2]);
+  if (action == L"set-clipboard" && argc >= 3 && argc % 2 == 1) {
+    return set_clipboard(argv[2], argv + 3, argc - 3);
+  }
   if (action == L"clipboard-text" && argc == 2) return clipboard_text();
   if (action == L"wait-window" && argc == 3) return wait_window(argv[2]);
   if (action == L"foreground" && argc == 3) return foreground(argv[2]);
@@ -348,6 +377,7 @@ int wmain(int argc, wchar_t** argv) {
   if (action == L"sleep-with-child" && argc == 3) return sleep_with_child(argv[2]);
   if (action == L"sleep" && argc == 2) return ::Sleep(60000), 0;
   if (action == L"hold-clipboard" && argc == 3) return hold_clipboard(argv[2]);
+  if (action == L"hold-file" && argc == 4) return hold_file(argv[2], argv[3]);
   if (action == L"window-info" && argc == 3) return window_info(argv[2]);
   if (action == L"minimize" && argc == 3) return minimize(argv[2]);
   if (action == L"drag-file" && argc == 3) return drag_file(argv[2]);

@@ -94,7 +94,7 @@ TEST_F(PowerShellDouble, PasteLeavesTheTextOnTheClipboardAndInTheApplicationInFr
 
   const auto read = read_clipboard_text();
   ASSERT_TRUE(read) << read.error();
-  EXPECT_EQ(*read, text);
+  EXPECT_EQ(read->text, text);
 }
 
 TEST_F(PowerShellDouble, ATypedTriggerIsErasedAndReplacedByTheSnippet) {

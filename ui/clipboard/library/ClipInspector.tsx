@@ -1,4 +1,4 @@
-import { Check, Copy, FileText, Image, ScanText, Terminal, Zap } from "lucide-react";
+import { AlertTriangle, Check, Copy, FileText, Image, ScanText, Terminal, Zap } from "lucide-react";
 import type { ReactNode } from "react";
 import { dockApi } from "../../bridge/dockApi";
 import { errorText } from "../../bridge/errorText";
@@ -7,7 +7,7 @@ import type { ClipItem } from "../../bridge/records";
 import { useClipboardStore } from "../clipboardStore";
 import { copyText } from "../pageClipboard";
 import { toTrigger, triggerRefusal } from "../triggerRule";
-import { useClipDraft } from "./useClipDraft";
+import { useClipDrafts } from "./useClipDrafts";
 
 const FIELD = "w-full rounded-lg border border-white/10 bg-black/30 p-2 font-mono text-xs outline-none focus:border-indigo-500/60";
 const LINK_BUTTON = "flex items-center gap-1 text-[11px] text-indigo-300 hover:text-indigo-200";
@@ -30,18 +30,20 @@ function WideButton({ className, onClick, children }: { className: string; onCli
 
 interface ClipInspectorProps {
   clip: ClipItem | undefined;
+  /** The clip left the library while it was being edited: it is still shown, and nothing is saved. */
+  gone?: boolean;
   notify: Notify;
-  /** The user started editing `clipId`: it becomes the selected clip, whatever is filed meanwhile. */
+  /** The user started editing `clipId`: it stays the inspector's clip until another one is chosen. */
   onEdit(clipId: string): void;
 }
 
 /** Edits and uses the selected clip: its collection, trigger, content and recognised text. */
-export function ClipInspector({ clip, notify, onEdit }: ClipInspectorProps) {
+export function ClipInspector({ clip, gone = false, notify, onEdit }: ClipInspectorProps) {
   const collections = useClipboardStore((state) => state.collections);
   const extracting = useClipboardStore((state) => !!clip && state.isExtractingOcrId === clip.id);
-  const content = useClipDraft(clip?.id, clip?.content ?? "");
-  const shortcut = useClipDraft(clip?.id, clip?.shortcut ?? "");
-  const ocr = useClipDraft(clip?.id, clip?.ocr_text ?? "");
+  const contents = useClipDrafts();
+  const shortcuts = useClipDrafts();
+  const notes = useClipDrafts();
 
   if (!clip) {
     return (
@@ -52,25 +54,45 @@ export function ClipInspector({ clip, notify, onEdit }: ClipInspectorProps) {
   }
 
   const store = useClipboardStore.getState();
+  const clipId = clip.id;
   const isImage = clip.clip_type === "image";
+  const content = contents.text(clipId, clip.content);
+  const shortcut = shortcuts.text(clipId, clip.shortcut ?? "");
+  const ocr = notes.text(clipId, clip.ocr_text ?? "");
   const copy = (text: string, message: string) => {
     copyText(text);
     notify(message);
   };
 
-  // A refused trigger stays in its field, and the clip keeps the one it had.
-  const saveShortcut = () => {
-    const trigger = toTrigger(shortcut.text, true);
-    const refusal = triggerRefusal(trigger, store.clips, clip.id);
+  // A refused trigger stays in its field, and the clip keeps the one it had. Only a stored one is
+  // called saved.
+  const saveShortcut = async () => {
+    if (gone) return;
+    const trigger = toTrigger(shortcut);
+    const refusal = triggerRefusal(trigger, store.clips, clipId);
     if (refusal) return notify(refusal, "failed");
-    void shortcut.commit((clipId) => store.updateClip(clipId, { shortcut: trigger || undefined }), trigger);
-    notify(trigger ? `Atalho ${trigger} salvo!` : "Atalho removido");
+    const stored = await shortcuts.commit(clipId, clip.shortcut ?? "", trigger, (text) =>
+      store.updateClip(clipId, { shortcut: text || undefined }),
+    );
+    if (stored) notify(trigger ? `Atalho ${trigger} salvo!` : "Atalho removido");
   };
 
+  const saveNote = async () => {
+    if (gone) return;
+    if (await notes.commit(clipId, clip.ocr_text ?? "", ocr, (text) => store.updateClip(clipId, { ocr_text: text }))) {
+      notify("Texto do OCR atualizado!");
+    }
+  };
+
+  // The recognised text belongs to the clip it was read from, whichever clip is shown when it
+  // comes: it replaces what that clip's field showed, and stays there if the library refused it.
   const recognise = async () => {
     try {
-      ocr.edit(await store.extractOcrForClip(clip.id));
-      notify("Texto extraído da imagem via OCR!");
+      const text = await store.extractOcrForClip(clipId);
+      const stored = useClipboardStore.getState().saveProblem === null;
+      notes.settle(clipId, text, stored, ocr);
+      // A refusal is said by the refusal messages.
+      if (stored) notify("Texto extraído da imagem via OCR!");
     } catch {
       notify("Falha ao extrair OCR desta imagem.", "failed");
     }
@@ -97,7 +119,13 @@ export function ClipInspector({ clip, notify, onEdit }: ClipInspectorProps) {
   };
 
   return (
-    <section className="flex flex-col gap-4 overflow-y-auto p-4" onFocus={() => onEdit(clip.id)}>
+    <section className="flex flex-col gap-4 overflow-y-auto p-4" onFocus={() => onEdit(clipId)}>
+      {gone && (
+        <p role="alert" className="flex items-start gap-1.5 rounded-lg border border-rose-400/30 bg-rose-500/15 px-3 py-2 text-xs text-rose-200">
+          <AlertTriangle size={13} className="mt-px shrink-0" />
+          Este item foi excluído da biblioteca. O que você digitar aqui não será salvo.
+        </p>
+      )}
       <div className="flex flex-wrap items-center justify-between gap-2">
         <h2 className="flex shrink-0 items-center gap-1.5 whitespace-nowrap text-sm font-semibold">
           <FileText size={15} className="text-indigo-300" /> Inspeção do Clip
@@ -105,7 +133,8 @@ export function ClipInspector({ clip, notify, onEdit }: ClipInspectorProps) {
         <select
           aria-label="Coleção"
           value={clip.collection_id ?? ""}
-          onChange={(event) => void store.updateClip(clip.id, { collection_id: event.target.value || undefined })}
+          disabled={gone}
+          onChange={(event) => void store.updateClip(clipId, { collection_id: event.target.value || undefined })}
           className="min-w-[9rem] max-w-full flex-1 truncate rounded-lg border border-white/10 bg-slate-900 px-2 py-1 text-xs outline-none focus-visible:border-indigo-500/60"
         >
           <option value="">Sem pasta</option>
@@ -121,7 +150,7 @@ export function ClipInspector({ clip, notify, onEdit }: ClipInspectorProps) {
         className="space-y-1.5"
         onSubmit={(event) => {
           event.preventDefault();
-          saveShortcut();
+          void saveShortcut();
         }}
       >
         <Label>
@@ -129,13 +158,17 @@ export function ClipInspector({ clip, notify, onEdit }: ClipInspectorProps) {
         </Label>
         <div className="flex gap-2">
           <input
-            value={shortcut.text}
-            onChange={(event) => shortcut.edit(event.target.value)}
+            value={shortcut}
+            onChange={(event) => shortcuts.edit(clipId, clip.shortcut ?? "", event.target.value)}
             placeholder=";meuatalho"
             data-no-shortcut-expand="true"
             className={FIELD}
           />
-          <button type="submit" className="rounded-lg bg-amber-500 px-3 text-xs font-semibold text-neutral-950 hover:bg-amber-400">
+          <button
+            type="submit"
+            disabled={gone}
+            className="rounded-lg bg-amber-500 px-3 text-xs font-semibold text-neutral-950 hover:bg-amber-400 disabled:opacity-50"
+          >
             Salvar
           </button>
         </div>
@@ -144,17 +177,18 @@ export function ClipInspector({ clip, notify, onEdit }: ClipInspectorProps) {
       <div className="space-y-1.5">
         <div className="flex items-center justify-between">
           <Label>Conteúdo do Clip:</Label>
-          <button type="button" onClick={() => copy(content.text || clip.content, "Conteúdo copiado para o Ctrl+V!")} className={LINK_BUTTON}>
+          <button type="button" onClick={() => copy(content || clip.content, "Conteúdo copiado para o Ctrl+V!")} className={LINK_BUTTON}>
             <Copy size={11} /> Copiar
           </button>
         </div>
         <textarea
           rows={4}
           aria-label="Conteúdo do Clip"
-          value={content.text}
-          onChange={(event) => content.edit(event.target.value)}
+          value={content}
+          onChange={(event) => contents.edit(clipId, clip.content, event.target.value)}
           onBlur={() => {
-            if (content.text !== clip.content) void content.commit((clipId, text) => store.updateClip(clipId, { content: text }));
+            if (gone || content === clip.content) return;
+            void contents.commit(clipId, clip.content, content, (text) => store.updateClip(clipId, { content: text }));
           }}
           className={FIELD}
         />
@@ -168,7 +202,7 @@ export function ClipInspector({ clip, notify, onEdit }: ClipInspectorProps) {
           {isImage && (
             <button
               type="button"
-              disabled={extracting}
+              disabled={extracting || gone}
               onClick={() => void recognise()}
               className="rounded-md bg-emerald-500/15 px-2 py-0.5 text-[11px] text-emerald-300 hover:bg-emerald-500/25 disabled:opacity-60"
             >
@@ -179,8 +213,8 @@ export function ClipInspector({ clip, notify, onEdit }: ClipInspectorProps) {
         <textarea
           rows={4}
           aria-label="Texto Reconhecido na Imagem (OCR)"
-          value={ocr.text}
-          onChange={(event) => ocr.edit(event.target.value)}
+          value={ocr}
+          onChange={(event) => notes.edit(clipId, clip.ocr_text ?? "", event.target.value)}
           placeholder={
             isImage
               ? 'Clique em "Extrair Texto (OCR)" para ler qualquer texto dentro deste print...'
@@ -189,18 +223,16 @@ export function ClipInspector({ clip, notify, onEdit }: ClipInspectorProps) {
           className={FIELD}
         />
         <div className="flex justify-end gap-3">
-          {ocr.text && (
-            <button type="button" onClick={() => copy(ocr.text, "Texto do OCR copiado!")} className={LINK_BUTTON}>
+          {ocr && (
+            <button type="button" onClick={() => copy(ocr, "Texto do OCR copiado!")} className={LINK_BUTTON}>
               Copiar Texto OCR
             </button>
           )}
           <button
             type="button"
-            onClick={() => {
-              void ocr.commit((clipId, text) => store.updateClip(clipId, { ocr_text: text }));
-              notify("Texto do OCR atualizado!");
-            }}
-            className="rounded-md bg-white/10 px-2 py-1 text-[11px] hover:bg-white/20"
+            disabled={gone}
+            onClick={() => void saveNote()}
+            className="rounded-md bg-white/10 px-2 py-1 text-[11px] hover:bg-white/20 disabled:opacity-50"
           >
             Salvar Nota/OCR
           </button>

@@ -25,6 +25,7 @@ interface LibrarySidebarProps {
 export function LibrarySidebar({ activeFilter, onChoose, notify, undoable }: LibrarySidebarProps) {
   const clips = useClipboardStore((state) => state.clips);
   const unsaved = useClipboardStore((state) => state.saveProblem !== null);
+  const loaded = useClipboardStore((state) => state.loaded);
 
   return (
     <aside className="flex flex-col gap-5 overflow-y-auto border-r border-white/10 p-3">
@@ -49,7 +50,9 @@ export function LibrarySidebar({ activeFilter, onChoose, notify, undoable }: Lib
       <TriggerTester notify={notify} />
       <div className="mt-auto flex flex-wrap items-center justify-between gap-x-2 gap-y-1 border-t border-white/10 pt-3 text-xs text-white/60">
         {/* After a refused save the list shown is not the one stored. */}
-        {unsaved ? (
+        {!loaded ? (
+          <span className="whitespace-nowrap">Carregando itens...</span>
+        ) : unsaved ? (
           <span className="whitespace-nowrap font-semibold text-rose-400">{clips.length} itens · não salvos</span>
         ) : (
           <span className="whitespace-nowrap">{clips.length} itens salvos</span>

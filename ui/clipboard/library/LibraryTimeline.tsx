@@ -21,6 +21,7 @@ interface LibraryTimelineProps {
  * the keyboard never drops to the page.
  */
 export function LibraryTimeline({ listed, selectedId, searchText, onSearch, onSelect, onOpen, undoable }: LibraryTimelineProps) {
+  const loaded = useClipboardStore((state) => state.loaded);
   const list = useRef<HTMLUListElement>(null);
   const searchField = useRef<HTMLInputElement>(null);
   const focusClip = (clipId: string) => list.current?.querySelector<HTMLElement>(`[data-clip-id="${CSS.escape(clipId)}"]`)?.focus();
@@ -74,9 +75,10 @@ export function LibraryTimeline({ listed, selectedId, searchText, onSearch, onSe
         />
       </label>
       {listed.length === 0 ? (
+        // Before the library's first answer an empty list says nothing about the library.
         <div className="flex flex-col items-center gap-2 py-16 text-xs text-white/60">
           <Clipboard size={32} className="opacity-30" />
-          Nenhum item encontrado nesta visualização
+          {loaded ? "Nenhum item encontrado nesta visualização" : "Carregando biblioteca..."}
         </div>
       ) : (
         <ul ref={list} role="listbox" aria-label="Timeline" onKeyDown={onKeyDown} className="flex flex-col gap-2">

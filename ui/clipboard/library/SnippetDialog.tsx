@@ -13,7 +13,8 @@ export interface SnippetDraft {
 interface SnippetDialogProps {
   draft: SnippetDraft;
   onDraft(draft: SnippetDraft): void;
-  onSubmit(): void;
+  /** Saves the snippet; answers why the library refused it, if it did. */
+  onSubmit(): Promise<string | undefined>;
   onClose(): void;
 }
 
@@ -34,17 +35,27 @@ export function SnippetDialog({ draft, onDraft, onSubmit, onClose }: SnippetDial
   const triggerField = useRef<HTMLInputElement>(null);
   // Why the trigger was refused; shown under its field until it is edited.
   const [refusal, setRefusal] = useState<string>();
+  // Why the library refused the last save; the snippet stays here, unsaved, meanwhile.
+  const [saveRefusal, setSaveRefusal] = useState<string>();
+  const [saving, setSaving] = useState(false);
   useDialogFocus(form, onClose);
   const edit = (change: Partial<SnippetDraft>) => onDraft({ ...draft, ...change });
 
-  const submit = () => {
+  const submit = async () => {
+    if (saving) return;
     const refused = triggerRefusal(toTrigger(draft.trigger), useClipboardStore.getState().clips);
     if (refused) {
       setRefusal(refused);
       triggerField.current?.focus();
       return;
     }
-    onSubmit();
+    setSaving(true);
+    setSaveRefusal(undefined);
+    try {
+      setSaveRefusal(await onSubmit());
+    } finally {
+      setSaving(false);
+    }
   };
 
   return (
@@ -58,7 +69,7 @@ export function SnippetDialog({ draft, onDraft, onSubmit, onClose }: SnippetDial
         onClick={(event) => event.stopPropagation()}
         onSubmit={(event) => {
           event.preventDefault();
-          submit();
+          void submit();
         }}
       >
         <div className="flex items-center justify-between gap-3">
@@ -111,11 +122,21 @@ export function SnippetDialog({ draft, onDraft, onSubmit, onClose }: SnippetDial
             className={FIELD}
           />
         </Field>
+        {saveRefusal && (
+          <p role="alert" className="flex items-start gap-1.5 text-[11px] text-rose-300">
+            <AlertTriangle size={12} className="mt-px shrink-0" />
+            {saveRefusal}
+          </p>
+        )}
         <div className="flex justify-end gap-2">
           <button type="button" onClick={onClose} className="rounded-lg px-3 py-1.5 text-xs text-white/60 hover:bg-white/10">
             Cancelar
           </button>
-          <button type="submit" className="rounded-lg bg-amber-500 px-3 py-1.5 text-xs font-semibold text-neutral-950 hover:bg-amber-400">
+          <button
+            type="submit"
+            disabled={saving}
+            className="rounded-lg bg-amber-500 px-3 py-1.5 text-xs font-semibold text-neutral-950 hover:bg-amber-400 disabled:opacity-60"
+          >
             Salvar Snippet
           </button>
         </div>

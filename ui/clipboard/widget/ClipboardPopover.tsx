@@ -34,7 +34,9 @@ function HeaderButton({ title, onClick, children }: { title: string; onClick: ()
 
 /**
  * The widget's popover, 80 px from the window's edge on the bar's side; never taller than the
- * room left in the window, where its list gives way first and scrolls.
+ * room left in the window, where its list gives way first and scrolls. In a window too short even
+ * for two clips beside its fixed parts (a large zoom), the whole popover scrolls under its footer,
+ * which stays at its bottom (a row scrolled into view stops above it).
  */
 export function ClipboardPopover({ widget: w }: { widget: ClipboardWidgetModel }) {
   const atTop = useDockStore((state) => state.barPosition === "top");
@@ -43,7 +45,7 @@ export function ClipboardPopover({ widget: w }: { widget: ClipboardWidgetModel }
     <div
       {...w.layerMarks}
       data-dock-interactive="true"
-      className={`fixed right-6 ${atTop ? "top-20" : "bottom-20"} z-50 flex max-h-[calc(100vh-88px)] w-[375px] flex-col rounded-2xl border border-white/10 bg-neutral-900/95 p-3 text-xs text-white shadow-2xl backdrop-blur-xl`}
+      className={`fixed right-6 ${atTop ? "top-20" : "bottom-20"} z-50 flex max-h-[calc(100vh-88px)] w-[375px] flex-col overflow-y-auto scroll-pb-10 rounded-2xl border border-white/10 bg-neutral-900/95 p-3 text-xs text-white shadow-2xl backdrop-blur-xl`}
       onClick={(event) => {
         event.stopPropagation();
         w.setClipMenu(null);
@@ -117,7 +119,7 @@ export function ClipboardPopover({ widget: w }: { widget: ClipboardWidgetModel }
         ))}
       </div>
 
-      <ul className="max-h-64 min-h-0 space-y-1 overflow-y-auto">
+      <ul className="max-h-64 min-h-16 space-y-1 overflow-y-auto">
         {w.visibleClips.map((clip, index) => (
           <WidgetClipRow key={clip.id} clip={clip} position={index + 1} widget={w} />
         ))}
@@ -141,13 +143,15 @@ export function ClipboardPopover({ widget: w }: { widget: ClipboardWidgetModel }
         <Toast inline text={w.message.text} kind={w.message.kind} action={w.message.action} onHold={w.holdMessage} className="mt-2 shrink-0 justify-between" />
       )}
 
-      <footer className="mt-2 flex shrink-0 items-center justify-between border-t border-white/10 pt-2 text-[10px] text-white/60">
-        <span>
-          Quick Paste: <b className="text-white/70">Ctrl+Alt+V</b>
-        </span>
-        <span className="flex items-center gap-1">
-          <Sparkles size={10} className="text-emerald-400" /> OCR & ;Atalhos Ativos
-        </span>
+      <footer className="sticky -bottom-3 -mx-3 -mb-3 mt-2 shrink-0 bg-neutral-900 px-3 pb-3">
+        <div className="flex items-center justify-between border-t border-white/10 pt-2 text-[10px] text-white/60">
+          <span>
+            Quick Paste: <b className="text-white/70">Ctrl+Alt+V</b>
+          </span>
+          <span className="flex items-center gap-1">
+            <Sparkles size={10} className="text-emerald-400" /> OCR & ;Atalhos Ativos
+          </span>
+        </div>
       </footer>
 
       {/* On the page itself: the popover's blur would make it the frame of a fixed menu. */}

@@ -104,7 +104,7 @@ export function WidgetClipRow({ clip, position, widget: w }: { clip: ClipItem; p
           onClick={(event) => event.stopPropagation()}
           onSubmit={(event) => {
             event.preventDefault();
-            w.saveShortcut();
+            void w.saveShortcut();
           }}
         >
           <input

@@ -116,14 +116,17 @@ export function useClipboardWidget() {
       setEditor((open) => (open?.clipId === clip.id ? null : { clipId: clip.id, draft: clip.shortcut || ";" })),
     setEditorDraft: (draft: string) => setEditor((open) => open && { ...open, draft }),
     closeEditor: () => setEditor(null),
-    /** Saves the editor's trigger; a refused one is said, and the editor stays open with it. */
-    saveShortcut() {
+    /**
+     * Saves the editor's trigger; it closes once the trigger is stored. A refused one is said, and
+     * the editor stays open with it.
+     */
+    async saveShortcut() {
       if (!editor) return;
       const shortcut = toTrigger(editor.draft);
       const refusal = triggerRefusal(shortcut, store().clips, editor.clipId);
       if (refusal) return notify(refusal, "failed");
-      void store().updateClip(editor.clipId, { shortcut: shortcut || undefined });
-      setEditor(null);
+      if (!(await store().updateClip(editor.clipId, { shortcut: shortcut || undefined }))) return;
+      setEditor((open) => (open === editor ? null : open));
     },
   };
 }

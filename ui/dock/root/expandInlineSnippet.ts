@@ -1,4 +1,5 @@
 import type { ClipItem } from "../../bridge/records";
+import { clipTrigger } from "../../clipboard";
 
 /**
  * The field's new value when it ends with a clip's trigger and a blank, or null. The first clip
@@ -7,8 +8,8 @@ import type { ClipItem } from "../../bridge/records";
 export function expandInlineSnippet(value: string, clips: readonly Pick<ClipItem, "shortcut" | "content">[]): string | null {
   if (value === "" || !value.includes(";")) return null;
   for (const clip of clips) {
-    const trigger = clip.shortcut;
-    if (!trigger || !trigger.startsWith(";") || !value.endsWith(`${trigger} `)) continue;
+    const trigger = clipTrigger(clip.shortcut);
+    if (!trigger || !value.endsWith(`${trigger} `)) continue;
     return `${value.slice(0, value.length - trigger.length - 1)}${clip.content} `;
   }
   return null;

@@ -139,6 +139,27 @@ Expected<std::string> set_web_answer(const JsonValue& args) {
   return std::string("null");
 }
 
+// A copied text, with the marks a password manager puts beside it when they are given:
+// `exclude_from_monitor_processing` (true: the format is there) and
+// `can_include_in_clipboard_history` (the DWORD the format holds).
+Expected<std::string> set_clipboard_text(const JsonValue& args) {
+  auto text = required(args, "text", records::read_text);
+  if (!text) return unexpected(text.error());
+  platform::ClipboardMarks marks;
+  if (const JsonValue* exclude = args.find("exclude_from_monitor_processing")) {
+    auto flag = records::read_boolean(*exclude);
+    if (!flag) return unexpected("argument `exclude_from_monitor_processing`: " + flag.error());
+    marks.exclude_from_monitor_processing = *flag;
+  }
+  if (const JsonValue* history = args.find("can_include_in_clipboard_history")) {
+    auto value = records::read_unsigned(*history, UINT32_MAX, "u32");
+    if (!value) return unexpected("argument `can_include_in_clipboard_history`: " + value.error());
+    marks.can_include_in_clipboard_history = static_cast<std::uint32_t>(*value);
+  }
+  sim::set_clipboard_text(*text, marks);
+  return std::string("null");
+}
+
 Expected<std::string> done(const Status& status) {
   if (!status) return unexpected(status.error());
   return std::string("null");
@@ -152,12 +173,7 @@ Expected<std::string> SimDesktopControl::run(const AppHandle& app, std::string_v
   if (!parsed) return unexpected("invalid arguments: " + parsed.error().message);
   const JsonValue& args = *parsed;
 
-  if (action == "set_clipboard_text") {
-    auto text = required(args, "text", records::read_text);
-    if (!text) return unexpected(text.error());
-    sim::set_clipboard_text(*text);
-    return std::string("null");
-  }
+  if (action == "set_clipboard_text") return set_clipboard_text(args);
   if (action == "get_clipboard_text") {
     const auto text = sim::clipboard_text();
     return text ? records::json_quote(*text) : std::string("null");

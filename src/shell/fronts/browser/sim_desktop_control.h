@@ -1,7 +1,9 @@
 #pragma once
 // The --sim-control actions on the simulated Windows desktop (POST /sim/<action>, JSON in and
 // out), for end-to-end tests:
-//   set_clipboard_text {text}            get_clipboard_text -> text or null
+//   set_clipboard_text {text, exclude_from_monitor_processing, can_include_in_clipboard_history}:
+//                        a copy, with the marks a password manager puts beside it when given
+//   get_clipboard_text -> text or null
 //   add_window {title, visible, rect: {left, top, right, bottom}} -> {hwnd}
 //   set_foreground {hwnd}                type {text}: keys typed into the foreground window,
 //                                        with {Space}, {Enter}, {Backspace}, {Ctrl+Alt+V}, ...
