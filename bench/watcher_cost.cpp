@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "clipboard/watcher.h"
@@ -76,7 +77,8 @@ void before(const std::string& pwsh, int cycles) {
 void after(bool changing, int cycles) {
   namespace sim = qd::platform::sim;
   sim::reset();
-  qd::clipboard::ClipboardWatcher watcher([](std::string_view, std::string) {});
+  qd::clipboard::ClipboardWatcher watcher(
+      [](std::string_view, std::shared_ptr<const std::string>) {});
   sim::set_clipboard_text("texto copiado uma vez");
   const double cpu_start = cpu_seconds(RUSAGE_SELF);
   const auto start = Clock::now();

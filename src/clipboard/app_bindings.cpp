@@ -8,8 +8,8 @@
 namespace qd::clipboard {
 
 EventSink app_event_sink(const shell::AppHandle& app) {
-  return [app](std::string_view event, std::string payload_json) {
-    (void)app.emit(event, std::move(payload_json));
+  return [app](std::string_view event, std::shared_ptr<const std::string> payload_json) {
+    (void)app.emit(event, shell::SharedText(std::move(payload_json)), std::string());
   };
 }
 

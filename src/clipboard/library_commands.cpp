@@ -23,7 +23,7 @@ Expected<std::uint64_t> save_clipboard_library(records::ClipboardLibraryData dat
     written = write_clipboard_library_over(lock, std::move(library), laid_over);
     if (written) answer = library_answer(lock);
   }
-  if (answer) emit_library_updated(emit, *answer);
+  if (answer) emit_library_updated(emit, std::move(answer));
   return written;
 }
 

@@ -8,6 +8,7 @@
 
 #include "clipboard/snippet_table.h"
 #include "platform/environment.h"
+#include "records/kept_text.h"
 #include "storage/data_files.h"
 
 namespace qd::clipboard {
@@ -222,7 +223,7 @@ Status write_library(const LibraryLock&, std::shared_ptr<ClipboardLibraryData> l
   // disk, most of which is spent waiting on the disk.
   const std::uint64_t next = revision() + 1;
   auto answer = std::async(std::launch::async, [library, next] {
-    return std::make_shared<const std::string>(
+    return records::share_large_text(
         records::to_json_with_member(*library, kRevisionKey, next));
   });
   auto stamp = save_library_file(*path, *library);
@@ -287,7 +288,7 @@ std::shared_ptr<const std::string> library_answer(const LibraryLock& lock) {
   refresh(lock);
   Known& k = known();
   if (!k.answer) {
-    k.answer = std::make_shared<const std::string>(
+    k.answer = records::share_large_text(
         records::to_json_with_member(*k.library, kRevisionKey, revision()));
   }
   return k.answer;

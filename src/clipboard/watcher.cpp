@@ -37,7 +37,7 @@ void ClipboardWatcher::check_clipboard() {
   } else if (*filed) {
     // The library as the store holds it now: this capture's, or a later writer's, which then
     // sends its own event too.
-    emit_library_updated(emit_, *library_answer());
+    emit_library_updated(emit_, library_answer());
   }
 }
 

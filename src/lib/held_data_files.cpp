@@ -35,7 +35,7 @@ void take_back_library(const shell::AppHandle& app) {
     if (!clipboard::take_back_held_library(lock)) return;
     answer = clipboard::library_answer(lock);
   }
-  clipboard::emit_library_updated(clipboard::app_event_sink(app), *answer);
+  clipboard::emit_library_updated(clipboard::app_event_sink(app), std::move(answer));
 }
 
 }  // namespace

@@ -3,6 +3,12 @@
 #include <algorithm>
 
 namespace qd::records {
+std::string take_call_text(std::size_t size) {
+  std::string text;
+  if (size >= kKeptLargeTextBytes) text = take_large_text(size);
+  text.resize(size);
+  return text;
+}
 
 std::string invalid_args_text(std::string_view command, std::string_view key,
                               std::string_view reason) {

@@ -16,11 +16,17 @@
 
 #include "base/expected.h"
 #include "records/json_value.h"
+#include "records/kept_text.h"
 #include "records/read_error.h"
 #include "records/record.h"
 #include "records/text_reader.h"
 
 namespace qd::records {
+
+// A string of `size` bytes to read a call's text into, its bytes left as they are: a large call
+// is read into a kept string (kept_text.h), which the payload made of it gives back when it ends,
+// and only bytes past that string's own size are cleared.
+std::string take_call_text(std::size_t size);
 
 // The arguments of one command call: a parsed JSON value (normally an object whose members are
 // the argument keys), the call's JSON text, or raw bytes, which no command of the dock accepts.
@@ -55,6 +61,11 @@ class CommandPayload {
 
  private:
   struct Text {
+    Text() = default;
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+    ~Text() { give_back_large_text(std::move(text)); }
+
     std::string text;
     std::size_t offset = 0;  // where the arguments lie in the text
     std::size_t length = 0;

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "records/kept_text.h"
+
 namespace qd::records {
 
 // A growing byte buffer. Writing into memory does not fail. Growing copies only the bytes written
@@ -46,6 +48,10 @@ class OutputBuffer {
 
   std::size_t size() const { return size_; }
   std::size_t capacity() const { return capacity_; }
+  // Grows the buffer to hold at least `capacity` bytes in all.
+  void reserve(std::size_t capacity) {
+    if (capacity > capacity_) grow(capacity - size_);
+  }
   std::string_view view() const { return {data_, size_}; }
   // Empties the buffer, keeping its memory for the next text.
   void clear() { size_ = 0; }
@@ -87,12 +93,37 @@ class TextScratch {
   TextScratch& operator=(const TextScratch&) = delete;
 
   OutputBuffer& out() { return *buffer_; }
-  // The finished text, as a string of exactly its size.
-  std::string text() const { return std::string(buffer_->view()); }
 
  private:
   OutputBuffer* buffer_ = nullptr;
 };
+
+// A whole text made by `write` (which appends it to the buffer it is given), as a string of
+// exactly its size. A text that fits a kept buffer is written there and copied out. A larger one
+// (a library of screenshots, over a hundred megabytes) is written twice a kept buffer at a time:
+// first only to count its bytes, then into a kept string of large texts (kept_text.h) that holds
+// them. Writing into warm memory twice costs less than holding the text whole a second time in
+// fresh memory, whose pages are what a large text's writing spends most on.
+template <class Write>
+std::string write_whole_text(std::size_t start_capacity, Write&& write) {
+  TextScratch scratch(start_capacity);
+  OutputBuffer& out = scratch.out();
+  out.reserve(TextScratch::kKeptTextBytes);
+  std::size_t counted = 0;
+  out.set_drain([&](std::string_view piece) { counted += piece.size(); });
+  write(out);
+  out.set_drain({});
+  if (counted == 0) return std::string(out.view());
+  std::string text = take_large_text(counted + out.size());
+  text.clear();
+  text.reserve(counted + out.size());
+  out.clear();
+  out.set_drain([&](std::string_view piece) { text.append(piece); });
+  write(out);
+  out.drain();
+  out.set_drain({});
+  return text;
+}
 
 // A JSON string: the bytes between double quotes, escaped byte by byte. '"' and '\\' get a
 // backslash; 0x08, 0x09, 0x0A, 0x0C and 0x0D are \b \t \n \f \r; every other byte below 0x20 is

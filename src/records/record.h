@@ -464,9 +464,8 @@ void write_json_pretty(PrettyWriter& writer, const T& value) {
 // The compact text of a value, as command answers and event payloads carry it.
 template <class T>
 std::string to_json(const T& value) {
-  TextScratch scratch(kCompactStartBytes);
-  Codec<T>::write(scratch.out(), value);
-  return scratch.text();
+  return write_whole_text(kCompactStartBytes,
+                          [&](OutputBuffer& out) { Codec<T>::write(out, value); });
 }
 
 // The compact text of a record with one more member at its end, `"key":number`: an answer that
@@ -487,9 +486,9 @@ void write_json_with_member(OutputBuffer& out, const T& record, std::string_view
 
 template <Recorded T>
 std::string to_json_with_member(const T& record, std::string_view key, std::uint64_t value) {
-  TextScratch scratch(kCompactStartBytes);
-  write_json_with_member(scratch.out(), record, key, value);
-  return scratch.text();
+  return write_whole_text(kCompactStartBytes, [&](OutputBuffer& out) {
+    write_json_with_member(out, record, key, value);
+  });
 }
 
 // A text as a JSON string.
@@ -499,10 +498,10 @@ inline std::string json_quote(std::string_view text) { return to_json(text); }
 // members at level 1 with a two-space unit, and no newline at the end.
 template <class T>
 std::string to_json_pretty(const T& value) {
-  TextScratch scratch(kPrettyStartBytes);
-  PrettyWriter writer(scratch.out(), "  ", 0);
-  Codec<T>::write_pretty(writer, value);
-  return scratch.text();
+  return write_whole_text(kPrettyStartBytes, [&](OutputBuffer& out) {
+    PrettyWriter writer(out, "  ", 0);
+    Codec<T>::write_pretty(writer, value);
+  });
 }
 
 // Reads a record at the reader's position; on failure the reader holds the error.

@@ -41,11 +41,15 @@ bool is_valid_event_name(std::string_view name) {
 }
 
 Status AppHandle::emit(std::string_view event, std::string payload_json) const {
+  return emit(event, SharedText(), std::move(payload_json));
+}
+
+Status AppHandle::emit(std::string_view event, SharedText head, std::string tail_json) const {
   if (!is_valid_event_name(event)) {
     return unexpected(std::string(
         "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`."));
   }
-  core_->events.emit(event, std::move(payload_json));
+  core_->events.emit(event, std::move(head), std::move(tail_json));
   return {};
 }
 

@@ -14,6 +14,7 @@
 #include "base/expected.h"
 #include "manifest/app_manifest.h"
 #include "shell/geometry.h"
+#include "shell/shared_text.h"
 #include "shell/tray.h"
 #include "shell/window.h"
 
@@ -34,6 +35,9 @@ class AppHandle {
   // Sends a named event with a JSON payload to every window. Names hold only letters, digits,
   // "-", "/", ":" and "_".
   Status emit(std::string_view event, std::string payload_json) const;
+  // The same for a payload that is a shared text followed by a text of its own, sent to every
+  // window without a copy of the shared text.
+  Status emit(std::string_view event, SharedText head, std::string tail_json) const;
 
   Expected<std::vector<Monitor>> available_monitors() const;
   Expected<std::optional<Monitor>> primary_monitor() const;

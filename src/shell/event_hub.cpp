@@ -2,15 +2,27 @@
 
 #include <fmt/format.h>
 
+#include <memory>
+
+#include "records/kept_text.h"
+
 namespace qd::shell {
 
 namespace {
 
 std::size_t size_of(const EventMessage& message) {
-  return message.event.size() + message.payload.size();
+  return message.event.size() + message.payload_size();
 }
 
 }  // namespace
+
+std::string EventMessage::payload_text() const {
+  std::string whole;
+  whole.reserve(payload_size());
+  whole.append(head.view());
+  whole.append(payload);
+  return whole;
+}
 
 Expected<std::optional<EventMessage>> EventStream::next(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
@@ -131,6 +143,10 @@ Status EventHub::unlisten(std::string_view stream_id, std::uint64_t listener_id)
 }
 
 void EventHub::emit(std::string_view event, std::string payload) {
+  emit(event, SharedText(), std::move(payload));
+}
+
+void EventHub::emit(std::string_view event, SharedText head, std::string tail) {
   std::shared_ptr<const EventMessage> message;
   std::lock_guard lock(mutex_);
   for (auto& [id, stream] : streams_) {
@@ -146,8 +162,13 @@ void EventHub::emit(std::string_view event, std::string payload) {
     }
     if (!listens) continue;
     if (!message) {
-      message = std::make_shared<const EventMessage>(
-          EventMessage{std::string(event), std::move(payload)});
+      // The last stream done with a large payload gives its string back for the next large text.
+      message = std::shared_ptr<const EventMessage>(
+          new EventMessage{std::string(event), std::move(tail), std::move(head)},
+          [](const EventMessage* sent) {
+            std::unique_ptr<EventMessage> owned(const_cast<EventMessage*>(sent));
+            records::give_back_large_text(std::move(owned->payload));
+          });
     }
     stream->push(message, bounds_.events, bounds_.bytes);
   }

@@ -22,12 +22,20 @@
 
 #include "base/data_limits.h"
 #include "base/expected.h"
+#include "shell/shared_text.h"
 
 namespace qd::shell {
 
+// An event's payload is JSON text: `payload`, after `head` when the payload begins with a text
+// shared with others (a stored library's text, sent to every window from where it is kept).
 struct EventMessage {
   std::string event;
-  std::string payload;  // JSON text
+  std::string payload;
+  SharedText head;
+
+  std::size_t payload_size() const { return head.size() + payload.size(); }
+  // The whole payload, in one string.
+  std::string payload_text() const;
 };
 
 class EventStream {
@@ -90,6 +98,8 @@ class EventHub {
   Status unlisten(std::string_view stream_id, std::uint64_t listener_id);
 
   void emit(std::string_view event, std::string payload);
+  // An event whose payload is `head` followed by `tail`.
+  void emit(std::string_view event, SharedText head, std::string tail);
   // Closes every stream (the application ends).
   void close_all();
 

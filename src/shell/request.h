@@ -10,15 +10,22 @@
 #include "records/command_args.h"
 #include "records/record.h"
 #include "shell/app_handle.h"
+#include "shell/shared_text.h"
 #include "shell/window.h"
 
 namespace qd::shell {
 
 // The answer of a call: compact JSON text of the result, or an error text (sent to the page as
-// a JSON string).
+// a JSON string). A large result may begin with a text shared with others (`head`, a stored
+// library's text), which the fronts send from where it is kept: the result is then `head`
+// followed by `body`.
 struct Answer {
   bool ok = true;
   std::string body;
+  SharedText head;
+
+  // The whole result or error text, in one string.
+  std::string text() const;
 };
 
 // The answer channel of one call. Answering consumes it: a second answer is ignored. A
@@ -36,6 +43,8 @@ class Responder {
   ~Responder();
 
   void resolve(std::string result_json);  // compact JSON of the result
+  // The same, as a shared text followed by a text of its own.
+  void resolve(SharedText head, std::string tail_json);
   void reject(std::string error_text);
   bool answered() const { return !sink_; }
 

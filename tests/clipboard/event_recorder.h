@@ -13,9 +13,9 @@ namespace qd::clipboard::testing {
 class EventRecorder {
  public:
   EventSink sink() {
-    return [this](std::string_view event, std::string payload) {
+    return [this](std::string_view event, std::shared_ptr<const std::string> payload) {
       std::lock_guard lock(mutex_);
-      events_.emplace_back(std::string(event), std::move(payload));
+      events_.emplace_back(std::string(event), *payload);
     };
   }
   std::vector<std::pair<std::string, std::string>> events() const {

@@ -67,7 +67,7 @@ TEST_F(ClipboardCommands, SavesLaidOverTheLoadedRevisionAreStoredAnnouncedAndAns
   EXPECT_GT(next, loaded);
   auto announced = event->next(0ms);
   ASSERT_TRUE(announced && *announced);
-  EXPECT_EQ((*announced)->payload, with_revision(next));
+  EXPECT_EQ((*announced)->payload_text(), with_revision(next));
   EXPECT_EQ(dock.call("load_clipboard_library").body, with_revision(next));
   EXPECT_FALSE(read_file(library_path()).empty());
 

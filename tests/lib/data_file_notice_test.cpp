@@ -116,7 +116,8 @@ TEST_F(DataFileNotice, AHeldFileIsToldToItsWindowAndComesBackToEveryWindowOnceLe
     platform::sim::hold_file(data_folder() / c.file, false);
     auto back = event->next(std::chrono::seconds(10));
     ASSERT_TRUE(back && *back);
-    EXPECT_NE((*back)->payload.find("Usuária"), std::string::npos) << (*back)->payload;
+    EXPECT_NE((*back)->payload_text().find("Usuária"), std::string::npos)
+        << (*back)->payload_text();
     EXPECT_EQ(dock.call("check_data_file_held", held_args).body, "false");
     EXPECT_NE(dock.call(c.load).body.find("Usuária"), std::string::npos);
   }

@@ -66,10 +66,12 @@ shell::Answer deliver(const shell::AppHandle& app, std::string command,
                       records::CommandPayload payload, std::string window) {
   auto answered = std::make_shared<std::promise<shell::Answer>>();
   auto future = answered->get_future();
-  app.core()->deliver(shell::Request{
-      std::move(command), std::move(payload),
-      shell::Responder([answered](shell::Answer a) { answered->set_value(std::move(a)); }),
-      std::move(window), app});
+  app.core()->deliver(shell::Request{std::move(command), std::move(payload),
+                                     // The tests read an answer whole, a shared head included.
+                                     shell::Responder([answered](shell::Answer a) {
+                                       answered->set_value(shell::Answer{a.ok, a.text(), {}});
+                                     }),
+                                     std::move(window), app});
   return future.get();
 }
 

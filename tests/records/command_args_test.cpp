@@ -1,8 +1,10 @@
 // Decoding command arguments: where they are looked up and the invalid-args texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "records/records.h"
 
@@ -159,6 +161,71 @@ TEST(CommandArgs, ReadPlainArgumentsThroughTheSameLookup) {
   EXPECT_EQ(wrong.error(),
             "invalid args `username` for command `get_github_contributions`: invalid type: integer "
             "`7`, expected a string");
+}
+
+// Large texts are written into the strings their last holders gave back: of those kept, the
+// smallest that holds the text, else the largest; two at most, none under a megabyte.
+TEST(KeptText, TheNextLargeTextTakesAStringGivenBack) {
+  const std::size_t mb = kKeptLargeTextBytes;
+  while (take_large_text(0).capacity() >= kKeptLargeTextBytes) {
+  }
+  const struct {
+    std::vector<std::size_t> given;  // capacities given back, in order
+    std::size_t wanted;
+    std::size_t taken;  // the capacity taken, 0 for none
+  } cases[] = {
+      {{}, 5 * mb, 0},
+      {{mb / 2}, 0, 0},
+      {{3 * mb}, 5 * mb, 3 * mb},
+      {{3 * mb, 6 * mb}, 2 * mb, 3 * mb},
+      {{3 * mb, 6 * mb}, 4 * mb, 6 * mb},
+      {{3 * mb, 6 * mb}, 8 * mb, 6 * mb},
+      {{3 * mb, 6 * mb, 2 * mb}, 2 * mb, 3 * mb},
+      {{3 * mb, 6 * mb, 4 * mb}, 2 * mb, 4 * mb},
+  };
+  for (const auto& c : cases) {
+    std::string description;
+    for (const std::size_t size : c.given) {
+      std::string text;
+      text.reserve(size);
+      text.resize(7, 'x');
+      description += std::to_string(text.capacity() / mb) + " MB ";
+      give_back_large_text(std::move(text));
+    }
+    SCOPED_TRACE(description + "given, wanted " + std::to_string(c.wanted / mb) + " MB");
+    const std::string taken = take_large_text(c.wanted);
+    EXPECT_EQ(taken.capacity() / mb, c.taken / mb);
+    if (c.taken > 0) {
+      EXPECT_EQ(taken, "xxxxxxx");  // as its holder left it
+    }
+    while (take_large_text(0).capacity() >= kKeptLargeTextBytes) {
+    }
+  }
+}
+
+// A large call's text is read into a kept string, which its payload gives back when it ends;
+// small calls never take one.
+TEST(KeptText, ALargeCallIsReadIntoTheStringTheLastOneGaveBack) {
+  const std::size_t large = 3 * kKeptLargeTextBytes;
+  while (take_large_text(0).capacity() >= kKeptLargeTextBytes) {
+  }
+  const auto payload_of = [](std::string text) {
+    std::fill(text.begin(), text.end(), ' ');
+    text.front() = '[';
+    text.back() = ']';
+    return CommandPayload::from_text(std::move(text));
+  };
+  const char* first = nullptr;
+  {
+    std::string text = take_call_text(large);
+    ASSERT_EQ(text.size(), large);
+    first = text.data();
+    ASSERT_TRUE(payload_of(std::move(text)));
+  }
+  EXPECT_LT(take_call_text(1000).capacity(), large);
+  std::string again = take_call_text(large - 100);
+  EXPECT_EQ(again.data(), first);
+  EXPECT_EQ(again.size(), large - 100);
 }
 
 }  // namespace

@@ -252,5 +252,39 @@ TEST(Writer, ADrainingBufferHandsOverTheWholeTextInPieces) {
   }
 }
 
+// A whole text is the text written in one piece, whether it fits a kept buffer or is larger and
+// written twice (counted, then made): escapes, a value larger than the kept buffer, and a text
+// that ends just past a buffer's end included.
+TEST(Writer, WholeTextsOfAnySizeAreTheTextWrittenInOnePiece) {
+  const std::size_t kept = TextScratch::kKeptTextBytes;
+  const struct {
+    const char* name;
+    std::vector<std::size_t> previews;
+  } cases[] = {
+      {"small", {10}},
+      {"just under a kept buffer", {kept - 400}},
+      {"several buffers", {kept / 2, kept / 2, kept / 2, 3000}},
+      {"one value larger than a buffer", {kept + kept / 3, 17}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClipboardLibraryData library;
+    for (const std::size_t size : c.previews) {
+      ClipItem clip;
+      clip.id = "clip-" + std::to_string(library.clips.size());
+      clip.content = "Reunião \"às\" 15h\n";
+      clip.image_preview = "data:image/png;base64," + std::string(size, 'A');
+      library.clips.push_back(clip);
+    }
+    OutputBuffer compact;
+    write_json(compact, library);
+    EXPECT_EQ(to_json(library), compact.view());
+    OutputBuffer pretty;
+    PrettyWriter writer(pretty);
+    write_json_pretty(writer, library);
+    EXPECT_EQ(to_json_pretty(library), pretty.view());
+  }
+}
+
 }  // namespace
 }  // namespace qd::records

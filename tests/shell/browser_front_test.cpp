@@ -20,6 +20,7 @@
 #include "records/command_args.h"
 #include "records/record.h"
 #include "shell/app.h"
+#include "shell/fronts/browser/event_stream_source.h"
 
 namespace qd::shell {
 namespace {
@@ -31,9 +32,21 @@ FrontOptions headless_options() {
   return options;
 }
 
+// What `stored_library` answers: the start of a stored text (all but its closing brace), then a
+// member of its own.
+const auto kStoredLibrary = std::make_shared<const std::string>(R"({"clips":[],"collections":[]})");
+constexpr std::string_view kStoredTail = R"(,"revision":1766061234567})";
+
+bool answer_stored(Request& request) {
+  request.responder.resolve(SharedText(kStoredLibrary, kStoredLibrary->size() - 1),
+                            std::string(kStoredTail));
+  return true;
+}
+
 // A headless application served by the browser front on a thread of its own, with the embedded
-// interface and two commands: `accept` answers null, `count_clips` answers the number of clips
-// of its `data` argument (a clipboard library) or the argument's error.
+// interface and three commands: `accept` answers null, `count_clips` answers the number of clips
+// of its `data` argument (a clipboard library) or the argument's error, and `stored_library`
+// answers a shared text followed by a tail.
 class ServedApp {
  public:
   explicit ServedApp(FrontOptions options = headless_options(),
@@ -50,6 +63,7 @@ class ServedApp {
                          request.responder.resolve("null");
                          return true;
                        }
+                       if (request.command == "stored_library") return answer_stored(request);
                        if (request.command == "count_clips") {
                          auto library = records::read_command_arg<records::ClipboardLibraryData>(
                              request.command, "data", request.payload);
@@ -339,6 +353,62 @@ TEST(BrowserFront, AnyLibraryTheStoreWritesFitsTheBodyLimit) {
                                       "Authorization: Bearer secret\r\nContent-Length: " +
                                       std::to_string(body.size()) + "\r\n\r\n" + body);
   EXPECT_EQ(answer.status, 200);
+}
+
+// An answer that begins with a shared text goes out as that part of it followed by its own tail,
+// one body of the right length.
+TEST(BrowserFront, AnAnswerSendsItsSharedHeadThenItsTail) {
+  ServedApp served;
+  ASSERT_NE(served.port(), 0);
+  const RawAnswer answer = raw_exchange(
+      served.port(), "POST /ipc/stored_library HTTP/1.1\r\n" + served.host() +
+                         "Authorization: Bearer secret\r\nContent-Length: 2\r\n\r\n{}");
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.body, R"({"clips":[],"collections":[],"revision":1766061234567})");
+}
+
+// An event's data lines cover its whole payload, shared head and tail alike, a line running from
+// one into the other; each line break of the payload starts a new data line.
+TEST(BrowserFront, AnEventsDataLinesCoverItsSharedHeadAndItsTail) {
+  const struct {
+    std::string head;
+    std::string tail;
+    std::string lines;
+  } cases[] = {
+      {"", "null", "data: null\n"},
+      {"", "", "data: \n"},
+      {R"({"clips":[)", R"(],"revision":3})", "data: {\"clips\":[],\"revision\":3}\n"},
+      {"{\"a\":\n1", ",\"b\":2}", "data: {\"a\":\ndata: 1,\"b\":2}\n"},
+      {"[1,\n", "2]\n", "data: [1,\ndata: 2]\ndata: \n"},
+  };
+  for (const auto& c : cases) {
+    const auto text = std::make_shared<const std::string>(c.head + "unused");
+    std::vector<SharedBytes> pieces;
+    append_sse_message(pieces, std::make_shared<const EventMessage>(EventMessage{
+                                   "library", c.tail, SharedText(text, c.head.size())}));
+    std::string sent;
+    for (const SharedBytes& piece : pieces) sent += piece.bytes;
+    EXPECT_EQ(sent, "event: library\n" + c.lines + "\n") << c.head << c.tail;
+  }
+}
+
+// A large call's body is read into the string kept for large calls, which its payload gives back
+// once the command is done: the next large call is read into the same memory.
+TEST(BrowserFront, LargeCallsAreReadIntoTheKeptString) {
+  ServedApp served;
+  ASSERT_NE(served.port(), 0);
+  const auto call = [&](std::size_t size) {
+    const std::string body = R"({"pad":")" + std::string(size, 'p') + R"("})";
+    return raw_exchange(served.port(), "POST /ipc/accept HTTP/1.1\r\n" + served.host() +
+                                           "Authorization: Bearer secret\r\nContent-Length: " +
+                                           std::to_string(body.size()) + "\r\n\r\n" + body);
+  };
+  ASSERT_EQ(call(3 << 20).status, 200);
+  // Calls run one after another on the event loop: once the next is answered, the first is over.
+  ASSERT_EQ(call(0).status, 200);
+  std::string kept = records::take_large_text(3 << 20);
+  EXPECT_GE(kept.capacity(), std::size_t{3} << 20);
+  records::give_back_large_text(std::move(kept));
 }
 
 // Scripts and stylesheets go out as the stored Brotli bytes to a client that takes them and may be

@@ -1,12 +1,16 @@
 import { Code, FileText, Image, Link, ShieldAlert } from "lucide-react";
 import type { ClipItem } from "../bridge/records";
 import { MASK } from "./clipFilters";
+import { NearViewImage } from "./library/NearViewImage";
 
 interface ClipIconProps {
   clip: ClipItem;
   /** Sizing classes of a colour clip's swatch. */
   swatchClass: string;
-  /** Shows an image clip's preview in place of its icon. */
+  /**
+   * Shows an image clip's preview in place of its icon, once its row comes near the view: a list
+   * of a hundred screenshots would otherwise decode them all as it opens.
+   */
   thumbnail?: boolean;
 }
 
@@ -22,7 +26,7 @@ export function ClipIcon({ clip, swatchClass, thumbnail = false }: ClipIconProps
   switch (clip.clip_type) {
     case "image":
       return thumbnail && clip.image_preview ? (
-        <img src={clip.image_preview} alt="Preview" className="h-7 w-7 shrink-0 rounded object-cover" />
+        <NearViewImage src={clip.image_preview} alt="Preview" className="h-7 w-7 shrink-0 rounded object-cover" />
       ) : (
         <Image size={14} className="shrink-0 text-cyan-400" />
       );

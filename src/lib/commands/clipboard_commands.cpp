@@ -12,8 +12,9 @@
 
 namespace qd::lib {
 
+// The answer goes out from the text the store keeps for its revision, never a copy of it.
 void invoke_load_clipboard_library(shell::Request& request) {
-  request.responder.resolve(*clipboard::library_answer());
+  request.responder.resolve(shell::SharedText(clipboard::library_answer()), std::string());
 }
 
 // With the revision the window laid its change over, the answer is the new revision; without it

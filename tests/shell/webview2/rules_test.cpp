@@ -148,11 +148,17 @@ TEST(MessageFraming, ReadsCallsAndTellsWhatIsWrongWithTheRest) {
 }
 
 TEST(MessageFraming, WritesAnswersAndEvents) {
-  EXPECT_EQ(answer_message(3, {true, R"({"a":[1,2]})"}), R"({"id":3,"ok":{"a":[1,2]}})");
-  EXPECT_EQ(answer_message(4, {false, "Command \"x\" not found\n"}),
+  EXPECT_EQ(answer_message(3, {true, R"({"a":[1,2]})", {}}), R"({"id":3,"ok":{"a":[1,2]}})");
+  EXPECT_EQ(answer_message(4, {false, "Command \"x\" not found\n", {}}),
             R"({"id":4,"err":"Command \"x\" not found\n"})");
-  EXPECT_EQ(event_message({"global-hotkey", "\"quick-paste\""}),
+  EXPECT_EQ(event_message({"global-hotkey", "\"quick-paste\"", {}}),
             R"({"event":"global-hotkey","payload":"quick-paste"})");
+  // A result or payload that begins with a shared text: the part of it that is used, then the rest.
+  const SharedText stored(std::make_shared<const std::string>(R"({"clips":[]})"), 11);
+  EXPECT_EQ(answer_message(5, {true, R"(,"revision":7})", stored}),
+            R"({"id":5,"ok":{"clips":[],"revision":7}})");
+  EXPECT_EQ(event_message({"clipboard-library-updated", R"(,"revision":7})", stored}),
+            R"({"event":"clipboard-library-updated","payload":{"clips":[],"revision":7}})");
 }
 
 TEST(PageAddress, OpensEachPageOnThePrivateOriginWithItsLabel) {

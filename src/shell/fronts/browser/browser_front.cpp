@@ -382,8 +382,10 @@ void BrowserFront::serve_ipc(HttpRequest request, HttpReply reply) {
   // application exits is answered by the server's stop.
   auto answering = std::make_shared<HttpReply>(std::move(reply));
   Responder responder([answering](Answer answer) {
-    answering->send(answer.ok ? json_response(200, std::move(answer.body))
-                              : text_response(400, answer.body));
+    if (!answer.ok) return answering->send(text_response(400, answer.body));
+    HttpResponse response = json_response(200, std::move(answer.body));
+    response.shared_head = {answer.head.owner(), answer.head.view()};
+    answering->send(std::move(response));
   });
   app_->core()->deliver(Request{std::move(*command), std::move(*payload), std::move(responder),
                                 header_or_empty(request.head, "Quorin-Window"), *app_});

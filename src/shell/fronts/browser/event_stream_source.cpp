@@ -1,5 +1,7 @@
 #include "shell/fronts/browser/event_stream_source.h"
 
+#include <algorithm>
+
 #include "records/record.h"
 #include "shell/app_core.h"
 #include "shell/fronts/browser/free_memory.h"
@@ -16,20 +18,19 @@ SharedBytes text(std::string_view constant) { return {nullptr, constant}; }
 
 void append_sse_message(std::vector<SharedBytes>& pieces,
                         std::shared_ptr<const EventMessage> message) {
-  const std::string_view payload = message->payload;
   pieces.push_back(text("event: "));
   pieces.push_back({message, message->event});
-  pieces.push_back(text("\n"));
-  std::size_t start = 0;
-  while (start <= payload.size()) {
-    std::size_t end = payload.find('\n', start);
-    if (end == std::string_view::npos) end = payload.size();
-    pieces.push_back(text("data: "));
-    pieces.push_back({message, payload.substr(start, end - start)});
-    pieces.push_back(text("\n"));
-    start = end + 1;
+  pieces.push_back(text("\ndata: "));
+  // The payload's two parts are one text: a line may run from the shared head into the rest.
+  for (const std::string_view part : {message->head.view(), std::string_view(message->payload)}) {
+    for (std::size_t start = 0; start < part.size();) {
+      const std::size_t end = std::min(part.find('\n', start), part.size());
+      if (end > start) pieces.push_back({message, part.substr(start, end - start)});
+      if (end < part.size()) pieces.push_back(text("\ndata: "));
+      start = end + 1;
+    }
   }
-  pieces.push_back(text("\n"));
+  pieces.push_back(text("\n\n"));
 }
 
 EventStreamSource::EventStreamSource(std::weak_ptr<AppCore> core,
@@ -45,14 +46,14 @@ bool EventStreamSource::next(std::vector<SharedBytes>& pieces) {
   if (!announced_) {
     announced_ = true;
     append_sse_message(pieces, std::make_shared<const EventMessage>(EventMessage{
-                                   "quorin-shell:stream", records::json_quote(stream_->id())}));
+                                   "quorin-shell:stream", records::json_quote(stream_->id()), {}}));
     return true;
   }
   std::size_t batched = 0;
   while (batched < kBatchBytes) {
     std::shared_ptr<const EventMessage> message = stream_->take();
     if (!message) break;
-    batched += message->event.size() + message->payload.size();
+    batched += message->event.size() + message->payload_size();
     append_sse_message(pieces, std::move(message));
   }
   return batched > 0 || !stream_->closed();

@@ -15,6 +15,8 @@
 #include <list>
 #include <tuple>
 
+#include "records/command_args.h"
+#include "records/kept_text.h"
 #include "records/record.h"
 #include "shell/fronts/browser/free_memory.h"
 
@@ -291,11 +293,12 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     phase_ = ConnectionPhase::kBody;
     const std::size_t length = request_.head.content_length;
     const std::size_t ready = std::min(length, in_.size());
-    request_.body.assign(in_, 0, ready);
+    // A large body is read into the string kept for large calls, with no bytes cleared first.
+    request_.body = records::take_call_text(length);
+    in_.copy(request_.body.data(), ready);
     in_.erase(0, ready);
     if (ready == length) return dispatch();
     arm(server_.limits.body_deadline);
-    request_.body.resize(length);
     auto receive = [self = shared_from_this(), ready] {
       asio::async_read(
           self->socket_,
@@ -330,11 +333,13 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void write(HttpResponse response, bool close_after) {
     phase_ = ConnectionPhase::kWriting;
     out_ = std::move(response);
+    const asio::const_buffer shared =
+        asio::buffer(out_.shared_head.bytes.data(), out_.shared_head.bytes.size());
     const asio::const_buffer body =
         out_.static_body.empty() ? asio::buffer(out_.body)
                                  : asio::buffer(out_.static_body.data(), out_.static_body.size());
-    out_head_ = response_head(out_, body.size(), close_after);
-    const std::array<asio::const_buffer, 2> buffers{asio::buffer(out_head_), body};
+    out_head_ = response_head(out_, shared.size() + body.size(), close_after);
+    const std::array<asio::const_buffer, 3> buffers{asio::buffer(out_head_), shared, body};
     writing_since_ = Clock::now();
     arm(server_.limits.write_deadline);
     asio::async_write(
@@ -344,6 +349,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
           if (std::exchange(self->large_, false) || self->out_.body.size() >= kLargeMessageBytes) {
             self->server_.give_back_memory_soon();
           }
+          records::give_back_large_text(std::move(self->out_.body));
           self->out_ = HttpResponse();
           if (close_after) return self->linger();
           self->begin();

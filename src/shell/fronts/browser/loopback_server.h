@@ -46,10 +46,18 @@ struct HttpRequest {
   std::string body;
 };
 
+// Bytes of an answer that others share, kept alive by their owner until they are written.
+struct SharedBytes {
+  std::shared_ptr<const void> owner;  // none for static text
+  std::string_view bytes;
+};
+
 struct HttpResponse {
   int status = 200;
   std::string content_type;
   std::vector<HttpHeader> headers;
+  // The body: `shared_head` (a text kept elsewhere, sent from there) followed by `body`.
+  SharedBytes shared_head;
   std::string body;
   // Bytes that outlive the server (the embedded assets), sent in place of `body` when not empty.
   std::span<const std::uint8_t> static_body;
@@ -61,12 +69,6 @@ struct HttpAdmission {
   std::optional<HttpResponse> refusal;
   std::size_t max_body_bytes = 0;
   bool authenticated = false;  // the request presented the secret
-};
-
-// Bytes of a streamed answer, kept alive by their owner until they are written.
-struct SharedBytes {
-  std::shared_ptr<const void> owner;  // none for static text
-  std::string_view bytes;
 };
 
 // What a streamed answer (chunked) sends, asked on the server's thread.

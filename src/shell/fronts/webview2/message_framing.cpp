@@ -53,7 +53,9 @@ Expected<PageCall, BadMessage> read_page_call(std::string json) {
 std::string answer_message(std::uint64_t id, const Answer& answer) {
   std::string text = "{\"id\":" + std::to_string(id);
   if (answer.ok) {
+    text.reserve(text.size() + answer.head.size() + answer.body.size() + 8);
     text += ",\"ok\":";
+    text += answer.head.view();
     text += answer.body;
   } else {
     text += ",\"err\":";
@@ -64,7 +66,12 @@ std::string answer_message(std::uint64_t id, const Answer& answer) {
 }
 
 std::string event_message(const EventMessage& event) {
-  return "{\"event\":" + records::json_quote(event.event) + ",\"payload\":" + event.payload + "}";
+  std::string text = "{\"event\":" + records::json_quote(event.event) + ",\"payload\":";
+  text.reserve(text.size() + event.payload_size() + 1);
+  text += event.head.view();
+  text += event.payload;
+  text += '}';
+  return text;
 }
 
 }  // namespace qd::shell::webview2

@@ -88,7 +88,8 @@ void PageChannel::receive(std::string_view source, std::string json) {
   auto call = read_page_call(std::move(json));
   if (!call) {
     if (call.error().id) {
-      outbox_->send_to(document, answer_message(*call.error().id, {false, call.error().reason}));
+      outbox_->send_to(document,
+                       answer_message(*call.error().id, {false, call.error().reason, {}}));
     } else {
       spdlog::warn("a message from the window `{}` was dropped: {}", label_, call.error().reason);
     }

@@ -693,8 +693,11 @@ class WebView2View : public WebView {
 
   void post_json(const std::string& json) override {
     if (state_->closed || !state_->view) return;
-    const std::wstring text = wide(json);
-    succeeded(state_->view->PostWebMessageAsJson(text.c_str()), "posting to a page");
+    // Converted once, straight into the text the runtime reads: a library's event is over a
+    // hundred megabytes.
+    const std::u16string text = platform::utf16_from_utf8(json);
+    succeeded(state_->view->PostWebMessageAsJson(reinterpret_cast<const wchar_t*>(text.c_str())),
+              "posting to a page");
   }
 
  private:
