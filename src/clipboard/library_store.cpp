@@ -9,6 +9,7 @@
 #include "clipboard/snippet_table.h"
 #include "platform/environment.h"
 #include "records/kept_text.h"
+#include "storage/data_file_state.h"
 #include "storage/data_files.h"
 
 namespace qd::clipboard {
@@ -21,57 +22,38 @@ std::mutex& library_mutex() {
   return mutex;
 }
 
-// Where the library the store holds comes from.
-enum class Source {
-  kNone,              // nothing known yet, or the file changed in a way that must be read again
-  kFile,              // the file, as it was at `stamp`
-  kUnstoredDefaults,  // the defaults, with nothing written: no data folder, or something that is
-                      // not a regular file under the name, or a damaged file that stayed in place
-  kHeld,              // the defaults, while another program holds the file
-};
+using storage::DataSource;
 
-// What the store holds, guarded by the library lock. A library of the file is shared with callers
-// as const; a change takes it over when nobody else holds it, and the file is read again at the
-// next load (same stamp, same revision).
-struct Known {
-  std::filesystem::path path;
-  Source source = Source::kNone;
-  storage::FileStamp stamp{};
+// The library the store holds, shared with callers as const (a change takes it over when nobody
+// else holds it, and the file is read again at the next load: same stamp, same revision), and
+// the windows' text of this revision, once made.
+struct Held {
   std::shared_ptr<ClipboardLibraryData> library;
-  std::shared_ptr<const std::string> answer{};  // the windows' text of this revision, once made
+  std::shared_ptr<const std::string> answer;
 };
 
-Known& known() {
-  static Known state;
-  return state;
+// Guarded by the library lock.
+storage::DataFileState<Held>& state() {
+  static storage::DataFileState<Held> held;
+  return held;
 }
 
-std::uint64_t& revision() {
-  static std::uint64_t value = storage::first_revision();
-  return value;
-}
-
-std::atomic<bool> file_held{false};
-
-// What the store holds changes: a new revision, whose text is made when first asked for.
-void settle(Known next) {
-  known() = std::move(next);
-  ++revision();
-  file_held = known().source == Source::kHeld;
-}
+std::shared_ptr<ClipboardLibraryData>& kept_library() { return state().known().data.library; }
 
 // The defaults, held in memory, unless the store already serves them for the same reason.
-void settle_on_defaults(const std::filesystem::path& path, Source source) {
-  const Known& k = known();
-  if (k.source == source && k.path == path && k.library) return;
-  settle({path, source, {}, std::make_shared<ClipboardLibraryData>(default_clipboard_library())});
+void settle_on_defaults(const std::filesystem::path& path, DataSource source) {
+  if (state().serves_defaults(path, source)) return;
+  state().settle({path,
+                  source,
+                  {},
+                  {std::make_shared<ClipboardLibraryData>(default_clipboard_library()), {}}});
 }
 
 // Whether the store alone holds the library it kept: no caller shares it any more, and none can
 // start to without the library lock. The fence orders the callers' last reads of it before
 // whatever follows.
 bool kept_library_unshared() {
-  if (known().library.use_count() != 1) return false;
+  if (kept_library().use_count() != 1) return false;
   std::atomic_thread_fence(std::memory_order_acquire);
   return true;
 }
@@ -135,8 +117,10 @@ void adopt(const LibraryLock& lock, const std::filesystem::path& path,
            Expected<storage::DataFile, storage::FileError> file) {
   if (file) {
     if (auto library = records::from_json<ClipboardLibraryData>(file->bytes)) {
-      settle({path, Source::kFile, file->stamp,
-              std::make_shared<ClipboardLibraryData>(std::move(*library))});
+      state().settle({path,
+                      DataSource::kFile,
+                      file->stamp,
+                      {std::make_shared<ClipboardLibraryData>(std::move(*library)), {}}});
       return;
     }
   } else {
@@ -144,24 +128,20 @@ void adopt(const LibraryLock& lock, const std::filesystem::path& path,
       case storage::FileFault::kMissing:
         if (!write_library(lock,
                            std::make_shared<ClipboardLibraryData>(default_clipboard_library()))) {
-          settle_on_defaults(path, Source::kUnstoredDefaults);
+          settle_on_defaults(path, DataSource::kUnstoredDefaults);
         }
         return;
       case storage::FileFault::kNotRegular:
-        spdlog::warn("{} is not a regular file; the default library serves and it stays as it is",
-                     platform::path_to_utf8(path));
-        settle_on_defaults(path, Source::kUnstoredDefaults);
+        storage::warn_unusable_data_file(path, file.error(), "library");
+        settle_on_defaults(path, DataSource::kUnstoredDefaults);
         return;
       case storage::FileFault::kHeld:
-        spdlog::warn(
-            "{} is held open by another program: the default library serves, and nothing is "
-            "written, until it can be read ({})",
-            platform::path_to_utf8(path), file.error().text);
-        settle_on_defaults(path, Source::kHeld);
+        storage::warn_unusable_data_file(path, file.error(), "library");
+        settle_on_defaults(path, DataSource::kHeld);
         return;
       case storage::FileFault::kTooLarge:
       case storage::FileFault::kFailed:
-        spdlog::warn("{} cannot be read: {}", platform::path_to_utf8(path), file.error().text);
+        storage::warn_unusable_data_file(path, file.error(), "library");
         break;
     }
   }
@@ -169,7 +149,7 @@ void adopt(const LibraryLock& lock, const std::filesystem::path& path,
   // it in place (writing nothing) when even that fails.
   if (!storage::keep_aside(path) ||
       !write_library(lock, std::make_shared<ClipboardLibraryData>(default_clipboard_library()))) {
-    settle_on_defaults(path, Source::kUnstoredDefaults);
+    settle_on_defaults(path, DataSource::kUnstoredDefaults);
   }
 }
 
@@ -178,20 +158,20 @@ void adopt(const LibraryLock& lock, const std::filesystem::path& path,
 void refresh(const LibraryLock& lock) {
   auto path = clipboard_library_path();
   if (!path) {
-    settle_on_defaults({}, Source::kUnstoredDefaults);
+    settle_on_defaults({}, DataSource::kUnstoredDefaults);
     return;
   }
-  Known& k = known();
-  if (k.path == *path && k.source == Source::kHeld) return;
-  if (k.path == *path && k.source == Source::kFile) {
+  const auto& k = state().known();
+  if (k.path == *path && k.source == DataSource::kHeld) return;
+  if (k.path == *path && k.source == DataSource::kFile) {
     const auto stamp = storage::data_file_stamp(*path);
     if (stamp && *stamp == k.stamp) {
-      if (k.library) return;
+      if (kept_library()) return;
       // Taken over by a change that was then not written: the same file, read again.
       auto file = storage::read_data_file(*path);
       if (file && file->stamp == k.stamp) {
         if (auto library = records::from_json<ClipboardLibraryData>(file->bytes)) {
-          k.library = std::make_shared<ClipboardLibraryData>(std::move(*library));
+          kept_library() = std::make_shared<ClipboardLibraryData>(std::move(*library));
           return;
         }
       }
@@ -205,15 +185,15 @@ void refresh(const LibraryLock& lock) {
 // Notes another writer's change of the file without reading it (a save needs only to know that
 // the library changed): the store's revision moves on, and the next load reads the file.
 void observe(const LibraryLock& lock) {
-  Known& k = known();
+  const auto& k = state().known();
   auto path = clipboard_library_path();
-  if (!path || k.path != *path || k.source != Source::kFile) {
+  if (!path || k.path != *path || k.source != DataSource::kFile) {
     refresh(lock);
     return;
   }
   const auto stamp = storage::data_file_stamp(*path);
   if (stamp && *stamp == k.stamp) return;
-  settle({*path, Source::kNone, {}, nullptr});
+  state().settle({*path, DataSource::kNone, {}, {}});
 }
 
 Status write_library(const LibraryLock&, std::shared_ptr<ClipboardLibraryData> library) {
@@ -221,27 +201,25 @@ Status write_library(const LibraryLock&, std::shared_ptr<ClipboardLibraryData> l
   if (!path) return unexpected(std::move(path).error());
   // The windows' text of the new revision is made while the file is written and flushed to the
   // disk, most of which is spent waiting on the disk.
-  const std::uint64_t next = revision() + 1;
+  const std::uint64_t next = state().revision() + 1;
   auto answer = std::async(std::launch::async, [library, next] {
-    return records::share_large_text(
-        records::to_json_with_member(*library, kRevisionKey, next));
+    return records::share_large_text(records::to_json_with_member(*library, kRevisionKey, next));
   });
   auto stamp = save_library_file(*path, *library);
   if (!stamp) return unexpected(std::move(stamp).error());
-  settle({std::move(*path), Source::kFile, *stamp, std::move(library)});
-  known().answer = answer.get();
+  state().settle({std::move(*path), DataSource::kFile, *stamp, {std::move(library), answer.get()}});
   return {};
 }
 
 ClipboardLibraryData load_library(const LibraryLock& lock, bool take) {
   refresh(lock);
-  Known& k = known();
+  auto& kept = kept_library();
   ClipboardLibraryData library;
-  if (take && k.source == Source::kFile && kept_library_unshared()) {
-    library = std::move(*k.library);
-    k.library.reset();
+  if (take && state().known().source == DataSource::kFile && kept_library_unshared()) {
+    library = std::move(*kept);
+    kept.reset();
   } else {
-    library = *k.library;
+    library = *kept;
   }
   rebuild_snippet_table(library);
   return library;
@@ -273,9 +251,8 @@ ClipboardLibraryData take_clipboard_library(const LibraryLock& lock) {
 }
 
 void give_back_clipboard_library(const LibraryLock&, ClipboardLibraryData library) {
-  Known& k = known();
-  if (k.source == Source::kFile && !k.library) {
-    k.library = std::make_shared<ClipboardLibraryData>(std::move(library));
+  if (state().known().source == DataSource::kFile && !kept_library()) {
+    kept_library() = std::make_shared<ClipboardLibraryData>(std::move(library));
   }
 }
 
@@ -286,12 +263,12 @@ std::shared_ptr<const std::string> library_answer() {
 
 std::shared_ptr<const std::string> library_answer(const LibraryLock& lock) {
   refresh(lock);
-  Known& k = known();
-  if (!k.answer) {
-    k.answer = records::share_large_text(
-        records::to_json_with_member(*k.library, kRevisionKey, revision()));
+  Held& held = state().known().data;
+  if (!held.answer) {
+    held.answer = records::share_large_text(
+        records::to_json_with_member(*held.library, kRevisionKey, state().revision()));
   }
-  return k.answer;
+  return held.answer;
 }
 
 Status write_clipboard_library(const ClipboardLibraryData& library) {
@@ -315,32 +292,31 @@ Expected<std::uint64_t> write_clipboard_library_over(const LibraryLock& lock,
                                                      std::optional<std::uint64_t> laid_over) {
   observe(lock);
   if (library_file_held()) return unexpected(std::string(kLibraryHeldText));
-  if (laid_over && *laid_over != revision()) return unexpected(std::string(kLibraryChangedText));
+  if (laid_over && *laid_over != state().revision()) {
+    return unexpected(std::string(kLibraryChangedText));
+  }
   if (Status written = write_library(lock, std::move(library)); !written) {
     return unexpected(std::move(written).error());
   }
-  return revision();
+  return state().revision();
 }
 
 std::uint64_t library_revision(const LibraryLock& lock) {
   observe(lock);
-  return revision();
+  return state().revision();
 }
 
-bool library_file_held() { return file_held; }
+bool library_file_held() { return state().held(); }
 
 bool take_back_held_library(const LibraryLock& lock) {
-  Known& k = known();
-  if (k.source != Source::kHeld) return false;
-  const std::filesystem::path path = k.path;
+  if (!state().held()) return false;
+  const std::filesystem::path path = state().known().path;
   auto file = storage::read_data_file(path);
   if (!file && file.error().fault == storage::FileFault::kHeld) return false;
-  k.source = Source::kNone;
-  file_held = false;
   adopt(lock, path, std::move(file));
   spdlog::info("{} can be read again: the library it holds is in use",
                platform::path_to_utf8(path));
-  if (k.library) rebuild_snippet_table(*k.library);
+  if (const auto& library = kept_library()) rebuild_snippet_table(*library);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/kernel32.h"
+#include "storage/data_file_state.h"
 #include "storage/set_aside_notices.h"
 
 namespace qd::storage {
@@ -143,6 +144,28 @@ Expected<std::size_t> remove_leftover_temporary_files() {
   auto folder = resolve_data_folder();
   if (!folder) return unexpected(std::move(folder).error());
   return platform::remove_leftover_temporary_files(*folder);
+}
+
+void warn_unusable_data_file(const std::filesystem::path& path, const FileError& error,
+                             std::string_view what) {
+  const std::string name = platform::path_to_utf8(path);
+  switch (error.fault) {
+    case FileFault::kNotRegular:
+      spdlog::warn("{} is not a regular file; the default {} serves and it stays as it is", name,
+                   what);
+      break;
+    case FileFault::kHeld:
+      spdlog::warn(
+          "{} is held open by another program: the default {} serves, and nothing is written, "
+          "until it can be read ({})",
+          name, what, error.text);
+      break;
+    case FileFault::kMissing:
+    case FileFault::kTooLarge:
+    case FileFault::kFailed:
+      spdlog::warn("{} cannot be read: {}", name, error.text);
+      break;
+  }
 }
 
 }  // namespace qd::storage

@@ -2,7 +2,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include "desktop/autostart.h"
 #include "platform/environment.h"
 #include "records/record.h"
+#include "storage/data_file_state.h"
 #include "storage/data_files.h"
 
 namespace qd::lib {
@@ -28,40 +28,14 @@ std::mutex& store_mutex() {
   return mutex;
 }
 
-// Where the configuration the store holds comes from.
-enum class Source {
-  kNone,              // nothing known yet, or the file changed since: read it
-  kFile,              // the file, as it was at `stamp`
-  kUnstoredDefaults,  // the defaults, written nowhere (no data folder, not a regular file...)
-  kHeld,              // the defaults, while another program holds the file
-};
+using storage::DataSource;
 
-// What the store holds, guarded by the store's mutex: while the file keeps `stamp` a load answers
-// this copy instead of reading and parsing the file again; another writer's change gives the
-// file another stamp.
-struct Known {
-  std::filesystem::path path;
-  Source source = Source::kNone;
-  storage::FileStamp stamp{};
-  AppConfig config{};
-};
-
-Known& known() {
-  static Known state;
-  return state;
-}
-
-std::uint64_t& revision() {
-  static std::uint64_t value = storage::first_revision();
-  return value;
-}
-
-std::atomic<bool> file_held{false};
-
-void settle(Known next) {
-  known() = std::move(next);
-  ++revision();
-  file_held = known().source == Source::kHeld;
+// What the store holds, guarded by the store's mutex: while the file keeps its stamp a load
+// answers this copy instead of reading and parsing the file again; another writer's change gives
+// the file another stamp.
+storage::DataFileState<AppConfig>& state() {
+  static storage::DataFileState<AppConfig> held;
+  return held;
 }
 
 // The defaults as Windows will act on them: autostart is on while the log-on entry is there, so
@@ -72,10 +46,9 @@ AppConfig defaults_as_windows_does() {
   return defaults;
 }
 
-void settle_on_defaults(const std::filesystem::path& path, Source source) {
-  const Known& k = known();
-  if (k.source == source && k.path == path) return;
-  settle({path, source, {}, defaults_as_windows_does()});
+void settle_on_defaults(const std::filesystem::path& path, DataSource source) {
+  if (state().serves_defaults(path, source)) return;
+  state().settle({path, source, {}, defaults_as_windows_does()});
 }
 
 Status write_locked(const AppConfig& config) {
@@ -87,7 +60,7 @@ Status write_locked(const AppConfig& config) {
     // The file keeps what it held, and the store what it knew of it.
     return unexpected("Falha ao salvar arquivo de configuração: " + std::move(written).error());
   }
-  settle({std::move(*path), Source::kFile, *written, config});
+  state().settle({std::move(*path), DataSource::kFile, *written, config});
   return {};
 }
 
@@ -96,40 +69,35 @@ void adopt(const std::filesystem::path& path,
            Expected<storage::DataFile, storage::FileError> file) {
   if (file) {
     if (auto config = records::from_json<AppConfig>(file->bytes)) {
-      settle({path, Source::kFile, file->stamp, std::move(*config)});
+      state().settle({path, DataSource::kFile, file->stamp, std::move(*config)});
       return;
     }
   } else {
     switch (file.error().fault) {
       case storage::FileFault::kMissing:
         if (!write_locked(defaults_as_windows_does())) {
-          settle_on_defaults(path, Source::kUnstoredDefaults);
+          settle_on_defaults(path, DataSource::kUnstoredDefaults);
         }
         return;
       case storage::FileFault::kNotRegular:
         // A FIFO or a device under the file's name: not ours to move or replace.
-        spdlog::warn(
-            "{} is not a regular file; the default configuration serves and it stays as it is",
-            platform::path_to_utf8(path));
-        settle_on_defaults(path, Source::kUnstoredDefaults);
+        storage::warn_unusable_data_file(path, file.error(), "configuration");
+        settle_on_defaults(path, DataSource::kUnstoredDefaults);
         return;
       case storage::FileFault::kHeld:
-        spdlog::warn(
-            "{} is held open by another program: the default configuration serves, and nothing is "
-            "written, until it can be read ({})",
-            platform::path_to_utf8(path), file.error().text);
-        settle_on_defaults(path, Source::kHeld);
+        storage::warn_unusable_data_file(path, file.error(), "configuration");
+        settle_on_defaults(path, DataSource::kHeld);
         return;
       case storage::FileFault::kTooLarge:
       case storage::FileFault::kFailed:
-        spdlog::warn("{} cannot be read: {}", platform::path_to_utf8(path), file.error().text);
+        storage::warn_unusable_data_file(path, file.error(), "configuration");
         break;
     }
   }
   // The file exists but cannot serve: move it aside, then store the defaults. When it cannot be
   // moved, leave it where it is and store nothing.
   if (!storage::keep_aside(path) || !write_locked(defaults_as_windows_does())) {
-    settle_on_defaults(path, Source::kUnstoredDefaults);
+    settle_on_defaults(path, DataSource::kUnstoredDefaults);
   }
 }
 
@@ -138,12 +106,12 @@ void adopt(const std::filesystem::path& path,
 void refresh() {
   auto path = config_file_path();
   if (!path) {
-    settle_on_defaults({}, Source::kUnstoredDefaults);
+    settle_on_defaults({}, DataSource::kUnstoredDefaults);
     return;
   }
-  const Known& k = known();
-  if (k.path == *path && k.source == Source::kHeld) return;
-  if (k.path == *path && k.source == Source::kFile) {
+  const auto& k = state().known();
+  if (k.path == *path && k.source == DataSource::kHeld) return;
+  if (k.path == *path && k.source == DataSource::kFile) {
     const auto stamp = storage::data_file_stamp(*path);
     if (stamp && *stamp == k.stamp) return;
   }
@@ -213,7 +181,7 @@ AppConfig load_config() { return load_stored_config().config; }
 StoredConfig load_stored_config() {
   std::lock_guard lock(store_mutex());
   refresh();
-  return {known().config, revision()};
+  return {state().known().data, state().revision()};
 }
 
 Status write_config_file(const AppConfig& config) {
@@ -227,34 +195,33 @@ Expected<std::uint64_t> write_config_file_over(const AppConfig& config,
   std::lock_guard lock(store_mutex());
   // Another writer's change, or the hold of another program, is seen before the revision is
   // compared; the file is read only when a revision is to be compared.
-  if (laid_over || known().source != Source::kFile) refresh();
-  if (file_held) return unexpected(std::string(kConfigHeldText));
-  if (laid_over && *laid_over != revision()) return unexpected(std::string(kConfigChangedText));
+  if (laid_over || state().known().source != DataSource::kFile) refresh();
+  if (state().held()) return unexpected(std::string(kConfigHeldText));
+  if (laid_over && *laid_over != state().revision()) {
+    return unexpected(std::string(kConfigChangedText));
+  }
   if (Status written = write_locked(config); !written) return unexpected(written.error());
-  return revision();
+  return state().revision();
 }
 
 std::uint64_t config_revision() {
   std::lock_guard lock(store_mutex());
   refresh();
-  return revision();
+  return state().revision();
 }
 
-bool config_file_held() { return file_held; }
+bool config_file_held() { return state().held(); }
 
 std::optional<StoredConfig> take_back_held_config() {
   std::lock_guard lock(store_mutex());
-  Known& k = known();
-  if (k.source != Source::kHeld) return std::nullopt;
-  const std::filesystem::path path = k.path;
+  if (!state().held()) return std::nullopt;
+  const std::filesystem::path path = state().known().path;
   auto file = storage::read_data_file(path);
   if (!file && file.error().fault == storage::FileFault::kHeld) return std::nullopt;
-  k.source = Source::kNone;
-  file_held = false;
   adopt(path, std::move(file));
   spdlog::info("{} can be read again: the configuration it holds is in use",
                platform::path_to_utf8(path));
-  return StoredConfig{known().config, revision()};
+  return StoredConfig{state().known().data, state().revision()};
 }
 
 }  // namespace qd::lib
